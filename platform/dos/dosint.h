@@ -1,0 +1,50 @@
+// Internal interface of the control-program services: the drive map and the translation of
+// drive-form paths to host paths, and the one table from errno to return codes. Only the
+// files of platform/dos include it.
+#pragma once
+
+#include "platform/os2def.h"
+
+#include <string>
+
+namespace dos {
+
+// One drive of the map: a letter and the host directory that is its root.
+struct Drive {
+    char letter = 0;        // 'A'..'Z'
+    std::string hostRoot;   // absolute host path without trailing slash ("/" for Z:)
+};
+
+// How a path's last component is resolved.
+enum class Lookup {
+    Existing,   // every component must exist (case rule applied to each)
+    ForCreate,  // every component but the last must exist; the last is kept as given
+                // unless an entry of another case already holds that name
+};
+
+// A path resolved against the drive map and the current drive and directories.
+struct ResolvedPath {
+    char drive = 0;           // the drive letter
+    std::string drivePath;    // full drive form, "H:\DOCS\A.TXT", root "H:\"
+    std::string hostPath;     // host path, "/home/u/Docs/a.txt"
+};
+
+// Reads the map again (OSTREL_DRIVES or the default map); tests call it after changing the
+// environment. The current drive becomes C: and every current directory its root.
+void ReloadDriveMap();
+// The drive for a letter, or null when the map has none.
+const Drive* FindDrive(char letter);
+// Resolves path (absolute "X:\..", drive-relative "X:..", rooted "\..", or relative).
+// Answers ERROR_INVALID_DRIVE, ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND,
+// ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
+APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result);
+// The drive form of a host path, on the drive whose root is its longest prefix; "" when no
+// drive holds it.
+std::string DriveFormOf(const std::string& hostPath);
+
+// Where errno means "not found", the caller says which of 2 or 3 it means.
+enum class NotFound { File, Path };
+// The one table from errno to return codes.
+APIRET ApiretFromErrno(int error, NotFound notFound = NotFound::File);
+
+}  // namespace dos

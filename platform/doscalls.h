@@ -1,0 +1,210 @@
+// The control-program services (DOSCALLS) the program calls, re-created on Linux.
+// This header declares files and directories, drives, the current drive and directories,
+// semaphores, threads, shared memory, the environment and system values. Paths are always
+// in drive form ("H:\DOCS\A.TXT"); the drive map in platform/dos/drivemap.cpp turns them into
+// host paths. Every call returns one of the codes of os2def.h; none throws.
+#pragma once
+
+#include "platform/os2def.h"
+
+#include <string>
+
+// ---------------------------------------------------------------------------------------
+// Drives, the current drive and the current directory of each drive.
+// Drive numbers count from 1 = A. The platform keeps the current drive of the process and
+// one current directory per drive itself; the host's working directory is never used.
+
+APIRET DosQueryCurrentDisk(ULONG* driveNumber, ULONG* logicalDriveMap);
+APIRET DosSetDefaultDisk(ULONG driveNumber);
+// The current directory of the drive (0 = current drive), without drive letter and without
+// leading or trailing backslash: "" for the root, "SRC\LIB" below it.
+APIRET DosQueryCurrentDir(ULONG driveNumber, std::string& directory);
+// A path with or without drive, absolute or relative to that drive's current directory.
+APIRET DosSetCurrentDir(const std::string& path);
+
+// ---------------------------------------------------------------------------------------
+// Finding directory entries.
+
+using HDIR = ULONG;
+constexpr HDIR HDIR_SYSTEM = 1;   // the calling thread's own system handle
+constexpr HDIR HDIR_CREATE = 0xFFFFFFFF;  // ask for a new handle
+
+// Searches the directory of fileSpec for names matching its last component (wildcards
+// "*" and "?" in the old rules). Hidden, system and directory entries are returned only
+// when the search attribute asks for them. searchCount is in/out: entries asked for and
+// entries returned (the platform returns at most one per call).
+APIRET DosFindFirst(const std::string& fileSpec, HDIR* handle, ULONG attribute, FILEFINDBUF* result,
+                    ULONG* searchCount);
+APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount);
+APIRET DosFindClose(HDIR handle);
+
+// ---------------------------------------------------------------------------------------
+// File status, copying, moving, deleting, directories.
+
+APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* info);
+APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS3* info, ULONG options);
+
+constexpr ULONG DCPY_EXISTING = 0x0001;  // replace an existing target
+constexpr ULONG DCPY_APPEND = 0x0002;    // append to an existing target
+constexpr ULONG DCPY_FAILEAS = 0x0004;   // fail when extended attributes cannot be copied
+
+APIRET DosCopy(const std::string& source, const std::string& target, ULONG options);
+APIRET DosMove(const std::string& source, const std::string& target);
+APIRET DosDelete(const std::string& path);
+APIRET DosCreateDir(const std::string& path, void* extendedAttributes);
+APIRET DosDeleteDir(const std::string& path);
+// Write verification: while on, DosCopy and DosMove make their data durable before they
+// report success.
+APIRET DosSetVerify(BOOL verify);
+APIRET DosQueryVerify(BOOL* verify);
+
+// Applies the wildcard edit string to the source name (meta level 1: "*" and "?" copy
+// from the source; "." steps to the source's next component) and returns the result.
+APIRET DosEditName(ULONG metaLevel, const std::string& source, const std::string& edit, std::string& target);
+
+// ---------------------------------------------------------------------------------------
+// File systems and drive devices.
+
+constexpr ULONG FSIL_ALLOC = 1;  // FSALLOCATE
+constexpr ULONG FSIL_VOLSER = 2; // FSINFO
+
+struct FSALLOCATE {
+    ULONG idFileSystem = 0;   // file-system id (host device number, truncated)
+    ULONG cSectorUnit = 0;    // sectors per allocation unit
+    ULONGLONG cUnit = 0;      // allocation units in all
+    ULONGLONG cUnitAvail = 0; // allocation units free for the user
+    ULONG cbSector = 0;       // bytes per sector
+};
+
+struct FSINFO {
+    FDATE fdateCreation{};  // not known on Linux: zero
+    FTIME ftimeCreation{};
+    std::string szVolLabel;  // volume label, "" when the volume has none
+};
+
+// driveNumber 0 = the current drive.
+APIRET DosQueryFSInfo(ULONG driveNumber, ULONG infoLevel, void* buffer, ULONG bufferSize);
+
+constexpr ULONG FSAIL_QUERYNAME = 1;
+constexpr ULONG FSAIL_DEVNUMBER = 2;
+constexpr ULONG FSAIL_DRVNUMBER = 3;
+
+constexpr USHORT FSAT_CHARDEV = 1;
+constexpr USHORT FSAT_PSEUDODEV = 2;
+constexpr USHORT FSAT_REMOTEDRV = 3;   // a network volume
+constexpr USHORT FSAT_LOCALDRV = 4;    // a volume on a local device
+
+struct FSQBUFFER2 {
+    USHORT iType = 0;          // FSAT_* attach type
+    std::string szName;        // device name, "X:"
+    std::string szFSDName;     // host file-system type ("ext4", "nfs", ...)
+    std::string szFSAData;     // host mount source ("/dev/sda1", "server:/export", ...)
+};
+
+// bufferLength is in/out as in the old call: a length below 11 still fills iType but answers
+// ERROR_BUFFER_OVERFLOW, as the short buffers of the callers expect.
+APIRET DosQueryFSAttach(const std::string& deviceName, ULONG ordinal, ULONG infoLevel, FSQBUFFER2* buffer,
+                        ULONG* bufferLength);
+
+using HFILE = ULONG;
+
+constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
+constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
+constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
+constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
+
+// Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl. Ordinary files
+// are reached through the C runtime stand-ins of crt.h.
+APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
+               ULONG openFlags, ULONG openMode, void* extendedAttributes);
+APIRET DosClose(HFILE handle);
+
+constexpr ULONG IOCTL_DISK = 8;
+constexpr ULONG DSK_GETDEVICEPARAMS = 0x63;
+
+// Device types in byte 33 of the DSK_GETDEVICEPARAMS data packet.
+constexpr BYTE DEVTYPE_FIXED = 5;
+constexpr BYTE DEVTYPE_OTHER = 7;
+constexpr BYTE DEVTYPE_OPTICAL = 8;
+constexpr BYTE DEVTYPE_REMOVABLE = 9;
+// Bit 0 of the device attributes (bytes 34..35): the medium is not removable.
+constexpr USHORT DEVATTR_NONREMOVABLE = 0x0001;
+
+APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, void* parameters, ULONG parametersMax,
+                   ULONG* parametersLength, void* data, ULONG dataMax, ULONG* dataLength);
+
+// ---------------------------------------------------------------------------------------
+// Semaphores. Time-outs in milliseconds.
+
+using HEV = ULONG;
+using HMTX = ULONG;
+constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFF;
+constexpr ULONG SEM_IMMEDIATE_RETURN = 0;
+constexpr ULONG DC_SEM_SHARED = 0x01;
+
+APIRET DosCreateEventSem(const char* name, HEV* handle, ULONG attributes, BOOL posted);
+APIRET DosCloseEventSem(HEV handle);
+APIRET DosPostEventSem(HEV handle);                   // ERROR_ALREADY_POSTED when already posted
+APIRET DosResetEventSem(HEV handle, ULONG* postCount); // ERROR_ALREADY_RESET when already reset
+APIRET DosWaitEventSem(HEV handle, ULONG timeout);    // ERROR_TIMEOUT after the time-out
+APIRET DosQueryEventSem(HEV handle, ULONG* postCount);
+
+APIRET DosCreateMutexSem(const char* name, HMTX* handle, ULONG attributes, BOOL owned);
+APIRET DosCloseMutexSem(HMTX handle);                 // ERROR_SEM_BUSY while owned
+APIRET DosRequestMutexSem(HMTX handle, ULONG timeout); // recursive for its owner
+APIRET DosReleaseMutexSem(HMTX handle);               // ERROR_NOT_OWNER from another thread
+
+// ---------------------------------------------------------------------------------------
+// Shared memory that another process can be given. Blocks are memfd mappings; the
+// descriptor travels to the other process with the message that names the block.
+
+constexpr ULONG PAG_READ = 0x0001;
+constexpr ULONG PAG_WRITE = 0x0002;
+constexpr ULONG PAG_COMMIT = 0x0010;
+constexpr ULONG OBJ_TILE = 0x0040;
+constexpr ULONG OBJ_GIVEABLE = 0x0100;
+constexpr ULONG OBJ_GETTABLE = 0x0200;
+
+APIRET DosAllocSharedMem(void** base, const char* name, ULONG size, ULONG flags);
+APIRET DosGiveSharedMem(void* base, PID process, ULONG flags);
+APIRET DosGetSharedMem(void* base, ULONG flags);
+APIRET DosFreeMem(void* base);
+// Host side of a block: its descriptor (to send) and its size. -1 when base is no block.
+int DosSharedMemDescriptor(void* base, ULONG* size);
+// Maps a block received from another process (the descriptor is taken over and sealed
+// blocks only are accepted); base receives the view, which DosFreeMem releases.
+APIRET DosAttachSharedMem(int descriptor, void** base, ULONG* size);
+
+// ---------------------------------------------------------------------------------------
+// Processes, the environment and system values.
+
+struct PIB {
+    PID pib_ulpid = 0;    // this process
+    PID pib_ulppid = 0;   // its parent
+};
+struct TIB {
+    TID tib_ordinal = 0;  // the calling thread, counted from 1 = the main thread
+};
+APIRET DosGetInfoBlocks(TIB** threadInfo, PIB** processInfo);
+
+// A variable of the environment. Host paths in it are shown in drive form; the PATH entries
+// are joined by ";". OSTREL_PATH, when unset, stands for the XDG configuration directory
+// ($XDG_CONFIG_HOME/ostrel, created when missing) unless OSTREL_NO_DEFAULT_PATH is set.
+APIRET DosScanEnv(const std::string& name, std::string& value);
+
+constexpr ULONG QSV_MAX_PATH_LENGTH = 1;
+constexpr ULONG QSV_VERSION_MAJOR = 11;
+constexpr ULONG QSV_VERSION_MINOR = 12;
+constexpr ULONG QSV_MAX_PATH_VALUE = 4096;
+
+APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
+
+// Sleep for the given milliseconds.
+APIRET DosSleep(ULONG milliseconds);

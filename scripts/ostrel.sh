@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Ostrel/PM, builds it, and then either starts the program
+# ("run", the default) or runs the whole test suite headless ("test").
+#   scripts/ostrel.sh run [start directory]
+#   scripts/ostrel.sh test
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-run}
+[ $# -gt 0 ] && shift
+build=${OSTREL_BUILD_DIR:-$top/build}
+
+packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+          libbenchmark-dev xvfb xdotool x11-utils xterm)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j"$(nproc)"
+}
+
+install_missing
+configure_and_build
+
+case "$mode" in
+    run)
+        exec "$build/app/ostrel32" "$@"
+        ;;
+    test)
+        export QT_QPA_PLATFORM=offscreen
+        cd "$build"
+        ctest -j"$(nproc)" --output-on-failure --timeout 300
+        ;;
+    *)
+        echo "usage: $0 [run [directory] | test]" >&2
+        exit 2
+        ;;
+esac
