@@ -125,6 +125,8 @@ struct FILEFINDBUF {
     ULONGLONG cbFile = 0;       // size in bytes
     ULONGLONG cbFileAlloc = 0;  // bytes allocated on disk
     ULONG attrFile = 0;         // FILE_* bits
+    bool symbolicLink = false;  // the entry is a symbolic link; sizes and times are its target's
+                                // (a dangling link shows as a file of its own)
     std::string achName;        // the entry's name as stored (host spelling)
 };
 

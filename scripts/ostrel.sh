@@ -10,7 +10,7 @@ mode=${1:-run}
 [ $# -gt 0 ] && shift
 build=${OSTREL_BUILD_DIR:-$top/build}
 
-packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev
           libbenchmark-dev xvfb xdotool x11-utils xterm)
 
 install_missing() {
