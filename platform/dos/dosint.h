@@ -31,7 +31,7 @@ struct ResolvedPath {
 
 // Reads the map again (OSTREL_DRIVES or the default map); tests call it after changing the
 // environment. The current drive and its directory become those of the host working directory
-// when a drive holds it (else C:\\), and every other drive's current directory its root.
+// when a drive holds it (else the root of C:), and every other drive's current directory its root.
 void ReloadDriveMap();
 // The drive for a letter, or null when the map has none.
 const Drive* FindDrive(char letter);
