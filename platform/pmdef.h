@@ -201,3 +201,31 @@ constexpr COLOR CLR_CYAN = 5;
 constexpr COLOR CLR_YELLOW = 6;
 constexpr COLOR CLR_DARKGRAY = 8;
 constexpr COLOR CLR_PALEGRAY = 15;
+
+// ---------------------------------------------------------------------------------------
+// Scroll bars: WM_VSCROLL / WM_HSCROLL carry the scroll bar's id in mp1 and, in mp2, the
+// slider position (low half) and one of the SB_* commands (high half).
+constexpr USHORT SB_LINEUP = 1;
+constexpr USHORT SB_LINEDOWN = 2;
+constexpr USHORT SB_LINELEFT = 1;
+constexpr USHORT SB_LINERIGHT = 2;
+constexpr USHORT SB_PAGEUP = 3;
+constexpr USHORT SB_PAGEDOWN = 4;
+constexpr USHORT SB_PAGELEFT = 3;
+constexpr USHORT SB_PAGERIGHT = 4;
+constexpr USHORT SB_SLIDERTRACK = 5;
+constexpr USHORT SB_SLIDERPOSITION = 6;
+constexpr USHORT SB_ENDSCROLL = 7;
+
+// Messages to a scroll bar.
+constexpr ULONG SBM_SETSCROLLBAR = 0x01A1;  // mp1 slider position, mp2 first / last
+constexpr ULONG SBM_SETPOS = 0x01A2;        // mp1 slider position
+constexpr ULONG SBM_QUERYPOS = 0x01A3;      // answers the slider position
+constexpr ULONG SBM_QUERYRANGE = 0x01A4;    // answers first (low) / last (high)
+constexpr ULONG SBM_SETTHUMBSIZE = 0x01A6;  // mp1 visible (low) / total (high)
+
+// Hit-test results in the low half of mp2 of mouse messages; the high half holds KC_* flags.
+constexpr USHORT HT_NORMAL = 0;
+constexpr SHORT HT_TRANSPARENT = -1;
+constexpr SHORT HT_DISCARD = -2;
+constexpr SHORT HT_ERROR = -3;
