@@ -1,0 +1,37 @@
+// DosDelete: removes one file (or symbolic link) named in drive form.
+// A read-only file is refused, as the old control program refused it, so the read-only
+// attribute keeps protecting a file until the user clears it. Directories belong to
+// DosDeleteDir (directories.cpp).
+#include "platform/doscalls.h"
+#include "platform/dos/dosint.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+// ---------------------------------------------------------------------------------------
+// DosDelete
+
+APIRET DosDelete(const std::string& path) {
+    dos::ResolvedPath resolved;
+    if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
+        return rc;
+    }
+    struct stat status;
+    if (::lstat(resolved.hostPath.c_str(), &status) != 0) {
+        return dos::ApiretFromErrno(errno, dos::NotFound::File);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    // A link is removed as an entry of its own: its target's data is not at stake, so the
+    // target's read-only attribute does not hold it back.
+    if (!S_ISLNK(status.st_mode) && (status.st_mode & S_IWUSR) == 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (::unlink(resolved.hostPath.c_str()) != 0) {
+        return dos::ApiretFromErrno(errno, dos::NotFound::File);
+    }
+    return NO_ERROR;
+}

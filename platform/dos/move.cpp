@@ -1,0 +1,203 @@
+// DosMove: renames a file or directory within one drive, refusing an existing target.
+// One drive letter behaves as one volume: when the two names lie on different host file
+// systems under the same drive, the entry is copied (as DosCopy copies, made durable) and
+// only then is the source removed. Moves between drive letters are the caller's copy.
+#include "platform/doscalls.h"
+#include "platform/dos/dosint.h"
+#include "platform/dos/fileops.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+APIRET PathCode(int error) {
+    return dos::ApiretFromErrno(error, dos::NotFound::Path);
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The last component of a drive-form path as the caller wrote it ("A.TXT" of "D:\X\A.TXT").
+std::string GivenName(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 0 && (path[end - 1] == '\\' || path[end - 1] == '/')) {
+        --end;
+    }
+    std::size_t begin = end;
+    while (begin > 0 && path[begin - 1] != '\\' && path[begin - 1] != '/' && path[begin - 1] != ':') {
+        --begin;
+    }
+    return path.substr(begin, end - begin);
+}
+
+// True when the directory of target is directory itself or lies inside it.
+bool LiesInside(const std::string& target, const struct stat& directory) {
+    char resolved[PATH_MAX];
+    if (::realpath(ParentOf(target).c_str(), resolved) == nullptr) {
+        return false;
+    }
+    for (std::string path = resolved;; path = ParentOf(path)) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0 && SameEntry(status, directory)) {
+            return true;
+        }
+        if (path == "/") {
+            return false;
+        }
+    }
+}
+
+int SyncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS ? errno : 0;
+    ::close(fd);
+    return error;
+}
+
+// Renames without replacing: answers EEXIST when the target name is taken. File systems
+// that cannot refuse by themselves get a hard link (which refuses an existing name) or,
+// for directories, a test just before the rename.
+int RenameNoReplace(const std::string& from, const std::string& to, bool directory) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    if (!directory) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            return ::unlink(from.c_str()) == 0 ? 0 : errno;
+        }
+        if (errno == EEXIST || errno == EXDEV) {
+            return errno;
+        }
+    }
+    struct stat status;
+    if (::lstat(to.c_str(), &status) == 0) {
+        return EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A name that differs from the source's only in case names the source itself on this
+// drive: the entry is renamed to the new spelling.
+APIRET RenameCase(const std::string& from, const struct stat& source, const std::string& to) {
+    if (to == from) {
+        return NO_ERROR;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return NO_ERROR;
+    }
+    // A case-blind host file system (vfat) sees the new spelling as the existing entry.
+    struct stat status;
+    const bool sameFile = ::lstat(to.c_str(), &status) == 0 && SameEntry(status, source);
+    if ((errno == EEXIST || errno == EINVAL) && sameFile) {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? NO_ERROR : PathCode(errno);
+    }
+    return errno == EEXIST ? ERROR_ACCESS_DENIED : PathCode(errno);
+}
+
+// The two names lie on different host file systems: copy, make the copy durable, then
+// remove the source. A copy that fails leaves no target and the source whole.
+APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, const std::string& to) {
+    dos::CopyOptions options;
+    options.existing = dos::Existing::Refuse;
+    options.ownership = dos::Ownership::Source;
+    options.durability = dos::Durability::Synced;  // the source goes next; the copy must last
+    if (APIRET rc = dos::CopyHostEntry(from, to, options)) {
+        return rc;
+    }
+    if (!S_ISDIR(source.st_mode)) {
+        if (::unlink(from.c_str()) != 0) {
+            // The source stays: take the copy back, so the move did not happen at all.
+            const int error = errno;
+            ::unlink(to.c_str());
+            return PathCode(error);
+        }
+        return NO_ERROR;
+    }
+    // Part of a tree that cannot be removed stays in place beside the complete copy.
+    return dos::RemoveHostTree(from);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// DosMove
+
+APIRET DosMove(const std::string& source, const std::string& target) {
+    dos::ResolvedPath from;
+    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
+        return rc;
+    }
+    dos::ResolvedPath to;
+    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+        return rc;
+    }
+    if (from.drive != to.drive) {
+        return ERROR_NOT_SAME_DEVICE;
+    }
+    struct stat status;
+    if (::lstat(from.hostPath.c_str(), &status) != 0) {
+        return dos::ApiretFromErrno(errno, dos::NotFound::File);
+    }
+    const bool directory = S_ISDIR(status.st_mode);
+
+    struct stat existing;
+    if (::lstat(to.hostPath.c_str(), &existing) == 0) {
+        if (to.hostPath == from.hostPath) {
+            const std::string name = GivenName(target);
+            if (name.empty() || name == "." || name == "..") {
+                return ERROR_ACCESS_DENIED;
+            }
+            const std::string parent = ParentOf(to.hostPath);
+            return RenameCase(from.hostPath, status, (parent == "/" ? "" : parent) + "/" + name);
+        }
+        return ERROR_ACCESS_DENIED;  // also a second hard link of the same file
+    } else if (errno != ENOENT) {
+        return PathCode(errno);
+    }
+    if (directory && LiesInside(to.hostPath, status)) {
+        return ERROR_ACCESS_DENIED;  // a directory cannot move into itself
+    }
+
+    const int error = RenameNoReplace(from.hostPath, to.hostPath, directory);
+    if (error == EXDEV) {
+        return MoveAcrossVolumes(from.hostPath, status, to.hostPath);
+    }
+    if (error != 0) {
+        return error == EEXIST ? ERROR_ACCESS_DENIED : PathCode(error);
+    }
+    if (dos::VerifyWrites()) {
+        const std::string oldDirectory = ParentOf(from.hostPath);
+        const std::string newDirectory = ParentOf(to.hostPath);
+        int syncError = SyncDirectory(newDirectory);
+        if (syncError == 0 && oldDirectory != newDirectory) {
+            syncError = SyncDirectory(oldDirectory);
+        }
+        if (syncError != 0) {
+            return PathCode(syncError);
+        }
+    }
+    return NO_ERROR;
+}
