@@ -1,0 +1,245 @@
+// DosCopy: contents, mode, times and stored attributes; existing and read-only targets;
+// the same file under two names; directory trees; and a copy that runs out of space.
+#include "platform/doscalls.h"
+#include "platform/dos/dosint.h"
+#include "tests/support/tempdrives.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+std::vector<std::string> Names(const std::string& directory) {
+    std::vector<std::string> names;
+    if (DIR* stream = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(stream)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(stream);
+    }
+    return names;
+}
+
+// True when no temporary entry of the copy engine is left in the directory.
+bool NoTemporaries(const std::string& directory) {
+    for (const std::string& name : Names(directory)) {
+        if (name.rfind(".ostrel-", 0) == 0) return false;
+    }
+    return true;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
+}
+
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+    return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+struct stat Status(const std::string& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
+// A small tmpfs mounted on a directory for the life of the object, when the test runs with
+// the right to mount.
+class SmallVolume {
+public:
+    SmallVolume(const std::string& directory, const char* size) : directory_(directory) {
+        const std::string options = std::string("size=") + size;
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallVolume() {
+        if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string directory_;
+    bool mounted_ = false;
+};
+
+class DosCopyTest : public testsupport::TempDrivesTest {
+protected:
+    void TearDown() override { DosSetVerify(0); }
+};
+
+TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes) {
+    for (BOOL verify : {FALSE, TRUE}) {
+        SCOPED_TRACE(verify ? "verify on" : "verify off");
+        ASSERT_EQ(DosSetVerify(verify), NO_ERROR);
+        BOOL state = 2;
+        ASSERT_EQ(DosQueryVerify(&state), NO_ERROR);
+        EXPECT_EQ(state, verify);
+
+        const std::string source = drives.Host('C', "REPORT.TXT");
+        const std::string target = drives.Host('D', "COPY.TXT");
+        ::unlink(target.c_str());
+        ASSERT_TRUE(WriteFile(source, std::string(100000, 'r') + "end"));
+        ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+        ASSERT_TRUE(SetAttribute(source, "user.DOSATTRIB", "0x24"));
+        ASSERT_TRUE(SetAttribute(source, "user.comment", "kept"));
+        const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+
+        ASSERT_EQ(DosCopy("C:\\REPORT.TXT", "D:\\COPY.TXT", 0), NO_ERROR);
+        const struct stat copied = Status(target);  // before reading, which moves the access time
+        EXPECT_EQ(ReadFile(target), ReadFile(source));
+        EXPECT_EQ(copied.st_mode & 07777, 0640u);
+        EXPECT_EQ(copied.st_mtim.tv_sec, 1200000000);
+        EXPECT_EQ(copied.st_mtim.tv_nsec, 987654321);
+        EXPECT_EQ(copied.st_atim.tv_sec, 1000000000);
+        EXPECT_EQ(Attribute(target, "user.DOSATTRIB"), "0x24");
+        EXPECT_EQ(Attribute(target, "user.comment"), "kept");
+        EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D')));
+    }
+}
+
+TEST_F(DosCopyTest, ExistingAndReadOnlyTargets) {
+    struct Case {
+        const char* name;
+        ULONG options;
+        mode_t targetMode;      // 0: the target is a directory
+        APIRET expected;
+        const char* contents;   // of the target afterwards
+    };
+    const Case cases[] = {
+        {"no option", 0, 0644, ERROR_ACCESS_DENIED, "old"},
+        {"replace", DCPY_EXISTING, 0644, NO_ERROR, "new"},
+        {"append", DCPY_APPEND, 0644, NO_ERROR, "oldnew"},
+        {"read-only, replace", DCPY_EXISTING, 0444, ERROR_ACCESS_DENIED, "old"},
+        {"read-only, append", DCPY_APPEND, 0444, ERROR_ACCESS_DENIED, "old"},
+        {"directory in the way", DCPY_EXISTING, 0, ERROR_ACCESS_DENIED, nullptr},
+    };
+    ASSERT_TRUE(WriteFile(drives.Host('C', "NEW.TXT"), "new"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = drives.Host('D', "T.TXT");
+        testsupport::RemoveTree(target);
+        if (c.targetMode == 0) {
+            ASSERT_TRUE(testsupport::MakeDirs(target));
+        } else {
+            ASSERT_TRUE(WriteFile(target, "old"));
+            ASSERT_EQ(::chmod(target.c_str(), c.targetMode), 0);
+        }
+        const ino_t before = Status(target).st_ino;
+        EXPECT_EQ(DosCopy("C:\\NEW.TXT", "D:\\T.TXT", c.options), c.expected);
+        if (c.contents != nullptr) {
+            EXPECT_EQ(ReadFile(target), c.contents);
+        }
+        if (c.expected != NO_ERROR) {
+            EXPECT_EQ(Status(target).st_ino, before) << "a refused target is not replaced";
+        }
+        if (c.options == DCPY_APPEND && c.expected == NO_ERROR) {
+            EXPECT_EQ(Status(target).st_mode & 0777, c.targetMode) << "an appended target keeps its mode";
+        }
+        EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D')));
+    }
+}
+
+TEST_F(DosCopyTest, RefusesTheSameFileUnderAnyName) {
+    const std::string source = drives.Host('C', "DATA.TXT");
+    ASSERT_TRUE(WriteFile(source, "precious"));
+    ASSERT_EQ(::link(source.c_str(), drives.Host('C', "HARD.TXT").c_str()), 0);
+    ASSERT_EQ(::symlink("DATA.TXT", drives.Host('C', "SOFT.TXT").c_str()), 0);
+    // E: maps the very directory of C:.
+    const std::string map = "C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",E=" +
+                            drives.DriveRoot('C');
+    ASSERT_EQ(::setenv("OSTREL_DRIVES", map.c_str(), 1), 0);
+    dos::ReloadDriveMap();
+
+    const char* targets[] = {"E:\\DATA.TXT", "C:\\data.txt", "C:\\HARD.TXT", "C:\\SOFT.TXT"};
+    for (const char* target : targets) {
+        for (ULONG options : {ULONG{DCPY_EXISTING}, ULONG{DCPY_APPEND}}) {
+            EXPECT_EQ(DosCopy("C:\\DATA.TXT", target, options), ERROR_SHARING_VIOLATION) << target;
+        }
+    }
+    EXPECT_EQ(ReadFile(source), "precious");
+    EXPECT_TRUE(NoTemporaries(drives.DriveRoot('C')));
+}
+
+TEST_F(DosCopyTest, AnswersMissingNames) {
+    ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
+    EXPECT_EQ(DosCopy("C:\\NONE.TXT", "D:\\A.TXT", 0), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosCopy("C:\\NODIR\\A.TXT", "D:\\A.TXT", 0), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCopy("C:\\A.TXT", "D:\\NODIR\\A.TXT", 0), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCopy("C:\\A.TXT", "Q:\\A.TXT", 0), ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosCopy("C:\\A.TXT", "D:\\A.TXT", 0x100), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(DosCopyTest, CopiesTreesWithLinksAsLinks) {
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/TOP.TXT"), "top"));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/SUB/DEEP.TXT"), "deep"));
+    ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "TREE/EMPTY")));
+    ASSERT_EQ(::symlink("SUB/DEEP.TXT", drives.Host('C', "TREE/LINK").c_str()), 0);
+    ASSERT_EQ(::symlink(drives.DriveRoot('D').c_str(), drives.Host('C', "TREE/OUT").c_str()), 0);
+    ASSERT_EQ(::chmod(drives.Host('C', "TREE/SUB").c_str(), 0555), 0);
+
+    ASSERT_EQ(DosCopy("C:\\TREE", "D:\\TREE", 0), NO_ERROR);
+    EXPECT_EQ(ReadFile(drives.Host('D', "TREE/TOP.TXT")), "top");
+    EXPECT_EQ(ReadFile(drives.Host('D', "TREE/SUB/DEEP.TXT")), "deep");
+    EXPECT_TRUE(S_ISDIR(Status(drives.Host('D', "TREE/EMPTY")).st_mode));
+    EXPECT_EQ(Status(drives.Host('D', "TREE/SUB")).st_mode & 0777, 0555u);
+    char text[256] = {};
+    ASSERT_TRUE(S_ISLNK(Status(drives.Host('D', "TREE/LINK")).st_mode));
+    ASSERT_GT(::readlink(drives.Host('D', "TREE/LINK").c_str(), text, sizeof text - 1), 0);
+    EXPECT_STREQ(text, "SUB/DEEP.TXT");
+    EXPECT_TRUE(S_ISLNK(Status(drives.Host('D', "TREE/OUT")).st_mode)) << "a link to a directory is not entered";
+    EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D')));
+
+    // A second copy onto the existing tree needs the replace option, and then merges.
+    ASSERT_TRUE(WriteFile(drives.Host('D', "TREE/EXTRA.TXT"), "extra"));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/TOP.TXT"), "top 2"));
+    EXPECT_EQ(DosCopy("C:\\TREE", "D:\\TREE", 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadFile(drives.Host('D', "TREE/TOP.TXT")), "top");
+    ASSERT_EQ(::chmod(drives.Host('D', "TREE/SUB").c_str(), 0755), 0);
+    EXPECT_EQ(DosCopy("C:\\TREE", "D:\\TREE", DCPY_EXISTING), NO_ERROR);
+    EXPECT_EQ(ReadFile(drives.Host('D', "TREE/TOP.TXT")), "top 2");
+    EXPECT_EQ(ReadFile(drives.Host('D', "TREE/EXTRA.TXT")), "extra");
+    ::chmod(drives.Host('C', "TREE/SUB").c_str(), 0755);
+}
+
+TEST_F(DosCopyTest, RefusesADirectoryIntoItself) {
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/SUB/A.TXT"), "a"));
+    EXPECT_EQ(DosCopy("C:\\TREE", "C:\\TREE\\SUB\\COPY", 0), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopy("C:\\TREE", "C:\\TREE\\SUB", DCPY_EXISTING), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopy("C:\\TREE", "C:\\tree", DCPY_EXISTING), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(Names(drives.Host('C', "TREE/SUB")), std::vector<std::string>{"A.TXT"});
+}
+
+TEST_F(DosCopyTest, DiskFullLeavesTheOldTargetWhole) {
+    SmallVolume volume(drives.DriveRoot('D'), "1m");
+    if (!volume.Mounted()) {
+        GTEST_SKIP() << "needs the right to mount a small tmpfs (run as root)";
+    }
+    ASSERT_TRUE(WriteFile(drives.Host('D', "T.DAT"), "old contents"));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "BIG.DAT"), std::string(3 << 20, 'b')));
+    ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "TREE")));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/BIG.DAT"), std::string(3 << 20, 'b')));
+
+    EXPECT_EQ(DosCopy("C:\\BIG.DAT", "D:\\T.DAT", DCPY_EXISTING), ERROR_DISK_FULL);
+    EXPECT_EQ(ReadFile(drives.Host('D', "T.DAT")), "old contents");
+    EXPECT_EQ(DosCopy("C:\\BIG.DAT", "D:\\T.DAT", DCPY_APPEND), ERROR_DISK_FULL);
+    EXPECT_EQ(ReadFile(drives.Host('D', "T.DAT")), "old contents");
+    EXPECT_EQ(DosCopy("C:\\TREE", "D:\\TREE", 0), ERROR_DISK_FULL);
+    EXPECT_EQ(Names(drives.DriveRoot('D')), std::vector<std::string>{"T.DAT"}) << "no partial tree is left";
+}
+
+}  // namespace
