@@ -1,8 +1,8 @@
 // The C runtime stand-ins of crt.h: text files opened by drive-form name, removal through
 // DosDelete, and the local time as asctime's text. Threads (_beginthread) live in threads.cpp.
 // Files in append mode collect their text and write it with one write(2) on an O_APPEND
-// descriptor when closed, so two processes appending to the debug file at once never mix
-// their lines: an entry reaches the file whole, or (after a failed write) not at all.
+// descriptor when closed (or, past 1 MiB, up to the last line end), so two processes appending
+// to the debug file at once never mix their lines: the log's entries reach the file whole.
 #include "platform/crt.h"
 #include "platform/doscalls.h"
 #include "platform/dos/crtint.h"
