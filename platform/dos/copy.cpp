@@ -4,6 +4,7 @@
 // temporary-name-then-rename placement that keeps a failed copy from touching its target.
 // It does not decide which entries a user's copy takes: the copy/move worker lists them.
 #include "platform/doscalls.h"
+#include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 
@@ -311,8 +312,8 @@ APIRET InspectFileTarget(const struct stat& source, const std::string& target, d
 
 // Fills the open temporary file out: contents, attributes, owner, mode and times.
 // Appending starts with the old target's contents and keeps the old target's identity.
-int FillFile(int in, const struct stat& inStatus, const std::string& target, bool append, int out,
-             const dos::CopyOptions& options) {
+int FillFile(int in, const struct stat& inStatus, const std::string& source, const std::string& target, bool append,
+             int out, const std::string& temporary, const dos::CopyOptions& options) {
     Descriptor old;
     struct stat oldStatus {};
     if (append) {
@@ -333,6 +334,12 @@ int FillFile(int in, const struct stat& inStatus, const std::string& target, boo
     // Attributes come before the mode: a file made read-only no longer takes them.
     if (int error = CopyUserAttributes(append ? old.Get() : in, out, options.attributes)) {
         return error;
+    }
+    // The stored attribute bits also cross between volumes that keep them differently (the
+    // FAT attribute byte of vfat, the extended attribute elsewhere).
+    if (dos::CopyStoredAttributes(append ? target : source, temporary) != NO_ERROR &&
+        options.attributes == dos::Attributes::Required) {
+        return ENOTSUP;
     }
     if (append) {
         return ApplyStatus(out, oldStatus, dos::Ownership::Source, false);
@@ -367,7 +374,7 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
     if (error != 0) {
         return PathCode(error);
     }
-    error = FillFile(in.Get(), inStatus, target, append, out.Get(), options);
+    error = FillFile(in.Get(), inStatus, source, target, append, out.Get(), temporary, options);
     if (error == 0 && options.durability == dos::Durability::Synced && ::fsync(out.Get()) != 0) {
         error = errno;
     }
