@@ -161,7 +161,8 @@ XattrRead ReadDosAttribValue(const std::string& hostPath, bool followLinks, std:
     return XattrRead::Failed;
 }
 
-bool StartsWithDot(const std::string& name) { return !name.empty() && name[0] == '.'; }
+// "." and ".." are the directory and its parent, not hidden entries.
+bool StartsWithDot(const std::string& name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
 
 std::string BaseName(const std::string& hostPath) {
     size_t slash = hostPath.rfind('/');
