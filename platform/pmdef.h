@@ -229,3 +229,21 @@ constexpr USHORT HT_NORMAL = 0;
 constexpr SHORT HT_TRANSPARENT = -1;
 constexpr SHORT HT_DISCARD = -2;
 constexpr SHORT HT_ERROR = -3;
+
+// ---------------------------------------------------------------------------------------
+// Text alignment and drawing flags (WinDrawText; the alignment of static text controls).
+constexpr ULONG DT_LEFT = 0x0000;
+constexpr ULONG DT_QUERYEXTENT = 0x0002;
+constexpr ULONG DT_UNDERSCORE = 0x0010;
+constexpr ULONG DT_STRIKEOUT = 0x0020;
+constexpr ULONG DT_TEXTATTRS = 0x0040;
+constexpr ULONG DT_EXTERNALLEADING = 0x0080;
+constexpr ULONG DT_CENTER = 0x0100;
+constexpr ULONG DT_RIGHT = 0x0200;
+constexpr ULONG DT_TOP = 0x0000;
+constexpr ULONG DT_VCENTER = 0x0400;
+constexpr ULONG DT_BOTTOM = 0x0800;
+constexpr ULONG DT_HALFTONE = 0x1000;
+constexpr ULONG DT_MNEMONIC = 0x2000;
+constexpr ULONG DT_WORDBREAK = 0x4000;
+constexpr ULONG DT_ERASERECT = 0x8000;
