@@ -25,10 +25,10 @@ std::string TempBase() {
 }
 
 int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
-    // A read-only directory (a test may leave one) would keep its entries: open it up first.
     return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
 }
 
+// A read-only directory (a test may leave one) would keep its entries: open it up first.
 int OpenUp(const char* path, const struct stat* info, int type, struct FTW*) {
     if (type == FTW_D || type == FTW_DNR) ::chmod(path, (info->st_mode & 07777) | S_IRWXU);
     return 0;
