@@ -351,7 +351,8 @@ enum class DirectorySync { Now, ByCaller };
 
 APIRET CopyRegularFile(const std::string& source, int openFlags, const std::string& target,
                        const dos::CopyOptions& options, DirectorySync directorySync) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | openFlags));
+    // O_NONBLOCK: a name swapped for a pipe since it was examined must not hang the open.
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | openFlags));
     struct stat inStatus;
     if (!in.Valid() || ::fstat(in.Get(), &inStatus) != 0) {
         return FileCode(errno);
