@@ -1,0 +1,86 @@
+// The contents of the help tables of helptables.h and their registration with the help
+// manager. The main window's sub-table also maps every fixed menu item to its pull-down's
+// panel, so that F1 on a highlighted item explains the item's menu.
+#include "resources/helptables.h"
+
+#include "platform/pmdlg.h"
+#include "platform/pmshl.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+struct DialogHelp {
+    USHORT table;                     // help table resource
+    USHORT subTable;                  // its sub-table
+    USHORT dialog;                    // the dialog's window id
+    USHORT panel;                     // the dialog's panel
+    std::initializer_list<USHORT> items;  // controls that explain themselves with that panel
+};
+
+// The dialogs that attach help of their own, with the controls a user can press F1 on.
+const DialogHelp kDialogHelp[] = {
+    {HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, 314, PANEL_DESTINATION,
+     {317, 318, 320, 409, 506, 533, 534, 321, 322, 3000}},
+    {HELPTABLE_COMMAND, HELPSUBTABLE_COMMAND, 307, PANEL_COMMAND, {309, 310, 311, 312, 515, 3010}},
+    {HELPTABLE_PREFERENCES, HELPSUBTABLE_PREFERENCES, 523, PANEL_PREFERENCES,
+     {527, 528, 529, 530, 531, 532, 540, 541, 542, 543, 545, 524, 525, 5090}},
+    {HELPTABLE_CUSTOM_MENU, HELPSUBTABLE_CUSTOM_MENU, 484, PANEL_CUSTOM_MENU,
+     {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
+    {HELPTABLE_ASSOCIATIONS, HELPSUBTABLE_ASSOCIATIONS, 484, PANEL_ASSOCIATIONS,
+     {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
+    {HELPTABLE_DROP_WINDOWS, HELPSUBTABLE_DROP_WINDOWS, 484, PANEL_DROP_WINDOWS,
+     {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
+};
+
+// The fixed items of each pull-down of menu 280 (the custom entries come and go).
+struct MenuHelp {
+    USHORT panel;                         // the pull-down's id and panel
+    std::initializer_list<USHORT> items;  // its items
+};
+const MenuHelp kMenuHelp[] = {
+    {PANEL_FILE_MENU, {288, 287, 330, 331, 279, 265, 264, 263}},
+    {PANEL_VIEW_MENU, {289, 281, 285, 445, 290, 282, 283, 284, 393, 429}},
+    {PANEL_OPTIONS_MENU, {348, 399, 400, 286, 392, 507, 498, 257}},
+    {PANEL_PROFILE_MENU, {412, 444, 460, 468, 407, 522, 413, 501}},
+    {PANEL_HELP_MENU, {363}},
+};
+
+std::vector<HELPSUBTABLEENTRY> MainSubTable()
+{
+    // The pairs the main window's help relies on come first.
+    std::vector<HELPSUBTABLEENTRY> entries = {
+        {PANEL_FILE_MENU, PANEL_FILE_MENU},
+        {PANEL_HELP_MENU, PANEL_HELP_MENU},
+        {PANEL_HELP_FOR_HELP, PANEL_HELP_FOR_HELP},
+        {SC_HELPEXTENDED, PANEL_EXTENDED_HELP_ITEM},
+        {SC_HELPKEYS, PANEL_KEYS_HELP_ITEM},
+        {SC_HELPINDEX, PANEL_HELP_INDEX_ITEM},
+        {PANEL_VIEW_MENU, PANEL_VIEW_MENU},
+        {PANEL_OPTIONS_MENU, PANEL_OPTIONS_MENU},
+        {PANEL_PROFILE_MENU, PANEL_PROFILE_MENU},
+    };
+    for (const MenuHelp& menu : kMenuHelp)
+        for (USHORT item : menu.items)
+            entries.push_back({item, menu.panel});
+    return entries;
+}
+
+}  // namespace
+
+BOOL RegisterHelpTables(HelpTableSet set)
+{
+    BOOL ok = RegisterHelpTable(HELPTABLE_MAIN, {{280, HELPSUBTABLE_MAIN, PANEL_MAIN_WINDOW}});
+    ok = RegisterHelpSubTable(HELPSUBTABLE_MAIN, MainSubTable()) && ok;
+    for (const DialogHelp& dialog : kDialogHelp) {
+        if (set == HelpTableSet::OstrelPm && dialog.table == HELPTABLE_PREFERENCES)
+            continue;
+        std::vector<HELPSUBTABLEENTRY> items;
+        for (USHORT item : dialog.items)
+            items.push_back({item, dialog.panel});
+        ok = RegisterHelpTable(dialog.table, {{dialog.dialog, dialog.subTable, dialog.panel}}) && ok;
+        ok = RegisterHelpSubTable(dialog.subTable, items) && ok;
+    }
+    return ok ? TRUE : FALSE;
+}
