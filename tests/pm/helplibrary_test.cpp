@@ -2,6 +2,7 @@
 // and the library found on the HELP path in drive or host form, with the case rule.
 #include "platform/pm/helpmgr.h"
 
+#include "resources/helptables.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,39 @@ TEST_F(HelpLibraryLookup, FoundOnTheHelpPath)
         EXPECT_EQ(pm::LoadHelpLibrary(c.library, library), c.rc);
         EXPECT_EQ(library.Find(280) != nullptr, c.rc == 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The library the build puts beside the program.
+std::string ShippedLibrary()
+{
+    std::string source = __FILE__;
+    std::string top = source.substr(0, source.rfind("/tests/pm/"));
+    return testsupport::ReadFile(top + "/resources/help/OSTREL32.HLP");
+}
+
+TEST(HelpLibraryShipped, HasAPanelForEveryPanelTheProgramShows)
+{
+    pm::HelpLibrary library;
+    ASSERT_EQ(pm::ParseHelpLibrary(ShippedLibrary(), library), 0u);
+    const USHORT panels[] = {PANEL_MAIN_WINDOW,      PANEL_FILE_MENU,         PANEL_VIEW_MENU,
+                             PANEL_OPTIONS_MENU,     PANEL_PROFILE_MENU,      PANEL_HELP_MENU,
+                             PANEL_EXTENDED_HELP_ITEM, PANEL_HELP_INDEX_ITEM, PANEL_KEYS_HELP_ITEM,
+                             PANEL_HELP_FOR_HELP,    PANEL_KEYS,              PANEL_DESTINATION,
+                             PANEL_COMMAND,          PANEL_PREFERENCES,       PANEL_CUSTOM_MENU,
+                             PANEL_ASSOCIATIONS,     PANEL_DROP_WINDOWS,      PANEL_SELECT_FONT};
+    for (USHORT id : panels) {
+        SCOPED_TRACE(id);
+        const pm::HelpPanel* panel = library.Find(id);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->title.empty());
+        EXPECT_FALSE(panel->text.empty());
+    }
+    ASSERT_NE(library.Find(PANEL_HELP_FOR_HELP), nullptr);
+    EXPECT_TRUE(library.Find(PANEL_HELP_FOR_HELP)->usingHelp) << "help on help is the Help for Help panel";
 }
 
 }  // namespace
