@@ -258,7 +258,6 @@ BOOL FattrsUnpack(const BYTE* bytes, std::size_t length, FATTRS* attrs);
 constexpr USHORT FM_TYPE_FIXED = 0x0001;    // fixed pitch
 constexpr USHORT FM_TYPE_LICENSED = 0x0002;
 constexpr USHORT FM_TYPE_KERNING = 0x0004;  // proportional fonts: Qt kerns what it draws
-constexpr USHORT FM_TYPE_FACETRUNC = 0x1000; // the face name did not fit its 32 bytes
 constexpr USHORT FM_DEFN_OUTLINE = 0x0001;  // a scalable (outline) font
 constexpr USHORT FM_SEL_ITALIC = 0x0001;
 constexpr USHORT FM_SEL_UNDERSCORE = 0x0002;
