@@ -181,8 +181,8 @@ MRESULT ShowListing(HelpInstance& instance, Listing listing)
         std::stable_sort(panels.begin(), panels.end(),
                          [](const pm::HelpPanel* a, const pm::HelpPanel* b) { return a->title < b->title; });
     std::string text;
-    for (const pm::HelpPanel* panel : panels)
-        text += panel->title + "\n";
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        text += (i == 0 ? "" : "\n") + panels[i]->title;
     return Show(instance, 0, listing == Listing::Index ? "Help Index" : "Contents", text);
 }
 
