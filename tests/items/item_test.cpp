@@ -1,0 +1,625 @@
+// Item lists: the layout in both orders, the visible area, scrolling, arrow keys, marking,
+// linking fall-backs, swapping and the failures that stop the program. Lists are laid out
+// with test kinds registered here, so no font is needed: cells are kWidth by kHeight pels.
+#include "items/fontmetrics.h"
+#include "items/item.h"
+#include "items/itemkinds.h"
+#include "tests/support/tempdrives.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr ULONG kGridKind = 5;     // laid out like a file list
+constexpr ULONG kOrderedKind = 6;  // keeps its own insertion and count, like a drive list
+constexpr LONG kWidth = 10;        // column width W
+constexpr LONG kHeight = 10;       // row height R
+
+bool gColumnOrder = true;
+std::vector<const Item*> gDrawn;   // items offered to the drawing, in order
+RECTL gDrawnArea{};
+
+LONG GridColumnWidth(ItemList*, HPS) { return kWidth; }
+LONG GridRowHeight(const ItemList*) { return kHeight; }
+bool GridColumnOrder(const ItemList*) { return gColumnOrder; }
+void GridDraw(ItemList*, Item* item, HPS, const RECTL& area)
+{
+    gDrawn.push_back(item);
+    gDrawnArea = area;
+}
+
+// Inserts at the front and counts one more than it holds (as a drive list keeps a slot).
+void OrderedInsert(ItemList* list, Item* item) { ItemListPrepend(list, item); }
+ULONG OrderedCount(const ItemList* list)
+{
+    ULONG count = 1;
+    for (const Item* item = list->first; item != nullptr; item = item->next)
+        ++count;
+    return count;
+}
+int gFreedRecords = 0;
+void OrderedFreeData(Item*) { ++gFreedRecords; }
+const char* OrderedName(const Item*) { return "ordered"; }
+
+void RegisterTestKinds()
+{
+    ItemKindOps grid;
+    grid.columnWidth = GridColumnWidth;
+    grid.rowHeight = GridRowHeight;
+    grid.columnOrder = GridColumnOrder;
+    grid.draw = GridDraw;
+    ItemKindRegister(kGridKind, grid);
+
+    ItemKindOps ordered;
+    ordered.insert = OrderedInsert;
+    ordered.count = OrderedCount;
+    ordered.freeData = OrderedFreeData;
+    ordered.name = OrderedName;
+    ItemKindRegister(kOrderedKind, ordered);
+}
+
+class ItemListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drives.Ok());
+        RegisterTestKinds();
+        gColumnOrder = true;
+        gDrawn.clear();
+        charWidth = 1;  // the visible area's width units are then pels
+        list = ItemListCreate();
+        list->kind = kGridKind;
+    }
+    void TearDown() override { ItemListFree(&list); }
+
+    // n items named "I0", "I1", ..., appended in order.
+    std::vector<Item*> Fill(int n)
+    {
+        std::vector<Item*> items;
+        for (int i = 0; i < n; ++i) {
+            items.push_back(ItemCreate("I" + std::to_string(i), TAG_FILE));
+            ItemListAppend(list, items.back());
+        }
+        return items;
+    }
+    // n items laid out in `columns` columns (the width leaves some room to spare).
+    std::vector<Item*> Grid(int n, LONG columns, bool columnOrder = true)
+    {
+        gColumnOrder = columnOrder;
+        std::vector<Item*> items = Fill(n);
+        ItemListLayout(list, 0, columns * kWidth + kWidth / 2);
+        return items;
+    }
+    static LONG ColumnOf(const Item* item) { return (item->rect.xLeft - 1) / kWidth; }
+
+    testsupport::TempDrives drives{"C"};
+    ItemList* list = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------
+// Layout.
+
+struct LayoutCase {
+    const char* name;
+    int count;
+    LONG columns;
+    bool columnOrder;
+    LONG rows;
+    std::vector<int> perColumn;  // items in each column, left to right
+};
+
+TEST_F(ItemListTest, LayoutPlacesRowsAndRemaindersInBothOrders)
+{
+    const LayoutCase cases[] = {
+        {"one item", 1, 3, true, 1, {1}},
+        {"7 in 3 columns", 7, 3, true, 3, {3, 2, 2}},
+        {"6 in 3 columns", 6, 3, true, 2, {2, 2, 2}},
+        {"8 in 3 columns", 8, 3, true, 3, {3, 3, 2}},
+        {"10 in 5 columns", 10, 5, true, 2, {2, 2, 2, 2, 2}},
+        {"11 in 5 columns", 11, 5, true, 3, {3, 2, 2, 2, 2}},
+        {"2 in 3 columns", 2, 3, true, 1, {1, 1}},
+        {"7 in 3 columns by rows", 7, 3, false, 3, {3, 2, 2}},
+        {"6 in 3 columns by rows", 6, 3, false, 2, {2, 2, 2}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemListClear(list);
+        std::vector<Item*> items = Grid(c.count, c.columns, c.columnOrder);
+        EXPECT_EQ(list->rows, c.rows);
+        EXPECT_EQ(list->height, c.rows * kHeight);
+        EXPECT_EQ(list->scrollTop, list->height - kHeight);
+        EXPECT_EQ(list->width, c.columns * kWidth);
+
+        std::vector<int> perColumn;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const Item* item = items[i];
+            EXPECT_EQ((item->rect.xLeft - 1) % kWidth, 0) << "item " << i;
+            EXPECT_EQ(item->rect.xRight - item->rect.xLeft, kWidth) << "item " << i;
+            EXPECT_EQ(item->rect.yTop - item->rect.yBottom, kHeight) << "item " << i;
+            EXPECT_NE(item->flags & ITEM_REPAINT, 0) << "item " << i;
+            std::size_t column = static_cast<std::size_t>(ColumnOf(item));
+            if (perColumn.size() <= column)
+                perColumn.resize(column + 1);
+            ++perColumn[column];
+        }
+        EXPECT_EQ(perColumn, c.perColumn);
+        EXPECT_EQ(items[0]->rect.xLeft, 1);
+        EXPECT_EQ(items[0]->rect.yBottom, list->scrollTop);
+        if (c.rows > 1) {
+            // Top to bottom keeps the column and steps down; left to right keeps the row.
+            EXPECT_EQ(items[1]->rect.xLeft == 1, c.columnOrder);
+            EXPECT_EQ(items[1]->rect.yBottom == list->scrollTop, !c.columnOrder);
+        }
+    }
+}
+
+TEST_F(ItemListTest, LayoutOfOneItemAndOfNone)
+{
+    Grid(1, 4);
+    EXPECT_EQ(list->rows, 1);
+    EXPECT_EQ(list->height, kHeight);
+    EXPECT_EQ(list->scrollTop, 0);
+
+    ItemListClear(list);
+    ItemListLayout(list, 0, 40);
+    EXPECT_EQ(list->rows, 0);
+    EXPECT_LT(list->scrollTop, 0);
+}
+
+TEST_F(ItemListTest, LayoutGivesAtLeastOneColumn)
+{
+    Fill(3);
+    ItemListLayout(list, 0, kWidth / 2);
+    EXPECT_EQ(list->width, kWidth);
+    EXPECT_EQ(list->rows, 3);
+}
+
+// The old rule, 0.99 + N / C, is N / C rounded up while there are fewer than 100 columns.
+TEST_F(ItemListTest, RowsAreTheCountDividedByColumnsRoundedUp)
+{
+    for (LONG columns = 1; columns < 100; ++columns) {
+        for (int count = 0; count <= 250; ++count) {
+            LONG old = static_cast<LONG>(0.99L + static_cast<float>(count) / static_cast<float>(columns));
+            LONG expected = (count + columns - 1) / columns;
+            ASSERT_EQ(old, expected) << count << " in " << columns;
+        }
+    }
+}
+
+// With 100 columns and more the old rule lost a row and put entries out of reach.
+TEST_F(ItemListTest, WideWindowsKeepEveryItemInsideTheColumns)
+{
+    std::vector<Item*> items = Grid(201, 200);
+    EXPECT_EQ(list->rows, 2);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_LT(ColumnOf(items[i]), 200) << "item " << i;
+}
+
+TEST_F(ItemListTest, PlainListsAreNotLaidOut)
+{
+    list->kind = KIND_PLAIN;
+    std::vector<Item*> items = Fill(2);
+    ItemListLayout(list, 0, 100);
+    EXPECT_EQ(list->rows, -1);
+    EXPECT_EQ(items[0]->rect.xRight, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Visible area, painting, hit testing.
+
+TEST_F(ItemListTest, VisibleAreaFollowsTheTopRow)
+{
+    Grid(30, 1);  // rows 30, scrollTop 290
+    RECTL area = ItemListVisibleArea(list, 100, 80);
+    EXPECT_EQ(area.xLeft, 1);
+    EXPECT_EQ(area.yTop, 300);
+    EXPECT_EQ(area.yBottom, 200);
+    EXPECT_EQ(area.xRight, 80);
+}
+
+TEST_F(ItemListTest, PaintOffersEveryItemInListOrder)
+{
+    std::vector<Item*> items = Grid(4, 2);
+    ItemListPaint(list, 0, 100, 80);
+    ASSERT_EQ(gDrawn.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(gDrawn[i], items[i]) << "item " << i;
+    EXPECT_EQ(gDrawnArea.yTop, list->scrollTop + kHeight);
+}
+
+TEST_F(ItemListTest, HitTestFindsTheItemUnderThePoint)
+{
+    // 7 in 3 columns: the window shows all three rows; window y = list y - area yBottom.
+    std::vector<Item*> items = Grid(7, 3);
+    const LONG areaHeight = 50;
+    struct HitCase {
+        const char* name;
+        LONG widthUnits;
+        LONG x;
+        LONG listY;
+        const Item* expected;
+    } cases[] = {
+        {"first cell", 80, 5, 25, items[0]},
+        {"second column, second row", 80, 15, 15, items[4]},
+        {"third row of the first column", 80, 3, 5, items[2]},
+        {"shared edge goes to the earlier item", 80, 11, 25, items[0]},
+        {"empty cell", 80, 25, 5, nullptr},
+        {"beyond the last column", 80, 85, 25, nullptr},
+        {"a column starting right of the area", 15, 25, 25, nullptr},
+        {"a column starting inside the area", 25, 25, 25, items[5]},
+    };
+    for (const HitCase& c : cases) {
+        RECTL area = ItemListVisibleArea(list, areaHeight, c.widthUnits);
+        Item* hit = ItemListHitTest(list, 0, areaHeight, c.widthUnits, c.x, c.listY - area.yBottom);
+        EXPECT_EQ(hit, c.expected) << c.name;
+        EXPECT_EQ(list->current, c.expected) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scrolling.
+
+TEST_F(ItemListTest, ScrollingBeyondTheEndStopsPaintAndHitTest)
+{
+    Grid(5, 1);
+    ItemListScrollToRow(list, 10);
+    EXPECT_EQ(list->scrollTop, -kHeight);
+    ItemListPaint(list, 0, 100, 80);
+    EXPECT_TRUE(gDrawn.empty());
+    EXPECT_EQ(ItemListHitTest(list, 0, 100, 80, 5, 5), nullptr);
+
+    ItemListScrollToRow(list, 2);
+    EXPECT_EQ(list->scrollTop, list->height - kHeight - 2 * kHeight);
+    EXPECT_EQ(ItemListScrolledRows(list), 2);
+    ItemListScrollToRow(list, 0);
+    EXPECT_EQ(ItemListScrolledRows(list), 0);
+}
+
+struct ScrollCase {
+    const char* name;
+    LONG startRow;
+    LONG areaHeight;
+    void (*step)(ItemList*, LONG);
+    LONG expectedRow;
+};
+
+void PageUp(ItemList* list, LONG h) { ItemListPageUp(list, h); }
+void PageDown(ItemList* list, LONG h) { ItemListPageDown(list, h); }
+void LineUp(ItemList* list, LONG) { ItemListLineUp(list); }
+void LineDown(ItemList* list, LONG h) { ItemListLineDown(list, h); }
+
+TEST_F(ItemListTest, PagesAndLines)
+{
+    // 30 rows of 10 pels; a window of 100 pels shows 10 rows, so a page is 10 rows.
+    const ScrollCase cases[] = {
+        {"page down from the top moves a page less a row", 0, 100, PageDown, 9},
+        {"page up moves a whole page", 15, 100, PageUp, 5},
+        {"page up stops at the top", 4, 100, PageUp, 0},
+        {"page down stops once the last rows are in view", 15, 100, PageDown, 20},
+        {"page down at the last page does nothing", 21, 100, PageDown, 21},
+        {"a window a row and a half high cannot page down", 0, 15, PageDown, 0},
+        {"an uneven window pages by whole rows", 0, 105, PageDown, 9},
+        {"line down", 3, 100, LineDown, 4},
+        {"line down stops when the bottom row is in view", 20, 100, LineDown, 20},
+        {"line up", 3, 100, LineUp, 2},
+        {"line up at the top does nothing", 0, 100, LineUp, 0},
+    };
+    Grid(30, 1);
+    for (const ScrollCase& c : cases) {
+        ItemListScrollToRow(list, c.startRow);
+        c.step(list, c.areaHeight);
+        EXPECT_EQ(ItemListScrolledRows(list), c.expectedRow) << c.name;
+    }
+}
+
+TEST_F(ItemListTest, RowsToReveal)
+{
+    std::vector<Item*> items = Grid(30, 1);  // item k sits in row k
+    struct RevealCase {
+        const char* name;
+        LONG scrolledRow;
+        int item;
+        LONG expected;
+    } cases[] = {
+        {"top item in view", 0, 0, -1},
+        {"bottom item in view", 0, 9, -1},
+        {"just below the view", 0, 10, 10},
+        {"far below", 0, 25, 25},
+        {"above the view", 10, 5, 5},
+        {"top of a scrolled view", 10, 10, -1},
+    };
+    for (const RevealCase& c : cases) {
+        ItemListScrollToRow(list, c.scrolledRow);
+        EXPECT_EQ(ItemListRowsToReveal(list, items[c.item], 100), c.expected) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Arrow keys.
+
+TEST_F(ItemListTest, NeighbourFollowsTheColumnLayout)
+{
+    // Columns {0 1 2} {3 4} {5 6}: rows {0 3 5} {1 4 6} {2}.
+    std::vector<Item*> items = Grid(7, 3);
+    struct KeyCase {
+        const char* name;
+        int from;
+        USHORT key;
+        int expected;
+    } cases[] = {
+        {"down on the last wraps to the first", 6, VK_DOWN, 0},
+        {"down goes to the next", 2, VK_DOWN, 3},
+        {"up on the first wraps to the last", 0, VK_UP, 6},
+        {"up goes to the previous", 4, VK_UP, 3},
+        {"left in the first column stays", 0, VK_LEFT, 0},
+        {"left goes to the nearest earlier in the row", 6, VK_LEFT, 4},
+        {"right goes to the same row", 1, VK_RIGHT, 4},
+        {"right at the end of a row stays", 5, VK_RIGHT, 5},
+        {"right in a row of one stays", 2, VK_RIGHT, 2},
+        {"another key goes to the first", 4, VK_HOME, 0},
+    };
+    for (const KeyCase& c : cases) {
+        Item* result = ItemListNeighbour(list, items[c.from], c.key);
+        EXPECT_EQ(result, items[c.expected]) << c.name;
+        EXPECT_EQ(list->current, items[c.expected]) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Marking.
+
+std::set<int> MarkedIndexes(const std::vector<Item*>& items)
+{
+    std::set<int> marked;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i]->flags & ITEM_MARKED)
+            marked.insert(static_cast<int>(i));
+    }
+    return marked;
+}
+
+TEST_F(ItemListTest, MarkRangeInEitherOrder)
+{
+    Item stranger;
+    struct RangeCase {
+        const char* name;
+        int a;  // index, or -1 for an item in no list
+        int b;
+        std::set<int> premarked;
+        std::set<int> expected;
+    } cases[] = {
+        {"forward", 1, 4, {}, {1, 2, 3, 4}},
+        {"backward", 4, 1, {}, {1, 2, 3, 4}},
+        {"one item", 2, 2, {}, {2}},
+        {"keeps other marks", 1, 2, {5}, {1, 2, 5}},
+        {"end not in the list marks to the end", 3, -1, {}, {3, 4, 5}},
+        {"neither in the list", -1, -1, {0}, {0}},
+    };
+    for (const RangeCase& c : cases) {
+        ItemListClear(list);
+        std::vector<Item*> items = Fill(6);
+        for (int i : c.premarked)
+            items[static_cast<std::size_t>(i)]->flags |= ITEM_MARKED;
+        for (Item* item : items)
+            item->flags &= ~ITEM_REPAINT;
+        auto pick = [&](int i) { return i < 0 ? &stranger : items[static_cast<std::size_t>(i)]; };
+        ItemListMarkRange(list, pick(c.a), pick(c.b));
+        EXPECT_EQ(MarkedIndexes(items), c.expected) << c.name;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            bool newlyMarked = c.expected.count(static_cast<int>(i)) && !c.premarked.count(static_cast<int>(i));
+            EXPECT_EQ((items[i]->flags & ITEM_REPAINT) != 0, newlyMarked) << c.name << " item " << i;
+        }
+        EXPECT_EQ(stranger.flags, 0) << c.name;
+    }
+}
+
+TEST_F(ItemListTest, SelectAllLeavesTheParentEntryUnmarked)
+{
+    Item* parent = ItemCreate(" ..\\ ", TAG_DIRECTORY);
+    Item* file = ItemCreate(" README ", TAG_FILE);
+    Item* directory = ItemCreate(" DOCS\\ ", TAG_DIRECTORY);
+    for (Item* item : {parent, file, directory})
+        ItemListAppend(list, item);
+    parent->flags = ITEM_MARKED;
+    directory->flags = ITEM_MARKED;
+    file->flags = 0;
+
+    ItemListSelectAll(list);
+    EXPECT_EQ(parent->flags, ITEM_REPAINT);
+    EXPECT_EQ(file->flags, ITEM_MARKED | ITEM_REPAINT);
+    EXPECT_EQ(directory->flags, ITEM_MARKED);  // already marked: nothing to redraw
+
+    ItemListUnmarkAll(list);
+    EXPECT_EQ(MarkedIndexes({parent, file, directory}), std::set<int>{});
+    EXPECT_NE(directory->flags & ITEM_REPAINT, 0);
+}
+
+TEST_F(ItemListTest, MarkedWalkAndCursor)
+{
+    std::vector<Item*> items = Fill(5);
+    items[1]->flags |= ITEM_MARKED;
+    items[3]->flags |= ITEM_MARKED | ITEM_CURSOR;
+    EXPECT_EQ(ItemListFirstMarked(list), items[1]);
+    EXPECT_EQ(ItemListNextMarked(list), items[3]);
+    EXPECT_EQ(ItemListNextMarked(list), nullptr);
+    EXPECT_EQ(list->current, nullptr);
+    EXPECT_EQ(ItemListNextMarked(list), nullptr);
+    list->current = items[4];
+    EXPECT_EQ(ItemListCursorItem(list), items[3]);
+    EXPECT_EQ(list->current, items[4]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Linking.
+
+std::vector<Item*> Chain(const ItemList* list)
+{
+    std::vector<Item*> chain;
+    const Item* previous = nullptr;
+    for (Item* item = list->first; item != nullptr; item = item->next) {
+        EXPECT_EQ(item->prev, previous);
+        chain.push_back(item);
+        previous = item;
+    }
+    EXPECT_EQ(list->last, previous);
+    return chain;
+}
+
+TEST_F(ItemListTest, InsertAfterAppendsWhenItCannotFindItsPlace)
+{
+    std::vector<Item*> items = Fill(3);
+    Item stranger;
+    Item* afterStranger = ItemCreate("X", 0);
+    Item* afterMiddle = ItemCreate("Y", 0);
+    Item* afterLast = ItemCreate("Z", 0);
+    ItemListInsertAfter(list, &stranger, afterStranger);
+    ItemListInsertAfter(list, items[1], afterMiddle);
+    ItemListInsertAfter(list, afterStranger, afterLast);
+    std::vector<Item*> expected = {items[0], items[1], afterMiddle, items[2], afterStranger, afterLast};
+    EXPECT_EQ(Chain(list), expected);
+
+    Item* front = ItemCreate("F", 0);
+    ItemListPrepend(list, front);
+    EXPECT_EQ(list->first, front);
+    EXPECT_EQ(Chain(list).size(), 7u);
+}
+
+TEST_F(ItemListTest, UnlinkOnlyWhatIsInTheList)
+{
+    std::vector<Item*> items = Fill(3);
+    Item stranger;
+    EXPECT_EQ(ItemListUnlink(list, &stranger), 0);
+    EXPECT_EQ(Chain(list), items);
+
+    list->current = items[1];
+    EXPECT_EQ(ItemListUnlink(list, items[1]), 1);
+    EXPECT_EQ(items[1]->prev, nullptr);
+    EXPECT_EQ(items[1]->next, nullptr);
+    EXPECT_EQ(list->current, nullptr);  // never left on an item that may be freed next
+    EXPECT_EQ(Chain(list), (std::vector<Item*>{items[0], items[2]}));
+    EXPECT_EQ(ItemListUnlink(list, items[0]), 1);
+    EXPECT_EQ(ItemListUnlink(list, items[2]), 1);
+    EXPECT_EQ(list->first, nullptr);
+    EXPECT_EQ(list->last, nullptr);
+    for (Item* item : items)
+        ItemFree(&item);
+}
+
+TEST_F(ItemListTest, SeekFallsBackToTheFirstItem)
+{
+    std::vector<Item*> items = Fill(3);
+    Item stranger;
+    EXPECT_EQ(ItemListSeek(list, items[2]), items[2]);
+    EXPECT_EQ(ItemListSeek(list, &stranger), items[0]);
+    EXPECT_EQ(list->current, items[0]);
+}
+
+TEST_F(ItemListTest, SwapMovesContentsAndFlagsButNotPlaces)
+{
+    std::vector<Item*> items = Grid(3, 1);
+    Item* a = items[0];
+    Item* b = items[2];
+    a->tag = TAG_DIRECTORY;
+    a->flags = ITEM_MARKED | ITEM_CURSOR;
+    b->flags = 0;
+    RECTL rectA = a->rect;
+    RECTL rectB = b->rect;
+
+    ItemSwap(list, a, b);
+    EXPECT_STREQ(ItemName(a), "I2");
+    EXPECT_STREQ(ItemName(b), "I0");
+    EXPECT_EQ(a->tag, TAG_FILE);
+    EXPECT_EQ(b->tag, TAG_DIRECTORY);
+    EXPECT_EQ(a->flags, ITEM_REPAINT);
+    EXPECT_EQ(b->flags, ITEM_MARKED | ITEM_CURSOR | ITEM_REPAINT);
+    EXPECT_EQ(a->rect.yBottom, rectA.yBottom);
+    EXPECT_EQ(b->rect.yBottom, rectB.yBottom);
+    EXPECT_EQ(Chain(list), items);
+    // Each name still lives in its own item, so freeing one cannot take the other's away.
+    EXPECT_EQ(static_cast<const char*>(a->data), a->text.c_str());
+    EXPECT_EQ(static_cast<const char*>(b->data), b->text.c_str());
+}
+
+// ---------------------------------------------------------------------------------------
+// Items and the kinds' functions.
+
+TEST_F(ItemListTest, PlainItemsAndTheirCopies)
+{
+    Item* item = ItemCreate(" NAME.TXT", 42);
+    EXPECT_EQ(item->kind, KIND_PLAIN);
+    EXPECT_EQ(item->flags, ITEM_REPAINT);
+    EXPECT_STREQ(ItemName(item), " NAME.TXT");
+    ItemSetRect(item, 1, 20, 11, 30);
+    item->flags = ITEM_MARKED;
+    ItemSetRect(item, 1, 20, 11, 30);
+    EXPECT_EQ(item->flags, ITEM_MARKED | ITEM_REPAINT);
+    POINTL origin = ItemOrigin(item);
+    EXPECT_EQ(origin.x, 1);
+    EXPECT_EQ(origin.y, 20);
+
+    ItemListAppend(list, item);
+    Item* copy = ItemCopy(item);
+    EXPECT_NE(copy, item);
+    EXPECT_STREQ(ItemName(copy), " NAME.TXT");
+    EXPECT_EQ(copy->tag, 42);
+    EXPECT_EQ(copy->flags, item->flags);
+    EXPECT_EQ(copy->rect.yTop, 30);
+    EXPECT_EQ(copy->prev, nullptr);
+    EXPECT_EQ(copy->next, nullptr);
+    ItemFree(&copy);
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(ItemListTest, KindsChooseInsertionCountNameAndFreeing)
+{
+    ItemList* ordered = ItemListCreate();
+    ordered->kind = kOrderedKind;
+    Item* one = ItemCreate("one", 1);
+    Item* two = ItemCreate("two", 2);
+    ItemListAppend(ordered, one);
+    ItemListAppend(ordered, two);
+    EXPECT_EQ(ordered->first, two);  // the kind's insertion, not the end
+    EXPECT_EQ(ItemListCount(ordered), 3u);
+    EXPECT_EQ(ItemListCount(list), 0u);
+
+    two->kind = static_cast<LONG>(kOrderedKind);  // the record belongs to the item's kind
+    EXPECT_STREQ(ItemName(two), "ordered");
+    gFreedRecords = 0;
+    ItemListFree(&ordered);
+    EXPECT_EQ(ordered, nullptr);
+    EXPECT_EQ(gFreedRecords, 1);
+}
+
+TEST_F(ItemListTest, FreeingNothingIsHarmless)
+{
+    ItemList* none = nullptr;
+    ItemListFree(&none);
+    ItemListFree(nullptr);
+    Item* noItem = nullptr;
+    ItemFree(&noItem);
+    ItemFree(nullptr);
+    EXPECT_EQ(ItemContains(nullptr, RECTL{}, 0, 0), false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Broken rules stop the program through the internal error (exit code 99 with no window).
+
+TEST_F(ItemListTest, BrokenRulesRaiseTheInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ItemListFirstMarked(nullptr), testing::ExitedWithCode(99), "");
+    EXPECT_EXIT(ItemListUnmarkAll(nullptr), testing::ExitedWithCode(99), "");
+    EXPECT_EXIT(
+        {
+            Item* broken = ItemCreate("x", 0);
+            broken->data = nullptr;
+            ItemListAppend(list, broken);
+        },
+        testing::ExitedWithCode(99), "");
+}
+
+}  // namespace
