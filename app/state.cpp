@@ -1,0 +1,7 @@
+// The one application state of the process; see state.h for its fields.
+#include "app/state.h"
+
+AppState& App() {
+    static AppState state;
+    return state;
+}
