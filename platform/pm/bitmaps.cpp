@@ -101,6 +101,15 @@ QImage OverBackground(const QImage& pels, QRgb background) {
 
 }  // namespace
 
+HBITMAP NewBitmap(int width, int height, QRgb fill) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(fill);
+    return AddBitmap(std::move(image));
+}
+
 std::shared_ptr<PaintSurface> BitmapSurface(HBITMAP bitmap) {
     BitmapRecord* record = FindBitmap(bitmap);
     return record != nullptr ? record->surface : nullptr;

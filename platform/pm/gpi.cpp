@@ -510,7 +510,10 @@ LONG GpiLine(HPS hps, const POINTL* point) {
     }
     PaintSurface* surface = SpaceSurface(*space);
     const RECTL clip = surface != nullptr ? SpaceClip(*space, *surface) : RECTL{};
-    TracePels(*space, surface, clip, ColorOrDefault(space->color), space->position, *point, false);
+    // A line that goes on from the previous one does not draw (and count) the shared pel
+    // again, so a pattern reads as one along joined lines.
+    const bool continues = space->linePhase > 0;
+    TracePels(*space, surface, clip, ColorOrDefault(space->color), space->position, *point, continues);
     space->position = *point;
     return GPI_OK;
 }

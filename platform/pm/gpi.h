@@ -85,7 +85,9 @@ QString TextFromBytes(const char* text, LONG length);
 void BlitPixels(PaintSurface& target, const RECTL& rect, const RECTL& clip, const QImage& source, std::uint8_t rop,
                 QRgb pattern);
 
-// Bitmaps: the surface of a bitmap handle, and who has it selected.
+// Bitmaps: a new one of the size filled with a colour (for scratch drawing), the surface of a
+// bitmap handle, and who has it selected.
+HBITMAP NewBitmap(int width, int height, QRgb fill);
 std::shared_ptr<PaintSurface> BitmapSurface(HBITMAP bitmap);
 void DeselectBitmap(HBITMAP bitmap);
 
