@@ -1,0 +1,92 @@
+// WinMessageBox: the box of the old window system on a QMessageBox, with its button groups,
+// icons, default button and modality (to the owner's window, or the whole program when the
+// owner is the desktop). Under the automation hook the box is answered without a window.
+#include "platform/pm/dlgcore.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <vector>
+
+namespace pm {
+namespace {
+
+struct BoxButton {
+    ULONG answer;             // MBID_*
+    const char* label;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<BoxButton> ButtonsOf(ULONG style) {
+    using R = QMessageBox::ButtonRole;
+    const BoxButton ok{MBID_OK, "OK", R::AcceptRole}, cancel{MBID_CANCEL, "Cancel", R::RejectRole},
+        abort{MBID_ABORT, "Abort", R::RejectRole}, retry{MBID_RETRY, "Retry", R::AcceptRole},
+        ignore{MBID_IGNORE, "Ignore", R::AcceptRole}, yes{MBID_YES, "Yes", R::YesRole}, no{MBID_NO, "No", R::NoRole},
+        enter{MBID_ENTER, "Enter", R::AcceptRole};
+    switch (style & MB_BUTTONS) {
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNO: return {yes, no};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_CANCEL: return {cancel};
+    case MB_ENTER: return {enter};
+    case MB_ENTERCANCEL: return {enter, cancel};
+    default: return {ok};
+    }
+}
+
+QMessageBox::Icon IconOf(ULONG style) {
+    switch (style & MB_ICONS) {
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    case MB_ICONHAND: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) {
+    WindowPtr record = owner > HWND_BOTTOM ? FindWindow(owner) : nullptr;
+    QWidget* parent = record != nullptr && record->widget != nullptr ? record->widget->window() : nullptr;
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowTitle(QString::fromStdString(caption.empty() ? "Error" : caption));
+    box->setText(QString::fromStdString(text));
+    box->setIcon(IconOf(style));
+    const bool wholeProgram = parent == nullptr || (style & MB_SYSTEMMODAL);
+    box->setWindowModality(wholeProgram ? Qt::ApplicationModal : Qt::WindowModal);
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
+    std::vector<std::pair<QAbstractButton*, ULONG>> made;
+    for (const auto& button : buttons) made.emplace_back(box->addButton(button.label, button.role), button.answer);
+    const size_t defaultIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+    if (defaultIndex < made.size()) box->setDefaultButton(static_cast<QPushButton*>(made[defaultIndex].first));
+    QPointer<QMessageBox> guarded(box);
+    box->open();
+    RunModalLoop([guarded] { return guarded == nullptr || !guarded->isVisible(); });
+    ULONG answer = MBID_ERROR;
+    if (guarded != nullptr) {
+        for (const auto& [button, id] : made) {
+            if (guarded->clickedButton() == button) answer = id;
+        }
+        delete guarded.data();
+    }
+    return answer;
+}
+
+}  // namespace
+}  // namespace pm
+
+// ---------------------------------------------------------------------------------------
+// WinMessageBox
+
+ULONG WinMessageBox(HWND /*parent*/, HWND owner, const std::string& text, const std::string& caption, ULONG windowId,
+                    ULONG style) {
+    if (!pm::OnWindowThread()) {
+        pm::Fail(PMERR_CALLED_FROM_WRONG_THREAD);
+        return MBID_ERROR;
+    }
+    if (pm::AutomationOn()) return pm::AutomationMessageBox(owner, text, caption, windowId, style);
+    return pm::ShowBox(owner, text, caption, style);
+}
