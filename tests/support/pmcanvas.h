@@ -30,6 +30,7 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     HPS hps() const { return hps_; }
+    pm::PaintSurface& Surface() const { return *pm::BitmapSurface(bitmap_); }
     int width() const { return width_; }
     int height() const { return height_; }
     QRgb At(LONG x, LONG y) const { return pm::PelAt(*pm::BitmapSurface(bitmap_), x, y) | 0xFF000000u; }
