@@ -123,6 +123,11 @@ void DiagnosticsAttach(const std::string* profilePath, HWND mainClient, HEV logL
     gAnchorBlock.store(anchorBlock);
 }
 
+HWND DiagnosticsMainClient()
+{
+    return gMainClient.load();
+}
+
 void AssertFailed(const char* sourcePath, int line)
 {
     char text[64];

@@ -21,6 +21,8 @@
 // error with no window ends the program at once, and the log makes a lock of its own on
 // first use. Call again whenever one of them changes; each call replaces all four.
 void DiagnosticsAttach(const std::string* profilePath, HWND mainClient, HEV logLock, HAB anchorBlock = 0);
+// The main client window last attached, 0 when none.
+HWND DiagnosticsMainClient();
 
 // ---------------------------------------------------------------------------------------
 // The debug log. Each entry is one or more whole lines that begin with the local time, are
@@ -61,6 +63,8 @@ void RaiseInternalError();
 // The answer to UM_INTERNAL_ERROR: the box "Internal Program Error" naming the debug file,
 // owner the desktop, then the process ends with exit code 99 (no profile write, no clean-up).
 [[noreturn]] void InternalErrorStop();
+// The box of InternalErrorStop alone.
+void ShowInternalErrorBox();
 
 // A string of the table (at most 500 bytes) in a box titled "Ostrel/PM"; answers the MBID_*.
 ULONG ShowStringMessage(HWND owner, ULONG stringId, ULONG style);
