@@ -387,10 +387,19 @@ BOOL WinGetMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last) {
             return message->msg == WM_QUIT ? FALSE : TRUE;
         }
         if (queue->windowThread) {
-            QEventLoop loop;
-            Waiter waiter{procedureDepth, &loop};
+            // One loop object per nesting level, kept: the message loop runs this for every
+            // message and need not build a loop each time.
+            thread_local std::vector<std::unique_ptr<QEventLoop>> loops;
+            const size_t level = queue->waiters.size();
+            if (loops.size() <= level) {
+                loops.resize(level + 1);
+            }
+            if (loops[level] == nullptr) {
+                loops[level] = std::make_unique<QEventLoop>();
+            }
+            Waiter waiter{procedureDepth, loops[level].get()};
             queue->waiters.push_back(&waiter);
-            loop.exec();
+            loops[level]->exec();
             queue->waiters.pop_back();
         } else {
             waitOnOtherThread(*queue);
