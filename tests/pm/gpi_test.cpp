@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using pmtest::Canvas;
@@ -200,7 +201,7 @@ Ink InkOf(const Canvas& canvas) {
 
 void UseFont(HPS hps, const char* face, LONG em) {
     FATTRS attrs;
-    std::strncpy(attrs.szFacename, face, FACESIZE - 1);
+    std::snprintf(attrs.szFacename, FACESIZE, "%s", face);
     attrs.lMaxBaselineExt = em;
     attrs.fsFontUse = FATTR_FONTUSE_OUTLINE;
     ASSERT_EQ(GpiCreateLogFont(hps, nullptr, 1, &attrs), FONT_MATCH) << face;
