@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -618,6 +620,24 @@ TEST_F(ItemListTest, BrokenRulesRaiseTheInternalError)
             Item* broken = ItemCreate("x", 0);
             broken->data = nullptr;
             ItemListAppend(list, broken);
+        },
+        testing::ExitedWithCode(99), "");
+}
+
+TEST_F(ItemListTest, TheLockBelongsToTheThreadThatTookIt)
+{
+    ItemListLock(list);
+    ItemListLock(list);  // its owner may take it again
+    ItemListUnlock(list);
+    ItemListUnlock(list);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ItemListLock(list);
+            std::thread other([this] { ItemListUnlock(list); });
+            other.join();
+            std::_Exit(0);
         },
         testing::ExitedWithCode(99), "");
 }
