@@ -1,0 +1,56 @@
+// Module TOOLS: WildcardMatch on the wildcard edit of the control program. A name matches a
+// pattern when editing the name with the pattern (meta level 1) gives the name back, which is
+// the meaning the copy and rename commands of the old system gave to "*" and "?".
+#include "commands/wildcard.h"
+
+#include "app/diagnostics.h"
+#include "platform/doscalls.h"
+
+#include <cctype>
+
+namespace {
+
+// The longest text either side may hold. A name is far shorter; the limit stands only so that
+// a pasted mask of many kilobytes cannot make the edit loop over it for every entry.
+constexpr std::size_t kLongestText = QSV_MAX_PATH_VALUE;
+
+std::string TrimmedUpper(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    std::size_t last = text.find_last_not_of(' ');
+    std::string result = text.substr(first, last - first + 1);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+}  // namespace
+
+int WildcardMatch(const std::string& name, const std::string& pattern)
+{
+    if (name.size() > kLongestText || pattern.size() > kLongestText) {
+        LogFormatted("WildcardMatch: text of %zu characters refused\n",
+                     name.size() > kLongestText ? name.size() : pattern.size());
+        return 0;
+    }
+    std::string source = TrimmedUpper(name);
+    const std::string edit = TrimmedUpper(pattern);
+    const bool dotAdded = source.find('.') == std::string::npos;
+    if (dotAdded)
+        source += '.';
+
+    std::string target;
+    APIRET rc = DosEditName(1, source, edit, target);
+    if (rc != NO_ERROR) {
+        LogFormatted("Return from DosEditName = %u\n", static_cast<unsigned>(rc));
+        RaiseInternalError();
+        return 0;
+    }
+    if (target == source)
+        return 1;
+    // The edit copies no dot that the pattern does not write, so a pattern without one gives
+    // back the name without the dot added above: "README" must still match README.
+    return dotAdded && target.size() + 1 == source.size() && source.compare(0, target.size(), target) == 0 ? 1 : 0;
+}
