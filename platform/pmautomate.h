@@ -21,7 +21,8 @@ struct AutomationStep {
         EnterItem,   // Enter on the list box `control` (LN_ENTER on its selected item)
         Check,       // clicks the check box until its state is `value` (BN_CLICKED)
         Click,       // BM_CLICK on the button `control` (a push button posts WM_COMMAND)
-        Key,         // a key going down and up in the dialog: `value` is VK_ENTER, VK_ESC, …
+        Key,         // a key going down and up: `value` is VK_ENTER, VK_ESC, …; to the control
+                     // `control` (given the focus first), else to the dialog's focus window
         Dismiss,     // WinDismissDlg with `value`
     };
     Kind kind = Kind::Click;
@@ -40,7 +41,7 @@ public:
     DialogScript& enterItem(USHORT control);
     DialogScript& check(USHORT control, USHORT state = 1);
     DialogScript& click(USHORT control);
-    DialogScript& key(USHORT virtualKey);
+    DialogScript& key(USHORT virtualKey, USHORT control = 0);
     DialogScript& dismiss(ULONG result);
     USHORT dialogId() const { return dialogId_; }
     const std::vector<AutomationStep>& steps() const { return steps_; }

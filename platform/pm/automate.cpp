@@ -40,8 +40,8 @@ DialogScript& DialogScript::click(USHORT control) {
     steps_.push_back({AutomationStep::Kind::Click, control, 0, {}});
     return *this;
 }
-DialogScript& DialogScript::key(USHORT virtualKey) {
-    steps_.push_back({AutomationStep::Kind::Key, 0, virtualKey, {}});
+DialogScript& DialogScript::key(USHORT virtualKey, USHORT control) {
+    steps_.push_back({AutomationStep::Kind::Key, control, virtualKey, {}});
     return *this;
 }
 DialogScript& DialogScript::dismiss(ULONG result) {
@@ -52,6 +52,16 @@ DialogScript& DialogScript::dismiss(ULONG result) {
 namespace pm {
 namespace {
 
+// The record entry of a dialog, to note its result when it ends.
+struct Running {
+    HWND dialog = 0;
+    size_t recordIndex = 0;
+    bool modal = true;
+    std::vector<AutomationStep> steps;
+    size_t next = 0;
+    int waits = 0;  // turns spent waiting for the queue to empty after the last step
+};
+
 struct Automation {
     std::mutex lock;
     bool on = false;
@@ -60,21 +70,14 @@ struct Automation {
     std::vector<ShownWindow> shown;
     std::vector<HWND> modalStack;      // dialogs whose loop runs, innermost last
     std::map<HWND, size_t> recordOf;   // a running dialog's entry in `shown`
+    std::map<HWND, std::shared_ptr<Running>> running;  // scripts under way, by dialog
+    std::vector<HWND> parked;          // dialogs whose next turn waits for a dialog above them
 };
 
 Automation& State() {
     static Automation state;
     return state;
 }
-
-// The record entry of a dialog, to note its result when it ends.
-struct Running {
-    HWND dialog = 0;
-    size_t recordIndex = 0;
-    bool modal = true;
-    std::vector<AutomationStep> steps;
-    size_t next = 0;
-};
 
 bool Innermost(HWND dialog) {
     Automation& state = State();
@@ -96,9 +99,13 @@ int QtKeyOf(LONG virtualKey) {
 }
 
 // Keys go where a user's keys go: the widget with the focus inside the dialog.
-void PressKey(HWND dialog, LONG virtualKey) {
+void PressKey(HWND dialog, USHORT control, LONG virtualKey) {
     DialogWidget* widget = DialogOf(dialog);
     if (widget == nullptr) return;
+    if (control != 0) {
+        WindowPtr record = FindWindow(WinWindowFromID(dialog, control));
+        if (record != nullptr && record->widget != nullptr) record->widget->setFocus(Qt::OtherFocusReason);
+    }
     QWidget* target = widget->focusWidget() != nullptr ? widget->focusWidget() : widget;
     QKeyEvent down(QEvent::KeyPress, QtKeyOf(virtualKey), Qt::NoModifier);
     QKeyEvent up(QEvent::KeyRelease, QtKeyOf(virtualKey), Qt::NoModifier);
@@ -141,23 +148,36 @@ void RunStep(HWND dialog, const AutomationStep& step) {
     case Kind::EnterItem: EnterItem(dialog, step); break;
     case Kind::Check: Check(dialog, step); break;
     case Kind::Click: WinSendDlgItemMsg(dialog, step.control, BM_CLICK, 0, 0); break;
-    case Kind::Key: PressKey(dialog, step.value); break;
+    case Kind::Key: PressKey(dialog, step.control, step.value); break;
     case Kind::Dismiss: WinDismissDlg(dialog, static_cast<ULONG>(step.value)); break;
     }
 }
 
-// One step per turn: what a step posts (a push button's WM_COMMAND) is handled before the
-// next one runs. A modal dialog still open after its last step is cancelled.
-void Advance(std::shared_ptr<Running> running) {
+// One step per turn of the dialog's loop: the turn is a message posted to the dialog, so
+// what a step posts (a push button's WM_COMMAND) is handled before the next step runs. A
+// modal dialog still open after its last step is cancelled.
+void PostTurn(HWND dialog) { WinPostMsg(dialog, kAutomationTurn, 0, 0); }
+
+void Advance(const std::shared_ptr<Running>& running) {
     DialogWidget* widget = DialogOf(running->dialog);
     if (widget == nullptr || widget->dismissed()) return;
     if (!Innermost(running->dialog)) {
-        QTimer::singleShot(1, [running] { Advance(running); });
+        Automation& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        state.parked.push_back(running->dialog);  // goes on when the dialog above it ends
         return;
     }
     if (running->next < running->steps.size()) {
         RunStep(running->dialog, running->steps[running->next++]);
-        QTimer::singleShot(0, [running] { Advance(running); });
+        PostTurn(running->dialog);
+        return;
+    }
+    // Before giving up on the dialog, let what is already queued (a WM_COMMAND on its way)
+    // arrive; a program that keeps its queue busy still gets the way out after a while.
+    QMSG pending;
+    if (running->modal && running->waits < 64 && WinPeekMsg(0, &pending, 0, 0, 0, PM_NOREMOVE)) {
+        ++running->waits;
+        PostTurn(running->dialog);
         return;
     }
     if (running->modal) {
@@ -220,8 +240,28 @@ void AutomationDialogShown(HWND dialog, USHORT dialogId, const std::string& titl
         state.recordOf[dialog] = running->recordIndex;
         state.shown.push_back(shown);
         if (modal) state.modalStack.push_back(dialog);
+        state.running[dialog] = running;
     }
-    QTimer::singleShot(0, [running] { Advance(running); });
+    if (modal) {
+        PostTurn(dialog);
+    } else {
+        // A modeless dialog runs in the program's loop, which knows nothing of turns.
+        QTimer::singleShot(0, [running] {
+            for (size_t i = 0; i < running->steps.size(); ++i) RunStep(running->dialog, running->steps[i]);
+        });
+    }
+}
+
+void AutomationTurn(HWND dialog) {
+    std::shared_ptr<Running> running;
+    {
+        Automation& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        auto found = state.running.find(dialog);
+        if (found == state.running.end()) return;
+        running = found->second;
+    }
+    Advance(running);
 }
 
 // Called when a modal dialog's loop ends: the record gets its result, the stack drops it.
@@ -229,6 +269,9 @@ void AutomationDialogEnded(HWND dialog, ULONG result) {
     Automation& state = State();
     std::lock_guard<std::mutex> hold(state.lock);
     std::erase(state.modalStack, dialog);
+    state.running.erase(dialog);
+    for (HWND waiting : state.parked) PostTurn(waiting);
+    state.parked.clear();
     auto found = state.recordOf.find(dialog);
     if (found == state.recordOf.end()) return;
     if (found->second < state.shown.size()) state.shown[found->second].result = result;
@@ -267,6 +310,8 @@ void AutomationStart() {
     state.shown.clear();
     state.modalStack.clear();
     state.recordOf.clear();
+    state.running.clear();
+    state.parked.clear();
 }
 
 void AutomationStop() {

@@ -502,6 +502,11 @@ HWND CreateControl(const ControlTemplate& control, HWND dialog, QWidget* dialogW
     init.owner = dialog;
     init.id = control.id;
     init.style = control.style;
+    // The template's text is in place before the window exists, so it is no change to report.
+    if (auto* field = dynamic_cast<EntryField*>(made.widget)) {
+        field->setText(QString::fromStdString(control.text));
+        field->takeChanged();
+    }
     const HWND hwnd = RegisterWidgetWindow(made.widget, init);
     if (hwnd == 0) {
         delete made.widget;
@@ -509,8 +514,6 @@ HWND CreateControl(const ControlTemplate& control, HWND dialog, QWidget* dialogW
     }
     if (auto* field = dynamic_cast<EntryField*>(made.widget)) {
         field->attach(hwnd);
-        field->setText(QString::fromStdString(control.text));
-        field->takeChanged();
     } else if (auto* list = dynamic_cast<ListBox*>(made.widget)) {
         list->attach(hwnd);
     } else if (auto* button = dynamic_cast<QAbstractButton*>(made.widget)) {
@@ -542,7 +545,8 @@ HWND CreateControl(const ControlTemplate& control, HWND dialog, QWidget* dialogW
 }
 
 HWND DefaultPushButton(HWND dialog) {
-    QWidget* focus = QApplication::focusWidget();
+    DialogWidget* widget = DialogOf(dialog);
+    QWidget* focus = widget != nullptr ? widget->focusWidget() : nullptr;
     const HWND focused = focus != nullptr ? WindowFromWidget(focus) : 0;
     if (focused != 0 && IsPushButton(focused)) {
         WindowPtr record = FindWindow(focused);

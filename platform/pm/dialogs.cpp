@@ -124,6 +124,10 @@ bool RunModalLoop(const std::function<bool()>& done) {
             WinPostMsg(0, WM_QUIT, message.mp1, message.mp2);
             return false;
         }
+        if (message.msg == kAutomationTurn) {
+            AutomationTurn(message.hwnd);
+            continue;
+        }
         WinDispatchMsg(0, &message);
     }
     return true;

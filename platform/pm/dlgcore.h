@@ -76,6 +76,10 @@ bool RunModalLoop(const std::function<bool()>& done);
 bool AutomationOn();
 // A dialog was made and initialised; the hook answers it (or dismisses it) from the loop.
 void AutomationDialogShown(HWND dialog, USHORT dialogId, const std::string& title, bool modal);
+// The message that gives a scripted modal dialog its next step; the modal loop hands it to
+// AutomationTurn instead of the dialog procedure.
+constexpr ULONG kAutomationTurn = 0x0FF0;
+void AutomationTurn(HWND dialog);
 // A dialog's loop ended with `result` (the record notes it).
 void AutomationDialogEnded(HWND dialog, ULONG result);
 // A message box is to be shown: in automation it is answered here, without a window.
