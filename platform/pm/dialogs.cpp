@@ -239,7 +239,7 @@ MRESULT DialogChar(HWND dialog, MPARAM mp1, MPARAM mp2) {
     case VK_ENTER:
     case VK_NEWLINE: return DialogEnter(dialog);
     case VK_ESC:
-        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return 1;
     default: return 0;
     }
