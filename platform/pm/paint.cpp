@@ -12,26 +12,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <set>
-
 namespace pm {
 
 void SetFrameIconFromResources(HWND frame, HMODULE resources, ULONG resourceId);  // bitmaps.cpp
 
 namespace {
-
-// Windows whose WM_PAINT is queued, and how often each began painting, so that a WM_PAINT the
-// procedure leaves unanswered validates the window as default painting does.
-struct PaintState {
-    std::mutex lock;
-    std::set<HWND> queued;
-    std::map<HWND, unsigned> begun;
-};
-
-PaintState& ThePaintState() {
-    static PaintState state;
-    return state;
-}
 
 RECTL WindowRect(const WindowRecord& window) {
     if (window.surface) {
@@ -43,59 +28,16 @@ RECTL WindowRect(const WindowRecord& window) {
     return RECTL{};
 }
 
-bool WindowShown(const WindowRecord& window) {
-    return window.widget && window.widget->isVisible();
+// A PM rectangle of the window in the widget's coordinates (y down).
+QRect WidgetArea(const WindowRecord& window, const RECTL& rect) {
+    const int height = window.widget ? window.widget->height() : 0;
+    return QRect(QPoint(rect.xLeft, height - rect.yTop), QPoint(rect.xRight - 1, height - rect.yBottom - 1));
 }
 
-void DeliverPaint(HWND hwnd);
-
-void QueuePaint(HWND hwnd) {
-    PaintState& state = ThePaintState();
-    {
-        std::lock_guard guard(state.lock);
-        if (!state.queued.insert(hwnd).second) {
-            return;  // one WM_PAINT covers everything invalidated until it is handled
-        }
-    }
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QMetaObject::invokeMethod(app, [hwnd] { DeliverPaint(hwnd); }, Qt::QueuedConnection);
-    }
-}
-
-unsigned BegunCount(HWND hwnd) {
-    PaintState& state = ThePaintState();
-    std::lock_guard guard(state.lock);
-    return state.begun[hwnd];
-}
-
-bool HasUpdate(WindowRecord& window) {
-    std::lock_guard guard(window.lock);
-    return !RectEmpty(window.updateRect);
-}
-
-// Sends WM_PAINT when the window is shown and has something to paint; a window that does not
-// begin painting is validated afterwards, so it is not asked again and again.
-void SendPaint(const WindowPtr& window) {
-    if (!window || !WindowShown(*window) || !HasUpdate(*window)) {
-        return;
-    }
-    const unsigned before = BegunCount(window->hwnd);
-    Deliver(window->hwnd, WM_PAINT, 0, 0);
-    if (BegunCount(window->hwnd) == before) {
-        std::lock_guard guard(window->lock);
-        window->updateRect = RECTL{};
-    }
-}
-
-void DeliverPaint(HWND hwnd) {
-    {
-        PaintState& state = ThePaintState();
-        std::lock_guard guard(state.lock);
-        state.queued.erase(hwnd);
-    }
-    SendPaint(FindWindow(hwnd));
-}
-
+// The widget's paint event is where the window system delivers WM_PAINT: it joins Qt's
+// exposed area to the update rectangle, sends WM_PAINT and shows the surface. So invalidating
+// is asking Qt for a paint of the area, and the update rectangle always lies inside the area
+// of the paint event that answers it.
 void AddUpdate(WindowRecord& window, const RECTL& rect) {
     const RECTL area = IntersectRect(rect, WindowRect(window));
     if (RectEmpty(area)) {
@@ -105,15 +47,19 @@ void AddUpdate(WindowRecord& window, const RECTL& rect) {
         std::lock_guard guard(window.lock);
         window.updateRect = UnionRect(window.updateRect, area);
     }
-    QueuePaint(window.hwnd);
+    if (window.widget) {
+        window.widget->update(WidgetArea(window, area));
+    }
 }
 
 qreal WidgetRatio(const WindowRecord& window) {
     return window.widget ? window.widget->devicePixelRatioF() : 1.0;
 }
 
-// The image follows the window: the old picture stays at its PM coordinates and what is new
-// waits for WM_PAINT (all of it for a class that asks to be redrawn on every size change).
+// The image follows the window: the old picture stays at its PM coordinates (it keeps its
+// distance from the lower edge) and what is new waits for WM_PAINT (all of it for a class
+// that asks to be redrawn on every size change). A change of height moves the picture on the
+// widget, so the widget shows all of it again.
 void ResizeSurface(WindowRecord& window, LONG cx, LONG cy) {
     std::shared_ptr<PaintSurface> surface = WindowSurface(window.hwnd);
     if (!surface) {
@@ -139,6 +85,9 @@ void ResizeSurface(WindowRecord& window, LONG cx, LONG cy) {
         window.updateRect = IntersectRect(window.updateRect, SurfaceRect(*surface));
     }
     AddUpdate(window, fresh);
+    if (cy != before.yTop && window.widget) {
+        window.widget->update();
+    }
 }
 
 void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area) {
@@ -146,32 +95,24 @@ void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area) {
     if (!surface || !window.widget) {
         return;
     }
-    const QSize size = window.widget->size();
-    if (size.width() != surface->width || size.height() != surface->height || WidgetRatio(window) != surface->ratio) {
-        ResizeSurface(window, size.width(), size.height());
-    }
     painter.fillRect(area, QColor::fromRgb(ColorOrDefault(SYSCLR_WINDOW)));
     const QRect shown = area.intersected(QRect(0, 0, surface->width, surface->height));
     if (!shown.isEmpty()) {
         const QRect source = surface->Physical(shown);
         painter.drawImage(QRectF(shown), surface->image, QRectF(source));
     }
-    // A window that was hidden when it was invalidated gets its WM_PAINT once it shows.
-    if (HasUpdate(window)) {
-        QueuePaint(window.hwnd);
+    // A move to a screen of another pixel ratio: the next paint redraws at the new ratio.
+    if (WidgetRatio(window) != surface->ratio) {
+        const QSize size = window.widget->size();
+        ResizeSurface(window, size.width(), size.height());
     }
 }
 
 void WindowGone(WindowRecord& window) {
     ForgetWindowSpaces(window.hwnd);
-    {
-        std::lock_guard guard(window.lock);
-        window.surface.reset();
-        window.updateRect = RECTL{};
-    }
-    PaintState& state = ThePaintState();
-    std::lock_guard guard(state.lock);
-    state.begun.erase(window.hwnd);
+    std::lock_guard guard(window.lock);
+    window.surface.reset();
+    window.updateRect = RECTL{};
 }
 
 }  // namespace
@@ -204,8 +145,11 @@ std::shared_ptr<PaintSurface> WindowSurface(HWND hwnd) {
         if (widget) {
             surface->Resize(widget->width(), widget->height(), widget->devicePixelRatioF(),
                             ColorOrDefault(SYSCLR_WINDOW));
+            // Drawing outside a paint shows at the next paint of the widget. Inside the
+            // widget's paint event the event itself shows what WM_PAINT drew; asking for
+            // another paint there would paint for ever.
             surface->changed = [widget](const QRect& area) {
-                if (widget) {
+                if (widget && !widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
                     widget->update(area);
                 }
             };
@@ -244,11 +188,6 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update) {
         area = window->updateRect;
         window->updateRect = RECTL{};
     }
-    {
-        PaintState& state = ThePaintState();
-        std::lock_guard guard(state.lock);
-        ++state.begun[hwnd];
-    }
     space->painting = true;
     space->paintClip = area;
     if (update != nullptr) {
@@ -263,6 +202,8 @@ BOOL WinEndPaint(HPS hps) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
     space->painting = false;
+    // Outside the widget's paint event (a paint the program began itself) this asks the
+    // widget to show the painted area; inside it the event shows it (see WindowSurface).
     if (PaintSurface* surface = SpaceSurface(*space)) {
         surface->Changed(surface->Physical(space->paintClip));
     }
@@ -291,7 +232,14 @@ BOOL WinUpdateWindow(HWND hwnd) {
     if (!window) {
         return Fail(PMERR_INVALID_HWND);
     }
-    SendPaint(window);
+    RECTL update{};
+    {
+        std::lock_guard guard(window->lock);
+        update = window->updateRect;
+    }
+    if (!RectEmpty(update) && window->widget && window->widget->isVisible()) {
+        window->widget->repaint(WidgetArea(*window, update));  // its paint event sends WM_PAINT now
+    }
     return TRUE;
 }
 
