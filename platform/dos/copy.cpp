@@ -6,6 +6,7 @@
 #include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
+#include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
 
 #include <fcntl.h>
@@ -65,21 +66,8 @@ APIRET PathCode(int error) {
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
-std::string Join(const std::string& directory, const std::string& name) {
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
 
-bool SameEntry(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Read-only in the sense of the file attributes: the owner may not write.
 bool IsReadOnly(const struct stat& status) {
@@ -102,7 +90,7 @@ std::string RandomSuffix() {
 template <typename Create>
 int CreateTemporary(const std::string& directory, std::string& path, Create create) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = Join(directory, kTemporaryPrefix + RandomSuffix());
+        path = dos::HostJoin(directory, kTemporaryPrefix + RandomSuffix());
         if (create(path)) {
             return 0;
         }
@@ -295,7 +283,7 @@ APIRET InspectFileTarget(const struct stat& source, const std::string& target, d
     state.exists = true;
     struct stat followed;
     const bool resolves = ::stat(target.c_str(), &followed) == 0;
-    if (SameEntry(source, state.status) || (resolves && SameEntry(source, followed))) {
+    if (dos::SameEntry(source, state.status) || (resolves && dos::SameEntry(source, followed))) {
         return ERROR_SHARING_VIOLATION;
     }
     if (S_ISDIR(state.status.st_mode) || (resolves && S_ISDIR(followed.st_mode))) {
@@ -368,7 +356,7 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
 
     std::string temporary;
     Descriptor out;
-    int error = CreateTemporary(ParentOf(target), temporary, [&out](const std::string& path) {
+    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&out](const std::string& path) {
         out.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         return out.Valid();
     });
@@ -390,7 +378,7 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
         return error == EEXIST ? ERROR_ACCESS_DENIED : FileCode(error);
     }
     if (options.durability == dos::Durability::Synced && directorySync == DirectorySync::Now) {
-        if (const int syncError = SyncDirectory(ParentOf(target))) {
+        if (const int syncError = SyncDirectory(dos::HostParentOf(target))) {
             return FileCode(syncError);
         }
     }
@@ -426,7 +414,7 @@ APIRET CopyLink(const std::string& source, const std::string& target, const dos:
     TargetState state;
     if (::lstat(target.c_str(), &state.status) == 0) {
         state.exists = true;
-        if (SameEntry(status, state.status)) {
+        if (dos::SameEntry(status, state.status)) {
             return ERROR_SHARING_VIOLATION;
         }
         if (S_ISDIR(state.status.st_mode) || options.existing == dos::Existing::Refuse) {
@@ -436,7 +424,7 @@ APIRET CopyLink(const std::string& source, const std::string& target, const dos:
         return PathCode(errno);
     }
     std::string temporary;
-    int error = CreateTemporary(ParentOf(target), temporary, [&content](const std::string& path) {
+    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&content](const std::string& path) {
         return ::symlink(content.c_str(), path.c_str()) == 0;
     });
     if (error != 0) {
@@ -453,7 +441,7 @@ APIRET CopyLink(const std::string& source, const std::string& target, const dos:
         return error == EEXIST ? ERROR_ACCESS_DENIED : FileCode(error);
     }
     if (options.durability == dos::Durability::Synced && directorySync == DirectorySync::Now) {
-        if (const int syncError = SyncDirectory(ParentOf(target))) {
+        if (const int syncError = SyncDirectory(dos::HostParentOf(target))) {
             return FileCode(syncError);
         }
     }
@@ -496,7 +484,7 @@ void RemoveTemporaryTree(const std::string& path) {
     std::vector<std::string> names;
     ReadNames(path, names);
     for (const std::string& name : names) {
-        RemoveTemporaryTree(Join(path, name));
+        RemoveTemporaryTree(dos::HostJoin(path, name));
     }
     ::rmdir(path.c_str());
 }
@@ -504,12 +492,12 @@ void RemoveTemporaryTree(const std::string& path) {
 // True when target's parent directory is directory itself or lies inside it.
 bool LiesInside(const std::string& target, const struct stat& directory) {
     char resolved[PATH_MAX];
-    if (::realpath(ParentOf(target).c_str(), resolved) == nullptr) {
+    if (::realpath(dos::HostParentOf(target).c_str(), resolved) == nullptr) {
         return false;
     }
-    for (std::string path = resolved;; path = ParentOf(path)) {
+    for (std::string path = resolved;; path = dos::HostParentOf(path)) {
         struct stat status;
-        if (::stat(path.c_str(), &status) == 0 && SameEntry(status, directory)) {
+        if (::stat(path.c_str(), &status) == 0 && dos::SameEntry(status, directory)) {
             return true;
         }
         if (path == "/" || path == ".") {
@@ -546,7 +534,7 @@ APIRET CopyTreeEntry(const std::string& source, const std::string& target, const
     if (!S_ISDIR(existing.st_mode) || options.existing != dos::Existing::Replace) {
         return ERROR_ACCESS_DENIED;
     }
-    if (SameEntry(status, existing)) {
+    if (dos::SameEntry(status, existing)) {
         return ERROR_SHARING_VIOLATION;
     }
     return CopyDirectoryInto(source, target, options);
@@ -559,7 +547,7 @@ APIRET CopyDirectoryInto(const std::string& source, const std::string& target, c
         return PathCode(error);
     }
     for (const std::string& name : names) {
-        if (APIRET rc = CopyTreeEntry(Join(source, name), Join(target, name), options)) {
+        if (APIRET rc = CopyTreeEntry(dos::HostJoin(source, name), dos::HostJoin(target, name), options)) {
             return rc;
         }
     }
@@ -598,7 +586,7 @@ int FinishDirectory(const std::string& source, const struct stat& status, const 
 APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, const std::string& target,
                         const dos::CopyOptions& options) {
     std::string temporary;
-    int error = CreateTemporary(ParentOf(target), temporary,
+    int error = CreateTemporary(dos::HostParentOf(target), temporary,
                                 [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; });
     if (error != 0) {
         return PathCode(error);
@@ -612,7 +600,7 @@ APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, co
         rc = PathCode(error);
     }
     for (std::size_t i = 0; rc == NO_ERROR && i < names.size(); ++i) {
-        rc = CopyTreeEntry(Join(source, names[i]), Join(temporary, names[i]), inside);
+        rc = CopyTreeEntry(dos::HostJoin(source, names[i]), dos::HostJoin(temporary, names[i]), inside);
     }
     if (rc == NO_ERROR && (error = FinishDirectory(source, status, temporary, options)) != 0) {
         rc = FileCode(error);
@@ -638,20 +626,20 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
         }
         APIRET rc = CopyDirectoryNew(source, status, target, options);
         if (rc == NO_ERROR && options.durability == dos::Durability::Synced) {
-            if (int error = SyncDirectory(ParentOf(target))) {
+            if (int error = SyncDirectory(dos::HostParentOf(target))) {
                 return FileCode(error);
             }
         }
         return rc;
     }
     struct stat followed;
-    if (SameEntry(status, existing) || (::stat(target.c_str(), &followed) == 0 && SameEntry(status, followed))) {
+    if (dos::SameEntry(status, existing) || (::stat(target.c_str(), &followed) == 0 && dos::SameEntry(status, followed))) {
         return ERROR_SHARING_VIOLATION;
     }
     if (!S_ISDIR(existing.st_mode) || options.existing != dos::Existing::Replace) {
         return ERROR_ACCESS_DENIED;
     }
-    if (LiesInside(Join(target, "x"), status)) {
+    if (LiesInside(dos::HostJoin(target, "x"), status)) {
         return ERROR_ACCESS_DENIED;
     }
     return CopyDirectoryInto(source, target, options);
@@ -702,7 +690,7 @@ APIRET RemoveTreeOnDevice(const std::string& path, dev_t device) {
         return PathCode(error);
     }
     for (const std::string& name : names) {
-        if (APIRET rc = RemoveTreeOnDevice(Join(path, name), device)) {
+        if (APIRET rc = RemoveTreeOnDevice(dos::HostJoin(path, name), device)) {
             return rc;
         }
     }

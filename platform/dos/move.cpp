@@ -4,6 +4,7 @@
 // only then is the source removed. Moves between drive letters are the caller's copy.
 #include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
 
 #include <fcntl.h>
@@ -22,17 +23,7 @@ APIRET PathCode(int error) {
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
-bool SameEntry(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // The last component of a drive-form path as the caller wrote it ("A.TXT" of "D:\X\A.TXT").
 std::string GivenName(const std::string& path) {
@@ -50,12 +41,12 @@ std::string GivenName(const std::string& path) {
 // True when the directory of target is directory itself or lies inside it.
 bool LiesInside(const std::string& target, const struct stat& directory) {
     char resolved[PATH_MAX];
-    if (::realpath(ParentOf(target).c_str(), resolved) == nullptr) {
+    if (::realpath(dos::HostParentOf(target).c_str(), resolved) == nullptr) {
         return false;
     }
-    for (std::string path = resolved;; path = ParentOf(path)) {
+    for (std::string path = resolved;; path = dos::HostParentOf(path)) {
         struct stat status;
-        if (::stat(path.c_str(), &status) == 0 && SameEntry(status, directory)) {
+        if (::stat(path.c_str(), &status) == 0 && dos::SameEntry(status, directory)) {
             return true;
         }
         if (path == "/") {
@@ -110,7 +101,7 @@ APIRET RenameCase(const std::string& from, const struct stat& source, const std:
     }
     // A case-blind host file system (vfat) sees the new spelling as the existing entry.
     struct stat status;
-    const bool sameFile = ::lstat(to.c_str(), &status) == 0 && SameEntry(status, source);
+    const bool sameFile = ::lstat(to.c_str(), &status) == 0 && dos::SameEntry(status, source);
     if ((errno == EEXIST || errno == EINVAL) && sameFile) {
         return ::rename(from.c_str(), to.c_str()) == 0 ? NO_ERROR : PathCode(errno);
     }
@@ -170,7 +161,7 @@ APIRET DosMove(const std::string& source, const std::string& target) {
             if (name.empty() || name == "." || name == "..") {
                 return ERROR_ACCESS_DENIED;
             }
-            const std::string parent = ParentOf(to.hostPath);
+            const std::string parent = dos::HostParentOf(to.hostPath);
             return RenameCase(from.hostPath, status, (parent == "/" ? "" : parent) + "/" + name);
         }
         return ERROR_ACCESS_DENIED;  // also a second hard link of the same file
@@ -189,8 +180,8 @@ APIRET DosMove(const std::string& source, const std::string& target) {
         return error == EEXIST ? ERROR_ACCESS_DENIED : PathCode(error);
     }
     if (dos::VerifyWrites()) {
-        const std::string oldDirectory = ParentOf(from.hostPath);
-        const std::string newDirectory = ParentOf(to.hostPath);
+        const std::string oldDirectory = dos::HostParentOf(from.hostPath);
+        const std::string newDirectory = dos::HostParentOf(to.hostPath);
         int syncError = SyncDirectory(newDirectory);
         if (syncError == 0 && oldDirectory != newDirectory) {
             syncError = SyncDirectory(oldDirectory);
