@@ -1,5 +1,5 @@
 // The font dialog: the desktop's font dialog (Qt's own, not a native one, so that it can be
-// answered under automation) preset from a FONTDLG record and answering through it: the
+// answered by a test) preset from a FONTDLG record and answering through it: the
 // chosen font as an outline-font FATTRS (its em height in pels at the screen's font
 // resolution, as the old system's outline fonts were sized), its point size as 16.16 and
 // DID_OK or DID_CANCEL.
@@ -8,6 +8,7 @@
 #include "platform/pm/fonts.h"
 #include "platform/pm/gpi.h"
 #include "platform/pm/window.h"
+#include "platform/pmautomate.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -140,8 +141,9 @@ HWND WinFontDlg(HWND /*parent*/, HWND owner, FONTDLG* dialog) {
     }
     box.setCurrentFont(InitialFont(*dialog));
     SetPreview(box, dialog->pszPreview);
+    // Under the automation hook a dialog nobody answers is cancelled: a test never waits.
     const FontDialogAnswer& answer = Answer();
-    const int result = answer ? answer(box) : box.exec();
+    const int result = answer ? answer(box) : AutomationActive() ? QDialog::Rejected : box.exec();
     dialog->lReturn = result == QDialog::Accepted ? DID_OK : DID_CANCEL;
     if (dialog->lReturn == DID_OK) {
         Fill(*dialog, box.currentFont());

@@ -1,5 +1,6 @@
-// Internal to the painting module: the seam through which tests (and the automation hook)
-// answer the font dialog without a user. The call itself, WinFontDlg, is declared in pmgpi.h.
+// Internal to the painting module: the seam through which tests answer the font dialog
+// without a user. The call itself, WinFontDlg, is declared in pmgpi.h. With the automation
+// hook of pmautomate.h on and no answer here, the dialog is cancelled without showing.
 #pragma once
 
 #include <functional>
