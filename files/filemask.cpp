@@ -1,0 +1,41 @@
+// Module FILES: InstallFileMask. The mask text is kept as typed; only the pattern list is
+// derived from it, so a mask read back from the profile installs to the same list.
+#include "files/filemask.h"
+
+#include "app/diagnostics.h"
+#include "app/state.h"
+#include "items/item.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kSeparators = " ;,";
+
+}  // namespace
+
+void InstallFileMask(const std::string& mask)
+{
+    AppState& app = App();
+    app.fileMask = mask;
+    ItemListFree(&app.maskPatterns);
+
+    // A text without a separator is one mask, which the directory search applies itself.
+    if (mask.find_first_of(kSeparators) == std::string::npos)
+        return;
+
+    app.maskPatterns = ItemListCreate();
+    ASSERT(app.maskPatterns != nullptr);
+    std::size_t start = 0;
+    while (start <= mask.size()) {
+        std::size_t end = mask.find_first_of(kSeparators, start);
+        if (end == std::string::npos)
+            end = mask.size();
+        if (end > start) {
+            Item* pattern = ItemCreate(std::string_view(mask).substr(start, end - start), 0);
+            ASSERT(pattern != nullptr);
+            ItemListAppend(app.maskPatterns, pattern);
+        }
+        start = end + 1;
+    }
+}

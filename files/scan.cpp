@@ -1,0 +1,452 @@
+// Module FILES: the FileScan thread and its hand-shake, ReadDirectory and ScanDirectory.
+// The thread is the only writer of fileList and driveList; the window thread keeps away from
+// both while scanBusy is set. Boxes the thread has to show travel to a small object window
+// made on the window thread, because boxes belong to that thread.
+#include "files/scan.h"
+
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "commands/wildcard.h"
+#include "files/sort.h"
+#include "items/currentdir.h"
+#include "items/drives.h"
+#include "platform/crt.h"
+#include "platform/pmwin.h"
+
+#include <string_view>
+
+std::atomic<ULONG> scanRequest{SCAN_IDLE};
+std::atomic<ULONG> scanNotify{0};
+
+namespace {
+
+constexpr const char* kModule = "FILES";
+
+// The scan thread's stack, as the window thread asks for it; the platform gives at least this.
+constexpr unsigned kScanStack = 50000;
+// Every wait for scanMutex gives up after three minutes; the outcome is not examined, since a
+// hand-shake that cannot get the mutex in that time has nothing better to do than go on.
+constexpr ULONG kScanMutexWait = 180000;
+
+// Search attributes of the directories-only pass; the scan lists directories only when the
+// attribute is exactly one of them.
+constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
+constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
+
+// ---------------------------------------------------------------------------------------
+// Boxes from the scan thread.
+
+constexpr const char* kReportClass = "OstrelScanReport";
+
+HWND reportWindow = 0;    // object window on the window thread that shows the scan's boxes
+TID windowThread = 0;     // the thread that owns the windows, 0 before FileScanStart
+
+// One box to show: what UM_SCAN_REPORT carries.
+struct ScanReport {
+    std::string caption;  // the box's title
+    APIRET rc;            // the code shown under it
+};
+
+TID CurrentThread()
+{
+    TIB* tib = nullptr;
+    PIB* pib = nullptr;
+    DosGetInfoBlocks(&tib, &pib);
+    return tib != nullptr ? tib->tib_ordinal : 0;
+}
+
+MRESULT ReportWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == UM_SCAN_REPORT) {
+        ScanReport* report = PVOIDFROMMP<ScanReport>(mp1);
+        ShowErrorCodeBox(report->caption, static_cast<LONG>(report->rc));
+        delete report;
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Made on the window thread; without a window system (a tool, a test without one) the boxes
+// are only logged.
+void CreateReportWindow()
+{
+    windowThread = CurrentThread();
+    if (reportWindow != 0 || App().anchorBlock == 0)
+        return;
+    if (!WinRegisterClass(App().anchorBlock, kReportClass, ReportWindowProc, 0, 0))
+        return;
+    reportWindow = WinCreateWindow(HWND_OBJECT, kReportClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+}
+
+// "Cannot Change to Directory %s" with the directory's path after the drive, less its
+// trailing backslash, and the code. On the window thread the box comes at once; from the scan
+// thread it is posted, so a scan never waits for the user (nor for a window thread that is
+// itself waiting for the scan, as window creation does).
+void ReportCannotChange(const std::string& path, APIRET rc)
+{
+    std::string shown = path.size() > 2 && path[1] == ':' ? path.substr(2) : path;
+    if (shown.size() > 1 && shown.back() == '\\')
+        shown.pop_back();
+    std::string caption = "Cannot Change to Directory " + shown;
+    if (windowThread != 0 && CurrentThread() == windowThread) {
+        ShowErrorCodeBox(caption, static_cast<LONG>(rc));
+        return;
+    }
+    auto* report = new ScanReport{caption, rc};
+    if (reportWindow == 0 || !WinPostMsg(reportWindow, UM_SCAN_REPORT, MPFROMP(report), 0)) {
+        delete report;
+        LogFormatted("%s: Error Code = %u\n", caption.c_str(), static_cast<unsigned>(rc));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The hand-shake.
+
+void Request(ULONG code)
+{
+    // The three steps stand under the mutex together, so that the thread, which looks at the
+    // pending post under the same mutex when it finishes, can never clear scanBusy for a
+    // request it has not served.
+    AppState& app = App();
+    DosRequestMutexSem(app.scanMutex, kScanMutexWait);
+    app.scanBusy = 1;
+    scanRequest = code;
+    DosPostEventSem(app.scanGo);
+    DosReleaseMutexSem(app.scanMutex);
+}
+
+// Waits for the next request; answers its code.
+ULONG TakeRequest()
+{
+    AppState& app = App();
+    DosWaitEventSem(app.scanGo, SEM_INDEFINITE_WAIT);
+    DosRequestMutexSem(app.scanMutex, kScanMutexWait);
+    ULONG posts = 0;
+    DosResetEventSem(app.scanGo, &posts);
+    ULONG code = scanRequest;
+    DosReleaseMutexSem(app.scanMutex);
+    return code;
+}
+
+// Ends a scan: idle and not busy, unless a request came in while it ran; that one keeps the
+// lists busy until the scan that serves it is over.
+void FinishRequest()
+{
+    AppState& app = App();
+    DosRequestMutexSem(app.scanMutex, kScanMutexWait);
+    ULONG posts = 0;
+    if (DosQueryEventSem(app.scanGo, &posts) != NO_ERROR || posts == 0) {
+        scanRequest = SCAN_IDLE;
+        app.scanBusy = 0;
+    }
+    DosReleaseMutexSem(app.scanMutex);
+    DosPostEventSem(app.scanDone);
+}
+
+// Enters currentPath again before a scan: another program may have removed it, or the
+// process's current directory may have moved (a dialog walks through directories).
+void EnterCurrentPath()
+{
+    const std::string& path = App().currentPath;
+    APIRET rc = DosSetCurrentDir(PathWithoutTrailingSlash(path));
+    if (rc == NO_ERROR)
+        return;
+    ReportCannotChange(path, rc);
+    ChangeDirectory("\\");
+}
+
+// The first entry gets the cursor and the mark, each flagged for repaint when it is new.
+void MarkFirst(ItemList* list)
+{
+    Item* first = list->first;
+    if (first == nullptr)
+        return;
+    if (!(first->flags & ITEM_CURSOR))
+        first->flags |= ITEM_CURSOR | ITEM_REPAINT;
+    if (!(first->flags & ITEM_MARKED))
+        first->flags |= ITEM_MARKED | ITEM_REPAINT;
+}
+
+// The cursor on the first entry, which is also the only marked one.
+void ResetSelection(ItemList* list)
+{
+    if (list == nullptr)
+        return;
+    ItemListUnmarkAll(list);
+    for (Item* item = list->first; item != nullptr; item = item->next) {
+        if (item->flags & ITEM_CURSOR)
+            item->flags = static_cast<USHORT>((item->flags & ~ITEM_CURSOR) | ITEM_REPAINT);
+    }
+    MarkFirst(list);
+}
+
+void FlagAllForRepaint(ItemList* list)
+{
+    for (Item* item = list != nullptr ? list->first : nullptr; item != nullptr; item = item->next)
+        item->flags |= ITEM_REPAINT;
+}
+
+void Serve(ULONG code)
+{
+    AppState& app = App();
+    switch (code) {
+    case SCAN_RESORT:
+        SortFileList(app.fileList);
+        FlagAllForRepaint(app.fileList);
+        break;
+    case SCAN_DIRECTORY:
+        ReadCurrentDirectory();
+        SortFileList(app.fileList);
+        break;
+    default:
+        DriveListRefresh(&app.driveList);
+        ReadCurrentDirectory();
+        SortFileList(app.fileList);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree view and the sizes of sub-directories walk whole trees; until those walks are
+// written, the tree view lists the current directory as the normal view does and the
+// directories keep the sizes their records carry.
+
+APIRET ReadTreeAsDirectory(ItemList** holder, const std::string& path, const std::string& mask, ULONG attribute)
+{
+    return ReadDirectory(holder, path, mask, attribute);
+}
+
+void KeepRecordedDirectorySizes(ItemList*) {}
+
+// ---------------------------------------------------------------------------------------
+// The directory pass.
+
+std::string_view Trimmed(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
+{
+    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {
+        if (WildcardMatch(name, pattern->text))
+            return true;
+    }
+    return false;
+}
+
+// ScanDirectory with the pattern list given: the directories pass of ReadDirectory runs
+// without the list, and must not take it away from the program to do so.
+ULONG ScanPass(ItemList* list, const std::string& directory, const std::string& pattern, ULONG attribute,
+               EntryPath path, const ItemList* patterns, APIRET* findResult)
+{
+    const std::string_view dir = Trimmed(directory);
+    const bool directoriesOnly = attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
+    ULONG directories = 0;
+
+    FILEFINDBUF find;
+    HDIR handle = HDIR_SYSTEM;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(std::string(dir) + pattern, &handle, attribute, &find, &count);
+    if (findResult != nullptr)
+        *findResult = rc;
+    while (rc == NO_ERROR) {
+        const bool isDirectory = (find.attrFile & FILE_DIRECTORY) != 0;
+        // Only the directory itself and its parent are left out: a name beginning with a dot
+        // is an ordinary (hidden) entry here, listed when hidden entries are shown.
+        const bool selfOrParent = find.achName == "." || find.achName == "..";
+        if (!selfOrParent && (isDirectory || !directoriesOnly) &&
+            (patterns == nullptr || MatchesAnyPattern(patterns, find.achName))) {
+            Item* item = FileItemFromFind(find, dir, path);
+            if (item == nullptr) {
+                CheckReturnCode(kModule, __LINE__, "FileItemFromFind", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
+                RaiseInternalError();
+                break;
+            }
+            ItemListAppend(list, item);
+            if (isDirectory)
+                ++directories;
+        }
+        count = 1;
+        rc = DosFindNext(handle, &find, &count);
+    }
+    if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES) {
+        LogFormatted("DosFindFirst/Next Return Code %lu for directory %s\n", static_cast<unsigned long>(rc),
+                     App().currentPath.c_str());
+    }
+    DosFindClose(handle);
+    return directories;
+}
+
+// A first search that fails this way found the directory unreadable, not merely empty: a
+// pattern the file system cannot take (too long, a character it refuses) only finds nothing.
+// A failure later in the listing keeps the entries found so far.
+bool Unreadable(APIRET rc)
+{
+    return rc != NO_ERROR && rc != ERROR_NO_MORE_FILES && rc != ERROR_FILENAME_EXCED_RANGE &&
+           rc != ERROR_INVALID_NAME;
+}
+
+void AppendEntry(ItemList* list, Item* item)
+{
+    if (item == nullptr) {
+        CheckReturnCode(kModule, __LINE__, "FileItemCreate", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
+        RaiseInternalError();
+        return;
+    }
+    ItemListAppend(list, item);
+}
+
+// The listing of a directory that cannot be shown: the placeholder alone.
+void ShowNothing(ItemList* list)
+{
+    ItemListClear(list);
+    AppendEntry(list, FileItemCreatePlaceholder());
+    MarkFirst(list);
+}
+
+APIRET EnterDirectory(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':') {
+        const char letter = static_cast<char>(path[0] & ~0x20);
+        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
+        if (rc != NO_ERROR)
+            return rc;
+    }
+    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
+}
+
+}  // namespace
+
+// =======================================================================================
+// FileScanStart
+
+APIRET FileScanStart()
+{
+    AppState& app = App();
+    LocateCurrentDirectory();
+    CreateReportWindow();
+    scanRequest = SCAN_DIRECTORY;
+    ULONG posts = 0;
+    DosResetEventSem(app.scanStarted, &posts);
+    DosResetEventSem(app.scanGo, &posts);
+    if (_beginthread(FileScan, nullptr, kScanStack, nullptr) == -1) {
+        LogLine("Error in creating Thread for FileScan");
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    DosWaitEventSem(app.scanStarted, SEM_INDEFINITE_WAIT);
+    DosResetEventSem(app.scanStarted, &posts);
+    return NO_ERROR;
+}
+
+// =======================================================================================
+// RequestFullScan, RequestDirectoryScan, RequestResort
+
+void RequestFullScan() { Request(SCAN_FULL); }
+void RequestDirectoryScan() { Request(SCAN_DIRECTORY); }
+void RequestResort() { Request(SCAN_RESORT); }
+
+// =======================================================================================
+// FileScan
+
+void FileScan(void*)
+{
+    AppState& app = App();
+    DosPostEventSem(app.scanStarted);
+    for (;;) {
+        const ULONG code = TakeRequest();
+        if (scanNotify)
+            WinPostMsg(app.clientWindow, UM_SCAN_STARTED, 0, 0);
+        EnterCurrentPath();
+        Serve(code);
+        ResetSelection(app.fileList);
+        FinishRequest();
+        if (scanNotify)
+            WinPostMsg(app.clientWindow, UM_SCAN_FINISHED, 0, 0);
+        scanNotify = 1;
+        if (app.sizeInfoDialog != 0)
+            WinPostMsg(app.sizeInfoDialog, UM_SIZE_INFO_REFRESH, 0, 0);
+    }
+}
+
+// =======================================================================================
+// ReadCurrentDirectory
+
+void ReadCurrentDirectory()
+{
+    AppState& app = App();
+    auto read = [&app] {
+        return app.treeMode ? ReadTreeAsDirectory(&app.fileList, app.currentPath, app.fileMask, app.searchAttributes)
+                            : ReadDirectory(&app.fileList, app.currentPath, app.fileMask, app.searchAttributes);
+    };
+    APIRET rc = read();
+    // The user has been told; the listing goes on from the drive's root, once: a root that
+    // cannot be read either (a volume gone) keeps the placeholder.
+    if (rc != NO_ERROR && app.currentPath.size() > 3) {
+        ChangeDirectory("\\");
+        if (app.currentPath.size() == 3)
+            rc = read();
+    }
+    if (rc == NO_ERROR && !app.treeMode && app.showDirSizes)
+        KeepRecordedDirectorySizes(app.fileList);
+}
+
+// =======================================================================================
+// ReadDirectory
+
+APIRET ReadDirectory(ItemList** holder, const std::string& path, const std::string& mask, ULONG attribute)
+{
+    if (holder == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (*holder == nullptr)
+        *holder = FileListCreate();
+    ItemList* list = *holder;
+    ASSERT(list != nullptr);
+    ItemListLock(list);
+    if (list->first != nullptr)
+        ItemListClear(list);
+
+    APIRET rc = EnterDirectory(path);
+    if (rc == NO_ERROR) {
+        if (path.find('\\') != path.rfind('\\'))
+            AppendEntry(list, FileItemCreateParent());
+
+        const ItemList* patterns = App().maskPatterns;
+        APIRET findResult = NO_ERROR;
+        const ULONG directories =
+            ScanPass(list, path, patterns != nullptr ? "*" : mask, attribute, EntryPath::NameOnly, patterns, &findResult);
+        if (Unreadable(findResult)) {
+            rc = findResult;
+        } else if (directories == 0) {
+            // Directories are listed whatever the mask, unless the mask itself took some.
+            ScanPass(list, path, "*", (attribute & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly,
+                     EntryPath::NameOnly, nullptr, nullptr);
+        }
+    }
+    if (rc != NO_ERROR) {
+        ShowNothing(list);
+        ItemListUnlock(list);
+        ReportCannotChange(path, rc);
+        return rc;
+    }
+    if (list->first == nullptr)
+        AppendEntry(list, FileItemCreatePlaceholder());
+    MarkFirst(list);
+    ItemListUnlock(list);
+    return NO_ERROR;
+}
+
+// =======================================================================================
+// ScanDirectory
+
+ULONG ScanDirectory(ItemList* list, const std::string& directory, const std::string& pattern, ULONG attribute,
+                    EntryPath path, APIRET* findResult)
+{
+    if (list == nullptr)
+        return 0;
+    return ScanPass(list, directory, pattern, attribute, path, App().maskPatterns, findResult);
+}
