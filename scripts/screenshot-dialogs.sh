@@ -2,7 +2,8 @@
 # Takes a picture of every dialog template of the program under a private Xvfb server, so the
 # layout can be looked at: texts must fit their controls and no two controls may overlap.
 # Each dialog is shown by the showdialog tool (tests/tools) with long sample texts and cropped
-# from the screen into BUILD/shots/<id>.png.
+# from the screen into BUILD/shots/<id>.png; the 16-bit program's own templates
+# (resources/ostrelpm/*.dlg16) go to BUILD/shots/16-<file>.png.
 #
 #   scripts/screenshot-dialogs.sh [BUILD-DIR] [DIALOG-ID ...]
 #
@@ -35,12 +36,23 @@ if command -v openbox >/dev/null 2>&1; then
     sleep 1
 fi
 
-for id in $ids; do
-    "$tool" "$id" 2500 &
+# shoot ID PNG [SCRIPT]: shows the dialog and crops the screen to it (it sits near the top
+# left on a black screen).
+shoot() {
+    "$tool" "$1" 2500 ${3:-} &
     shown=$!
     sleep 1.5
-    # The dialog sits near the top left on a black screen: crop to what is not black.
-    xwd -root -silent | "$convert" xwd:- -crop 900x700+0+0 +repage -trim +repage "png:$shots/$id.png"
-    wait $shown || echo "dialog $id: showdialog failed" >&2
-    echo "$shots/$id.png"
+    xwd -root -silent | "$convert" xwd:- -crop 900x700+0+0 +repage -trim +repage "png:$2"
+    wait $shown || echo "dialog $1: showdialog failed" >&2
+    echo "$2"
+}
+
+for id in $ids; do
+    shoot "$id" "$shots/$id.png"
 done
+if [ $# -eq 0 ]; then
+    for script in "$top"/resources/ostrelpm/*.dlg16; do
+        id=$(sed -n 's/^DIALOG \([0-9]*\).*/\1/p' "$script" | head -n 1)
+        shoot "$id" "$shots/16-$(basename "$script" .dlg16).png" "$script"
+    done
+fi

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,44 @@ const UnnamedText kUnnamedTexts[] = {
     {600, "A Simple File Manager"},
 };
 
+// The 16-bit program's own templates, which take the place of OSTREL32's of the same id.
+const std::vector<ExpectedDialog>& ExpectedSixteenBitDialogs()
+{
+    static const std::vector<ExpectedDialog> dialogs = {
+        {314, "Choose Destination",
+         {{533, K::GroupBox, nullptr}, {531, K::Radio, "COPY"}, {532, K::Radio, "MOVE selected to:"},
+          {317, K::ListBox, nullptr}, {318, K::ListBox, nullptr}, {320, K::Entry, nullptr},
+          {409, K::CheckBox, "Replace Existing Files"}, {506, K::CheckBox, "Replace Older Files"},
+          {321, K::PushButton, "~OK"}, {322, K::PushButton, "~Cancel"}, {3000, K::PushButton, "~Help"}}},
+        {349, "Ostrel Size Information",
+         {{519, K::Static, nullptr}, {516, K::Static, nullptr}, {517, K::Static, nullptr},
+          {518, K::Static, nullptr}, {356, K::PushButton, "~OK"}}},
+        {357, "About Ostrel/PM",
+         {{358, K::Static, "Ostrel/PM  (4.1)"}, {410, K::Static, nullptr}, {500, K::Static, nullptr},
+          {362, K::PushButton, "~OK"}}},
+        {402, "Select a Font",
+         {{404, K::Static, "Select a Font for Ostrel/PM"}, {403, K::ListBox, nullptr}, {406, K::Static, nullptr},
+          {405, K::PushButton, "~OK"}, {408, K::PushButton, "~Cancel"}, {5060, K::PushButton, "~Help"}}},
+        {509, "Drop Transfer",
+         {{536, K::GroupBox, nullptr}, {534, K::Radio, "COPY "},
+          {535, K::Radio, "MOVE  Dropped Objects to Current Directory"},
+          {511, K::CheckBox, "Replace Existing Files"}, {512, K::CheckBox, "Replace Older Files"},
+          {513, K::PushButton, "~OK"}, {514, K::PushButton, "~Cancel"}}},
+    };
+    return dialogs;
+}
+
+// The 16-bit templates are not compiled into OSTREL32; they are read from the source tree.
+std::string SixteenBitScript(const std::string& name)
+{
+    std::string here = __FILE__;
+    std::string top = here.substr(0, here.rfind("/tests/"));
+    std::ifstream file(top + "/resources/ostrelpm/" + name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 class DialogTemplates : public ::testing::Test {
 protected:
     void SetUp() override
@@ -195,12 +235,15 @@ const pm::ControlTemplate* FindControl(const pm::DialogTemplate& dialog, USHORT 
     return nullptr;
 }
 
-TEST_F(DialogTemplates, EveryDialogCarriesItsTitleAndControls)
+void ExpectLaidOut(const pm::ResourceTables& tables);
+
+void ExpectDialogs(const pm::ResourceTables& tables, const std::vector<ExpectedDialog>& dialogs)
 {
-    for (const ExpectedDialog& expected : ExpectedDialogs()) {
+    for (const ExpectedDialog& expected : dialogs) {
         SCOPED_TRACE("dialog " + std::to_string(expected.id));
-        const pm::DialogTemplate* dialog = Dialog(expected.id);
-        ASSERT_NE(dialog, nullptr);
+        auto found = tables.dialogs.find(expected.id);
+        ASSERT_NE(found, tables.dialogs.end());
+        const pm::DialogTemplate* dialog = &found->second;
         EXPECT_EQ(dialog->title, expected.title);
         for (const ExpectedControl& want : expected.controls) {
             const pm::ControlTemplate* control = FindControl(*dialog, want.id);
@@ -213,6 +256,27 @@ TEST_F(DialogTemplates, EveryDialogCarriesItsTitleAndControls)
             }
         }
     }
+}
+
+TEST_F(DialogTemplates, EveryDialogCarriesItsTitleAndControls)
+{
+    ExpectDialogs(tables_, ExpectedDialogs());
+}
+
+TEST(SixteenBitDialogTemplates, ReadAndCarryTheirControls)
+{
+    pm::ResourceTables tables;
+    for (const char* name : {"about.dlg16", "destination.dlg16", "droptransfer.dlg16", "font.dlg16", "sizeinfo.dlg16"}) {
+        std::string text = SixteenBitScript(name);
+        ASSERT_FALSE(text.empty()) << name;
+        std::string error;
+        ASSERT_TRUE(pm::ReadResourceScript(name, text, tables, error)) << error;
+    }
+    ExpectDialogs(tables, ExpectedSixteenBitDialogs());
+    // One value column only: the second column of OSTREL32's size window is absent.
+    for (USHORT absent : {546, 547, 548, 352})
+        EXPECT_EQ(FindControl(tables.dialogs[349], absent), nullptr) << "control " << absent;
+    ExpectLaidOut(tables);
 }
 
 TEST_F(DialogTemplates, UnnamedTextsAreShown)
@@ -270,9 +334,9 @@ std::string Describe(const pm::ControlTemplate& control)
     return std::to_string(control.id == 0xFFFF ? -1 : control.id) + " \"" + control.text + "\"";
 }
 
-TEST_F(DialogTemplates, ControlsLieInsideTheDialogAndApart)
+void ExpectLaidOut(const pm::ResourceTables& tables)
 {
-    for (const auto& [id, dialog] : tables_.dialogs) {
+    for (const auto& [id, dialog] : tables.dialogs) {
         SCOPED_TRACE("dialog " + std::to_string(id));
         const Box frame{0, 0, dialog.cx, dialog.cy};
         for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
@@ -290,6 +354,11 @@ TEST_F(DialogTemplates, ControlsLieInsideTheDialogAndApart)
             }
         }
     }
+}
+
+TEST_F(DialogTemplates, ControlsLieInsideTheDialogAndApart)
+{
+    ExpectLaidOut(tables_);
 }
 
 TEST_F(DialogTemplates, EveryDialogHasAtMostOneDefaultButton)

@@ -3,7 +3,10 @@
 // The texts the program writes at run time are filled with long, realistic samples, so that
 // a picture shows the worst case a user will see.
 //
-//   showdialog DIALOG-ID [MILLISECONDS]    (default 1500 ms)
+//   showdialog DIALOG-ID [MILLISECONDS [SCRIPT]]    (default 1500 ms)
+//
+// With SCRIPT the dialog comes from that template file alone (the 16-bit program's templates,
+// which are not compiled into this tool) instead of the compiled-in resources.
 #include "resources/resourceset.h"
 
 #include "platform/pmdlg.h"
@@ -12,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +35,6 @@ const SampleText kSampleTexts[] = {
     {300, 302, "*.cpp;*.h;*.txt"},
     {307, 310, "make -C /f install"},
     {314, 320, "H:\\Projects\\Ostrel\\build-release\\"},
-    {314, 533, "COPY"},
     {323, 324, "MOVING"},
     {323, 325, "H:\\Documents\\Reports\\2024\\QUARTERLY-SUMMARY-FINAL.TXT"},
     {323, 327, "D:\\Backup\\Documents\\Reports\\2024\\QUARTERLY-SUMMARY-FINAL.TXT"},
@@ -49,6 +53,7 @@ const SampleText kSampleTexts[] = {
     {357, 358, "Ostrel/PM  (4.5) : 32-bit"},
     {357, 410, "May 30 1993"},
     {357, 500, "H:\\.config\\ostrel\\OSTRELPM.INI"},
+    {402, 406, "System Monospaced 16x8"},
     {385, 386, "zip -r &Archive /l && CD \\TMP && MASK *.ZIP - a long command whose text wraps onto "
                "the second line of the dialog"},
     {385, 387, "Value of '&Archive' should be:"},
@@ -83,6 +88,7 @@ const std::vector<SampleList>& SampleLists()
         {314, 318, {"..\\", "Documents\\", "Downloads\\", "Music\\", "Pictures\\", "Projects\\"}},
         {337, 338, {"QUARTERLY-SUMMARY-FINAL.TXT", "OLD-DRAFTS\\", "NOTES.TXT"}},
         {397, 396, {"H:\\PROJECTS\\OSTREL\\SOURCES\\", "D:\\BACKUP\\", "H:\\"}},
+        {402, 403, {"Courier 12x8", "Helvetica 14x6", "System Monospaced 16x8", "System Proportional 16x7"}},
         {461, 464, {"C", "D", "H", "Z"}},
         {484, 486, {"*.TXT", "*.C", "*.HTML"}},
     };
@@ -128,7 +134,16 @@ int main(int argc, char** argv)
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     std::string error;
-    if (!WinRegisterResources(OstrelResources(), &error)) {
+    ResourceSet resources = OstrelResources();
+    std::string scriptText;
+    if (argc > 3) {
+        std::ifstream file(argv[3]);
+        std::ostringstream text;
+        text << file.rdbuf();
+        scriptText = text.str();
+        resources.scripts = {ResourceScript{argv[3], scriptText.c_str()}};
+    }
+    if (!WinRegisterResources(resources, &error)) {
         std::fprintf(stderr, "resources do not read: %s\n", error.c_str());
         return 1;
     }
