@@ -1,0 +1,517 @@
+// Module FILEITEM: file entries, the file list's measuring, layout width and drawing, and the
+// name routines; see fileitem.h. The record and its texts are one allocation, so a listing
+// of a million entries costs one small block per entry beside its Item. Reading directories
+// and sorting them are the directory scan's and the sort's.
+#include "items/fileitem.h"
+
+#include "app/diagnostics.h"
+#include "app/state.h"
+#include "items/fontmetrics.h"
+#include "items/fonts.h"
+#include "items/itemframe.h"
+#include "items/itemkinds.h"
+#include "platform/pmgpi.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Failures are logged under the module's name, as every module of the item model does.
+constexpr const char* kModule = "FILEITEM";
+
+// The largest block of texts a record can address with its 16-bit offsets. A directory path
+// and a name together stay far below it (paths are limited to 4096 characters).
+constexpr std::size_t kTextLimit = 0xFFFF;
+
+void ReportFailure(int line, const char* operation, APIRET rc)
+{
+    CheckReturnCode(kModule, line, operation, rc, NO_ERROR);
+    RaiseInternalError();
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    std::size_t end = text.find_last_not_of(' ');
+    return text.substr(start, end - start + 1);
+}
+
+// ItemPlainName's rule on a display name: blanks trimmed at both ends, and every blank that is
+// followed, after any further blanks, by a dot removed (the blank the display puts before an
+// extension).
+std::string PlainFromDisplay(std::string_view display)
+{
+    std::string_view text = TrimBlanks(display);
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') {
+            std::size_t next = text.find_first_not_of(' ', i);
+            if (next != std::string_view::npos && text[next] == '.')
+                continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The texts of a record before they are packed.
+struct Texts {
+    std::string_view base;
+    std::string_view ext;
+    std::string_view size;
+    std::string_view attrs;
+    std::string_view date;
+    std::string_view time;
+    std::string_view plain;  // empty: the display rule gives the name back
+};
+
+// One block: the record, then name (base and extension), size, attributes, date, time and
+// the exact name, each ending with a NUL. Null (after the internal-error report) when the
+// block cannot be had.
+FileItem* PackRecord(const Texts& texts)
+{
+    std::size_t length = texts.base.size() + texts.ext.size() + 1 + texts.size.size() + 1 + texts.attrs.size() + 1 +
+                         texts.date.size() + 1 + texts.time.size() + 1 + (texts.plain.empty() ? 0 : texts.plain.size() + 1);
+    if (length > kTextLimit) {
+        ReportFailure(__LINE__, "FileItem texts", ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    void* block = ::operator new(sizeof(FileItem) + length, std::nothrow);
+    if (block == nullptr) {
+        ReportFailure(__LINE__, "FileItem allocation", ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto* record = new (block) FileItem{};
+    char* out = reinterpret_cast<char*>(record + 1);
+    std::size_t at = 0;
+    auto put = [&](std::string_view text) {
+        std::memcpy(out + at, text.data(), text.size());
+        at += text.size();
+    };
+    auto end = [&]() { out[at++] = '\0'; };
+    put(texts.base);
+    record->extAt = static_cast<USHORT>(at);
+    put(texts.ext);
+    end();
+    record->sizeAt = static_cast<USHORT>(at);
+    put(texts.size);
+    end();
+    record->attrsAt = static_cast<USHORT>(at);
+    put(texts.attrs);
+    end();
+    record->dateAt = static_cast<USHORT>(at);
+    put(texts.date);
+    end();
+    record->timeAt = static_cast<USHORT>(at);
+    put(texts.time);
+    end();
+    if (!texts.plain.empty()) {
+        record->plainAt = static_cast<USHORT>(at);
+        put(texts.plain);
+        end();
+    }
+    record->length = static_cast<USHORT>(at);
+    return record;
+}
+
+void FreeRecord(FileItem* record)
+{
+    if (record != nullptr) {
+        record->~FileItem();
+        ::operator delete(record);
+    }
+}
+
+Texts TextsOf(const FileItem& record)
+{
+    Texts texts;
+    texts.base = record.baseText();
+    texts.ext = record.ext();
+    texts.size = record.size();
+    texts.attrs = record.attrs();
+    texts.date = record.date();
+    texts.time = record.time();
+    if (record.plain() != nullptr)
+        texts.plain = record.plain();
+    return texts;
+}
+
+// A file entry holding the record; null (with the record freed) when no item can be made.
+Item* EntryWith(FileItem* record, LONG tag)
+{
+    if (record == nullptr)
+        return nullptr;
+    Item* item = ItemCreate(" ", tag);
+    if (item == nullptr) {
+        FreeRecord(record);
+        return nullptr;
+    }
+    item->kind = KIND_FILE;
+    item->data = record;
+    return item;
+}
+
+std::string SizeText(ULONGLONG size)
+{
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%7llu", static_cast<unsigned long long>(size));
+    return buffer.data();
+}
+
+// Four letters in the order read-only, archived, system, hidden.
+std::string AttributeText(ULONG attributes)
+{
+    std::string text = "----";
+    if (attributes & FILE_READONLY)
+        text[0] = 'r';
+    if (attributes & FILE_ARCHIVED)
+        text[1] = 'a';
+    if (attributes & FILE_SYSTEM)
+        text[2] = 's';
+    if (attributes & FILE_HIDDEN)
+        text[3] = 'h';
+    return text;
+}
+
+// The year with all four digits: the packed year counts from 1980, and two digits plus 80
+// gave "100" for 2000, which also sorted this century behind 1999.
+std::string DateText(const FDATE& date)
+{
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d/%02d/%02d", 1980 + date.year, static_cast<int>(date.month),
+                  static_cast<int>(date.day));
+    return buffer.data();
+}
+
+std::string TimeText(const FTIME& time)
+{
+    std::array<char, 16> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%02d:%02d", static_cast<int>(time.hours),
+                  static_cast<int>(time.minutes));
+    return buffer.data();
+}
+
+// ---------------------------------------------------------------------------------------
+// Measuring.
+
+// The text-box width of a text: top right minus top left, plus 1.
+LONG TextWidth(HPS hps, std::string_view text)
+{
+    POINTL box[TXTBOX_COUNT];
+    if (!GpiQueryTextBox(hps, static_cast<LONG>(text.size()), text.data(), TXTBOX_COUNT, box))
+        return 0;
+    return box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x + 1;
+}
+
+// Sizes, attributes, dates and times repeat across a listing; measuring each distinct text
+// once keeps the measuring of a large directory close to the cost of its names alone. The
+// cache lives for one measuring pass, so a font change is always measured afresh.
+class WidthCache {
+public:
+    explicit WidthCache(HPS hps) : hps_(hps) {}
+    LONG Width(std::string_view text)
+    {
+        auto found = widths_.find(text);
+        if (found != widths_.end())
+            return found->second;
+        LONG width = TextWidth(hps_, text);
+        widths_.emplace(text, width);
+        return width;
+    }
+
+private:
+    HPS hps_;
+    std::unordered_map<std::string_view, LONG> widths_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The functions of list kind 1.
+
+LONG KindColumnWidth(ItemList* list, HPS hps)
+{
+    FileListMeasure(list, hps);
+    return list->columns != nullptr ? FileListColumnWidth(*list->columns) : 0;
+}
+
+bool KindColumnOrder(const ItemList*)
+{
+    return App().sortTopToBottom != 0;
+}
+
+void KindDraw(ItemList* list, Item* item, HPS hps, const RECTL& area)
+{
+    static const ColumnWidths kNoWidths;
+    FileItemDraw(item, hps, list->columns != nullptr ? *list->columns : kNoWidths, area);
+}
+
+void KindFreeColumns(ItemList* list)
+{
+    delete list->columns;
+    list->columns = nullptr;
+}
+
+const char* KindName(const Item* item)
+{
+    const FileItem* record = FileItemOf(item);
+    return record != nullptr ? record->name() : item->text.c_str();
+}
+
+bool RegisterKind()
+{
+    ItemKindOps ops;
+    ops.columnWidth = KindColumnWidth;
+    ops.columnOrder = KindColumnOrder;
+    ops.draw = KindDraw;
+    ops.freeColumns = KindFreeColumns;
+    ops.name = KindName;
+    ops.copy = FileItemCopy;
+    ops.freeData = FileItemFree;
+    return ItemKindRegister(KIND_FILE, ops);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Registration and the file list.
+
+void FileItemRegisterKind()
+{
+    static const bool registered = RegisterKind();
+    (void)registered;
+}
+
+ItemList* FileListCreate()
+{
+    FileItemRegisterKind();
+    ItemList* list = ItemListCreate();
+    auto* widths = new (std::nothrow) ColumnWidths{};
+    if (widths == nullptr) {
+        ReportFailure(__LINE__, "ColumnWidths allocation", ERROR_NOT_ENOUGH_MEMORY);
+        ItemListFree(&list);
+        return nullptr;
+    }
+    list->columns = widths;
+    list->kind = KIND_FILE;
+    return list;
+}
+
+void FileListMeasure(ItemList* list, HPS hps)
+{
+    if (list == nullptr || list->columns == nullptr)
+        return;
+    ColumnWidths widths;
+    WidthCache cache(hps);
+    for (const Item* item = list->first; item != nullptr; item = item->next) {
+        const FileItem* record = FileItemOf(item);
+        if (record == nullptr)
+            continue;
+        widths.nameWidth = std::max(widths.nameWidth, TextWidth(hps, record->name()));
+        widths.sizeWidth = std::max(widths.sizeWidth, cache.Width(record->size()));
+        widths.attrWidth = std::max(widths.attrWidth, cache.Width(record->attrs()));
+        widths.dateWidth = std::max(widths.dateWidth, cache.Width(record->date()));
+        widths.timeWidth = std::max(widths.timeWidth, cache.Width(record->time()));
+    }
+    widths.gap = TextWidth(hps, " ") + 1;
+    *list->columns = widths;
+}
+
+LONG FileListColumnWidth(const ColumnWidths& widths)
+{
+    if (App().shortDisplay != 0)
+        return widths.nameWidth;
+    return widths.nameWidth + widths.attrWidth + widths.sizeWidth + widths.dateWidth + widths.timeWidth +
+           4 * widths.gap;
+}
+
+void FileItemDraw(Item* item, HPS hps, const ColumnWidths& widths, const RECTL& area)
+{
+    if (!ItemIsVisible(item, area)) {
+        // Drawn when it scrolls into view.
+        item->flags |= ITEM_REPAINT;
+        return;
+    }
+    const FileItem* record = FileItemOf(item);
+    RECTL window;
+    if (record == nullptr || !ItemFrameBegin(item, hps, area, &window))
+        return;
+    std::string_view name = record->name();
+    ItemFrameText(hps, window, window.xLeft, name);
+    if (App().treeMode != 0) {
+        // The directory part once more in the dimmer colour, so the file name stands out.
+        std::size_t slash = name.rfind('\\');
+        if (slash != std::string_view::npos) {
+            GpiSetColor(hps, SYSCLR_WINDOWSTATICTEXT);
+            ItemFrameText(hps, window, window.xLeft, name.substr(0, slash + 1));
+            GpiSetColor(hps, SYSCLR_WINDOWTEXT);
+        }
+    }
+    if (App().shortDisplay == 0) {
+        LONG x = window.xLeft + widths.nameWidth + widths.gap;
+        ItemFrameText(hps, window, x, record->attrs());
+        x += widths.attrWidth + widths.gap;
+        // Sizes are flush right in their column, so the digits line up.
+        ItemFrameText(hps, window, x + widths.sizeWidth - TextWidth(hps, record->size()), record->size());
+        x += widths.sizeWidth + widths.gap;
+        ItemFrameText(hps, window, x, record->date());
+        x += widths.dateWidth + widths.gap;
+        ItemFrameText(hps, window, x, record->time());
+    }
+    ItemFrameEnd(item, hps, window);
+}
+
+// ---------------------------------------------------------------------------------------
+// File entries.
+
+Item* FileItemCreate(std::string_view base, std::string_view ext, std::string_view size, std::string_view attrs,
+                     std::string_view date, std::string_view time, LONG tag)
+{
+    FileItemRegisterKind();
+    return EntryWith(PackRecord(Texts{base, ext, size, attrs, date, time, {}}), tag);
+}
+
+Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, EntryPath path)
+{
+    FileItemRegisterKind();
+    // The platform reports a link to a directory with the directory attribute and a dangling
+    // link as a file of its own, so links need no rule here.
+    bool isDirectory = (find.attrFile & FILE_DIRECTORY) != 0;
+    bool padded = simpleFont == 0;  // proportional fonts get blanks that set the name apart
+    std::string_view name = TrimBlanks(find.achName);
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos)
+        dot = name.size();
+    std::string_view folder = path == EntryPath::WithDirectory ? directory : std::string_view{};
+
+    std::string base = " ";
+    base += folder;
+    base += name.substr(0, dot);
+    std::string ext(name.substr(dot));
+    if (isDirectory) {
+        ext += '\\';
+        if (padded)
+            ext += ' ';
+    } else if (padded) {
+        base += ' ';
+    }
+    std::string size = SizeText(find.cbFile);
+    std::string attrs = isDirectory ? "    " : AttributeText(find.attrFile);
+    std::string date = DateText(find.fdateLastWrite);
+    std::string time = TimeText(find.ftimeLastWrite);
+
+    // The name routines read a name back out of the display texts; where that would not give
+    // the file system's name (a blank before a dot, blanks at the ends of a name, which Linux
+    // names may have) the exact name is kept beside them.
+    std::string exact(folder);
+    exact += find.achName;
+    if (isDirectory)
+        exact += '\\';
+    std::string display = base + ext;
+    bool keepExact = PlainFromDisplay(display) != exact;
+    Texts texts{base, ext, size, attrs, date, time, keepExact ? std::string_view(exact) : std::string_view{}};
+    return EntryWith(PackRecord(texts), isDirectory ? TAG_DIRECTORY : TAG_FILE);
+}
+
+Item* FileItemCreateParent()
+{
+    return FileItemCreate(" ..\\ ", " ", "      1", " ", "99/99/99", "00:00", TAG_DIRECTORY);
+}
+
+Item* FileItemCreatePlaceholder()
+{
+    return FileItemCreate(" <NONE> ", " ", " ", " ", " ", " ", TAG_EMPTY);
+}
+
+Item* FileItemCopy(const Item* item)
+{
+    const FileItem* record = FileItemOf(item);
+    if (record == nullptr) {
+        LogFormatted("%s(%d) FileItemCopy of an item that is not a file entry\n", kModule, __LINE__);
+        RaiseInternalError();
+        return nullptr;
+    }
+    Item* copy = EntryWith(PackRecord(TextsOf(*record)), item->tag);
+    if (copy != nullptr) {
+        copy->rect = item->rect;
+        copy->flags = item->flags;
+    }
+    return copy;
+}
+
+void FileItemFree(Item* item)
+{
+    if (item == nullptr || item->kind != KIND_FILE)
+        return;
+    FreeRecord(static_cast<FileItem*>(item->data));
+    item->data = nullptr;
+}
+
+void FileItemSetSize(Item* item, ULONGLONG size)
+{
+    const FileItem* record = FileItemOf(item);
+    if (record == nullptr)
+        return;
+    std::string text = SizeText(size);
+    Texts texts = TextsOf(*record);
+    texts.size = text;
+    FileItem* resized = PackRecord(texts);
+    if (resized == nullptr)
+        return;
+    FreeRecord(static_cast<FileItem*>(item->data));
+    item->data = resized;
+}
+
+const FileItem* FileItemOf(const Item* item)
+{
+    if (item == nullptr || item->kind != KIND_FILE || item->data == nullptr)
+        return nullptr;
+    return static_cast<const FileItem*>(item->data);
+}
+
+// ---------------------------------------------------------------------------------------
+// Name routines. Each keeps its result in a buffer of its own per thread: the scan, transfer
+// and delete workers call them beside the window thread, and one shared buffer would let one
+// thread's name change under another.
+
+const char* ItemPlainName(const Item* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    thread_local std::string buffer;
+    const FileItem* record = FileItemOf(item);
+    if (record != nullptr && record->plain() != nullptr)
+        buffer = record->plain();
+    else
+        buffer = PlainFromDisplay(ItemName(item));
+    return buffer.c_str();
+}
+
+const char* ItemFileName(const Item* item)
+{
+    const char* plain = ItemPlainName(item);
+    if (plain == nullptr)
+        return nullptr;
+    thread_local std::string buffer;
+    std::string_view name = plain;
+    // A directory's own trailing backslash does not count as a separator.
+    std::size_t slash = name.size() > 1 ? name.rfind('\\', name.size() - 2) : std::string_view::npos;
+    buffer = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    return buffer.c_str();
+}
+
+const char* PathWithoutTrailingSlash(std::string_view path)
+{
+    thread_local std::string buffer;
+    buffer = path;
+    if (std::count(buffer.begin(), buffer.end(), '\\') > 1 && buffer.back() == '\\')
+        buffer.pop_back();
+    return buffer.c_str();
+}
