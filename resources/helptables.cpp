@@ -11,7 +11,12 @@
 
 namespace {
 
+// Which programs a table belongs to: the 16-bit program has no preferences dialog, and its
+// destination chooser numbers the COPY and MOVE buttons differently.
+enum class Programs { Both, Ostrel32Only, OstrelPmOnly };
+
 struct DialogHelp {
+    Programs programs;                // the programs that have the table
     USHORT table;                     // help table resource
     USHORT subTable;                  // its sub-table
     USHORT dialog;                    // the dialog's window id
@@ -21,16 +26,18 @@ struct DialogHelp {
 
 // The dialogs that attach help of their own, with the controls a user can press F1 on.
 const DialogHelp kDialogHelp[] = {
-    {HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, 314, PANEL_DESTINATION,
+    {Programs::Ostrel32Only, HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, 314, PANEL_DESTINATION,
      {317, 318, 320, 409, 506, 533, 534, 321, 322, 3000}},
-    {HELPTABLE_COMMAND, HELPSUBTABLE_COMMAND, 307, PANEL_COMMAND, {309, 310, 311, 312, 515, 3010}},
-    {HELPTABLE_PREFERENCES, HELPSUBTABLE_PREFERENCES, 523, PANEL_PREFERENCES,
+    {Programs::OstrelPmOnly, HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, 314, PANEL_DESTINATION,
+     {317, 318, 320, 409, 506, 531, 532, 321, 322, 3000}},
+    {Programs::Both, HELPTABLE_COMMAND, HELPSUBTABLE_COMMAND, 307, PANEL_COMMAND, {309, 310, 311, 312, 515, 3010}},
+    {Programs::Ostrel32Only, HELPTABLE_PREFERENCES, HELPSUBTABLE_PREFERENCES, 523, PANEL_PREFERENCES,
      {527, 528, 529, 530, 531, 532, 540, 541, 542, 543, 545, 524, 525, 5090}},
-    {HELPTABLE_CUSTOM_MENU, HELPSUBTABLE_CUSTOM_MENU, 484, PANEL_CUSTOM_MENU,
+    {Programs::Both, HELPTABLE_CUSTOM_MENU, HELPSUBTABLE_CUSTOM_MENU, 484, PANEL_CUSTOM_MENU,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
-    {HELPTABLE_ASSOCIATIONS, HELPSUBTABLE_ASSOCIATIONS, 484, PANEL_ASSOCIATIONS,
+    {Programs::Both, HELPTABLE_ASSOCIATIONS, HELPSUBTABLE_ASSOCIATIONS, 484, PANEL_ASSOCIATIONS,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
-    {HELPTABLE_DROP_WINDOWS, HELPSUBTABLE_DROP_WINDOWS, 484, PANEL_DROP_WINDOWS,
+    {Programs::Both, HELPTABLE_DROP_WINDOWS, HELPSUBTABLE_DROP_WINDOWS, 484, PANEL_DROP_WINDOWS,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
 };
 
@@ -74,7 +81,8 @@ BOOL RegisterHelpTables(HelpTableSet set)
     BOOL ok = RegisterHelpTable(HELPTABLE_MAIN, {{280, HELPSUBTABLE_MAIN, PANEL_MAIN_WINDOW}});
     ok = RegisterHelpSubTable(HELPSUBTABLE_MAIN, MainSubTable()) && ok;
     for (const DialogHelp& dialog : kDialogHelp) {
-        if (set == HelpTableSet::OstrelPm && dialog.table == HELPTABLE_PREFERENCES)
+        const Programs skipped = set == HelpTableSet::Ostrel32 ? Programs::OstrelPmOnly : Programs::Ostrel32Only;
+        if (dialog.programs == skipped)
             continue;
         std::vector<HELPSUBTABLEENTRY> items;
         for (USHORT item : dialog.items)

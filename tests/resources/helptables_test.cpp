@@ -84,6 +84,18 @@ TEST(HelpTables, TablesAndItemsReachTheHelpManager)
     }
 }
 
+// The 16-bit destination chooser numbers its COPY and MOVE buttons 531 and 532 (533 is its
+// group box), so its sub-table explains those.
+TEST(HelpTables, TheSixteenBitDestinationChooserExplainsItsOwnButtons)
+{
+    ASSERT_TRUE(RegisterHelpTables(HelpTableSet::OstrelPm));
+    for (USHORT item : {531, 532})
+        EXPECT_EQ(pm::HelpSubTablePanel(2999, item), std::optional<USHORT>(3000)) << "item " << item;
+    EXPECT_FALSE(pm::HelpSubTablePanel(2999, 534).has_value());
+    ASSERT_TRUE(RegisterHelpTables(HelpTableSet::Ostrel32));
+    EXPECT_EQ(pm::HelpSubTablePanel(2999, 534), std::optional<USHORT>(3000));
+}
+
 struct LibraryCase {
     const char* name;
     bool hasPreferences;  // the 16-bit program has no preferences dialog and no panel for it
