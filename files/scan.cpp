@@ -12,6 +12,7 @@
 #include "items/currentdir.h"
 #include "items/drives.h"
 #include "platform/crt.h"
+#include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
 #include <string_view>
@@ -89,15 +90,18 @@ void ReportCannotChange(const std::string& path, APIRET rc)
     if (shown.size() > 1 && shown.back() == '\\')
         shown.pop_back();
     std::string caption = "Cannot Change to Directory " + shown;
-    if (windowThread != 0 && CurrentThread() == windowThread) {
-        ShowErrorCodeBox(caption, static_cast<LONG>(rc));
-        return;
-    }
-    auto* report = new ScanReport{caption, rc};
-    if (reportWindow == 0 || !WinPostMsg(reportWindow, UM_SCAN_REPORT, MPFROMP(report), 0)) {
+    // Before the scan has started, the caller's thread is tried: the box refuses any thread
+    // but the window thread.
+    if (windowThread == 0 || CurrentThread() == windowThread) {
+        if (ShowErrorCodeBox(caption, static_cast<LONG>(rc)) != MBID_ERROR)
+            return;
+    } else {
+        auto* report = new ScanReport{caption, rc};
+        if (reportWindow != 0 && WinPostMsg(reportWindow, UM_SCAN_REPORT, MPFROMP(report), 0))
+            return;
         delete report;
-        LogFormatted("%s: Error Code = %u\n", caption.c_str(), static_cast<unsigned>(rc));
     }
+    LogFormatted("%s: Error Code = %u\n", caption.c_str(), static_cast<unsigned>(rc));
 }
 
 // ---------------------------------------------------------------------------------------
