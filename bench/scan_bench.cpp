@@ -1,0 +1,148 @@
+// The directory scan on a large directory: the time from a full-rescan request until the
+// listing is read, sorted and laid out (the wait for scanDone, then the layout the window does
+// on the scan's finishing message), and the memory the listing takes per entry.
+// The directory comes from OSTREL_BENCH_DIR (bench/make-tree.sh makes one); it is mapped as
+// drive D: and shown from its root. bench/scan-vs-find.sh runs this beside find and ls.
+#include "app/state.h"
+#include "files/scan.h"
+#include "items/item.h"
+#include "platform/doscalls.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+HPS layoutSpace = 0;  // the presentation space the listing is measured in
+double heapPerEntry = 0;  // heap bytes the first listing kept, per entry
+double peakPerEntry = 0;  // growth of the peak resident size over the first scan, per entry
+ULONG entries = 0;
+
+// VmHWM of /proc/self/status in bytes.
+double PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) * 1024.0;
+    }
+    return 0;
+}
+
+double HeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+void FullScanAndLayout()
+{
+    RequestFullScan();
+    DosWaitEventSem(App().scanDone, SEM_INDEFINITE_WAIT);
+    ULONG posts = 0;
+    DosResetEventSem(App().scanDone, &posts);
+    ItemListLayout(App().fileList, layoutSpace, 1600);
+}
+
+void BM_FullRescanSortedAndLaidOut(benchmark::State& state)
+{
+    for (auto _ : state)
+        FullScanAndLayout();
+    state.counters["entries"] = entries;
+    state.counters["heap_bytes_per_entry"] = heapPerEntry;
+    state.counters["peak_bytes_per_entry"] = peakPerEntry;
+}
+BENCHMARK(BM_FullRescanSortedAndLaidOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ResortOfSortedListing(benchmark::State& state)
+{
+    for (auto _ : state) {
+        RequestResort();
+        DosWaitEventSem(App().scanDone, SEM_INDEFINITE_WAIT);
+        ULONG posts = 0;
+        DosResetEventSem(App().scanDone, &posts);
+    }
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_ResortOfSortedListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The parts of a rescan on their own: the directory read (on this thread, into a list of its
+// own) and the layout of the listing the scan made.
+void BM_ReadDirectoryOnly(benchmark::State& state)
+{
+    ItemList* list = nullptr;
+    for (auto _ : state)
+        ReadDirectory(&list, "D:\\", App().fileMask, App().searchAttributes);
+    ItemListFree(&list);
+}
+BENCHMARK(BM_ReadDirectoryOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LayoutOnly(benchmark::State& state)
+{
+    for (auto _ : state)
+        ItemListLayout(App().fileList, layoutSpace, 1600);
+}
+BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+bool SetUpProgram()
+{
+    AppState& app = App();
+    app.anchorBlock = WinInitialize(0);
+    app.messageQueue = WinCreateMsgQueue(app.anchorBlock, 0);
+    if (!WinRegisterClass(app.anchorBlock, "ScanBench", WinDefWindowProc, 0, 0))
+        return false;
+    HWND window = WinCreateWindow(HWND_DESKTOP, "ScanBench", "", 0, 0, 0, 800, 600, 0, HWND_TOP, 1, nullptr, nullptr);
+    layoutSpace = WinGetPS(window);
+    if (DosCreateEventSem(nullptr, &app.scanGo, 0, FALSE) != NO_ERROR ||
+        DosCreateEventSem(nullptr, &app.scanStarted, 0, FALSE) != NO_ERROR ||
+        DosCreateEventSem(nullptr, &app.scanDone, 0, FALSE) != NO_ERROR ||
+        DosCreateMutexSem(nullptr, &app.scanMutex, 0, FALSE) != NO_ERROR)
+        return false;
+    // No client window: the scan's messages have nobody to go to, and none is needed here.
+    app.shortDisplay = 0;  // every column is measured
+    return DosSetDefaultDisk(4) == NO_ERROR && DosSetCurrentDir("D:\\") == NO_ERROR && FileScanStart() == NO_ERROR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* dir = std::getenv("OSTREL_BENCH_DIR");
+    if (dir == nullptr) {
+        std::fprintf(stderr, "set OSTREL_BENCH_DIR to a directory made by bench/make-tree.sh\n");
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string system = std::string(dir) + ".drive_c";
+    std::string mkdir = "mkdir -p '" + system + "'";
+    if (std::system(mkdir.c_str()) != 0)
+        return 2;
+    setenv("OSTREL_DRIVES", ("C=" + system + ",D=" + dir).c_str(), 1);
+    setenv("OSTREL_NO_DEFAULT_PATH", "1", 1);
+
+    benchmark::Initialize(&argc, argv);
+    if (!SetUpProgram()) {
+        std::fprintf(stderr, "cannot set up the program's state\n");
+        return 1;
+    }
+    // The first scan, as at start-up, gives the memory figures.
+    const double heapBefore = HeapInUse();
+    const double peakBefore = PeakResident();
+    FullScanAndLayout();
+    entries = ItemListCount(App().fileList);
+    heapPerEntry = (HeapInUse() - heapBefore) / entries;
+    peakPerEntry = (PeakResident() - peakBefore) / entries;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
