@@ -20,6 +20,7 @@ constexpr const char* kFrameClass = "#1";
 constexpr const char* kMenuClass = "#4";
 constexpr const char* kScrollBarClass = "#8";
 constexpr const char* kTitleBarClass = "#9";
+constexpr USHORT kSystemCommandClose = 0x8004;  // SC_CLOSE of the system menu
 
 int shellPlacements = 0;  // frames placed so far, for the cascade
 
@@ -253,6 +254,18 @@ MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+// A system command from the frame's menu or system menu: the help commands go to the help
+// manager, Close becomes WM_CLOSE as the frame's own close button does.
+MRESULT FrameSystemCommand(HWND frame, USHORT command) {
+    if (PmHooks().helpSystemCommand && PmHooks().helpSystemCommand(frame, command)) {
+        return 0;
+    }
+    if (command == kSystemCommandClose) {
+        Deliver(frame, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // The frame's procedure: what its controls and the desktop tell the frame goes on to the
 // client; the help key goes to the help manager.
@@ -278,6 +291,7 @@ MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             PmHooks().helpRequested(hwnd, mp1, mp2);
         }
         return 0;
+    case WM_SYSCOMMAND: return FrameSystemCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_CHAR: return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

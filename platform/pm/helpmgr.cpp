@@ -263,6 +263,7 @@ HWND TopicWindow(const HelpInstance& instance, HWND hwnd)
 
 const bool kHookInstalled = [] {
     pm::PmHooks().helpRequested = pm::HelpRequested;
+    pm::PmHooks().helpSystemCommand = pm::HelpSystemCommand;
     return true;
 }();
 

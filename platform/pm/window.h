@@ -160,6 +160,9 @@ struct Hooks {
     std::function<void(HWND frame, HMODULE resources, ULONG resourceId)> setFrameIcon;
     // Shell: the help manager's turn at WM_HELP (F1); true when it showed help.
     std::function<bool(HWND hwnd, MPARAM mp1, MPARAM mp2)> helpRequested;
+    // Shell: the help manager's turn at a frame's WM_SYSCOMMAND (the Help menu's system
+    // commands); true when the command was a help command it showed.
+    std::function<bool(HWND frame, USHORT command)> helpSystemCommand;
     // Shell: windows of other programs (X11 windows): their title and their process.
     std::function<bool(HWND hwnd, std::string& text)> foreignWindowText;
     std::function<bool(HWND hwnd, PID* process)> foreignWindowProcess;

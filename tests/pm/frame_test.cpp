@@ -94,6 +94,13 @@ TEST_F(FrameTest, WmCloseThroughTheFrameEndsTheLoop) {
     EXPECT_EQ(MessageLog::of(client_, {WM_CLOSE}).size(), 1u) << "the frame passes WM_CLOSE to its client";
 }
 
+TEST_F(FrameTest, SystemMenuCloseBecomesWmCloseForTheClient) {
+    createFrame();
+    constexpr USHORT kClose = 0x8004;  // SC_CLOSE
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(kClose), MPFROM2SHORT(1, FALSE));
+    EXPECT_EQ(MessageLog::of(client_, {WM_CLOSE}).size(), 1u);
+}
+
 // The scroll bar reports to the client through the frame and leaves the slider alone
 // unless the program moves it.
 class ScrollBarTest : public PmFrameTest {

@@ -242,9 +242,10 @@ TEST_F(HelpManager, HelpMenuSystemCommandsReachTheInstance)
 {
     WriteLibrary();
     ASSERT_NE(Create(), 0u);
-    EXPECT_TRUE(pm::HelpSystemCommand(frame_, SC_HELPEXTENDED));
+    // As the Help menu sends them: system commands to the frame.
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     EXPECT_EQ(HelpWindowContents().heading, "Main Window");
-    EXPECT_TRUE(pm::HelpSystemCommand(frame_, SC_HELPINDEX));
+    WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPINDEX), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     Shown index = HelpWindowContents();
     EXPECT_EQ(index.heading, "Help Index");
     EXPECT_EQ(index.text, "File Menu\nHelp for Help\nKeys\nMain Window");
