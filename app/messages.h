@@ -15,6 +15,11 @@ constexpr ULONG UM_SIZE_INFO_REFRESH = 476;
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).
 
+// WM_FOCUSCHANGE (mp1 0), WM_CLOSE and Exit (mp1 low word 1), sent to itself: remove the
+// finished temporary command files; then quit when the low word of mp1 is not 0.
+constexpr ULONG UM_TEMPFILE_CLEANUP = WM_USER + 0x3F;  // 4159
+static_assert(UM_TEMPFILE_CLEANUP == 4159);
+
 // The directory scan, at the start of every scan but the first: show the wait pointer.
 constexpr ULONG UM_SCAN_STARTED = WM_USER + 0x40;  // 4160
 static_assert(UM_SCAN_STARTED == 4160);
@@ -26,6 +31,19 @@ static_assert(UM_SCAN_FINISHED == 4161);
 // program with exit code 99. mp1 and mp2 are 0.
 constexpr ULONG UM_INTERNAL_ERROR = WM_USER + 0x42;  // 4162
 static_assert(UM_INTERNAL_ERROR == 4162);
+// WM_CREATE, posted to itself: take the keyboard focus once the message loop runs.
+constexpr ULONG UM_TAKE_FOCUS = WM_USER + 0x44;  // 4164
+static_assert(UM_TAKE_FOCUS == 4164);
+
+// ---------------------------------------------------------------------------------------
+// Messages to the start-up dialog (600): its status line follows the start-up steps.
+
+constexpr ULONG UM_STARTUP_LOOKING = WM_USER + 0x50;  // 4176: "Looking for OSTRELPM.INI"
+static_assert(UM_STARTUP_LOOKING == 4176);
+constexpr ULONG UM_STARTUP_READING = WM_USER + 0x51;  // 4177: "Reading %s", the profile path
+static_assert(UM_STARTUP_READING == 4177);
+constexpr ULONG UM_STARTUP_DRIVES = WM_USER + 0x52;   // 4178: "Checking Disk Drives"
+static_assert(UM_STARTUP_DRIVES == 4178);
 
 // ---------------------------------------------------------------------------------------
 // Messages private to a module's own object window.

@@ -206,5 +206,11 @@ constexpr ULONG QSV_MAX_PATH_VALUE = 4096;
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
 
+// The program file that a process's first command-line word names, as a full drive-form path
+// ("Z:\OPT\OSTREL\ostrel32"): the word may be a drive-form path, a host path (absolute or
+// relative to the host's working directory, blanks allowed) or a bare name found on the host's
+// PATH. ERROR_FILE_NOT_FOUND when it names no regular file or no drive holds the file.
+APIRET DosQueryProgramFile(const std::string& word, std::string& fullPath);
+
 // Sleep for the given milliseconds.
 APIRET DosSleep(ULONG milliseconds);

@@ -1,0 +1,153 @@
+// The main client window's procedure and the handlers of the messages that start the window,
+// follow the directory scan and end the program. Messages without a case here go to the
+// default procedure. Window thread only.
+#include "app/client.h"
+
+#include "app/diagnostics.h"
+#include "app/layout.h"
+#include "app/messages.h"
+#include "app/shared.h"
+#include "app/state.h"
+#include "dragdrop/title.h"
+#include "files/filemask.h"
+#include "files/scan.h"
+#include "items/fonts.h"
+#include "items/icons.h"
+#include "platform/doscalls.h"
+#include "platform/pmgpi.h"
+#include "platform/pmshl.h"
+#include "platform/pmwin.h"
+
+#include <string>
+
+namespace {
+
+// How long window creation waits for the first scan.
+constexpr ULONG kFirstScanWait = 120000;
+constexpr const char* kTitleName = "Ostrel/PM";
+
+// WM_CREATE, step 2: a micro presentation space in pels on the window's device context, and
+// the measures of its font.
+void CreateClientSpace(HWND hwnd)
+{
+    AppState& app = App();
+    const HDC dc = WinOpenWindowDC(hwnd);
+    const SIZEL size{0, 0};
+    app.clientPS = GpiCreatePS(app.anchorBlock, dc, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    QueryFontMetrics(app.clientPS);
+}
+
+// WM_CREATE, step 9: the first full scan runs before the window is first shown.
+void RunFirstScan(HWND hwnd)
+{
+    AppState& app = App();
+    RequestFullScan();
+    if (DosWaitEventSem(app.scanDone, kFirstScanWait) != NO_ERROR) {
+        LogLine("Timed out waiting for Scan to Finish (WM_CREATE)");
+        WinPostMsg(hwnd, UM_INTERNAL_ERROR, 0, 0);
+    }
+    ULONG posts = 0;
+    DosResetEventSem(app.scanDone, &posts);
+}
+
+// WM_CREATE. The state's client handle is not known yet: this window's own handle is used.
+// The profile is not read yet, so the settings keep their start values.
+MRESULT CreateClient(HWND hwnd)
+{
+    AppState& app = App();
+    app.frameWindow = WinQueryWindow(hwnd, QW_PARENT);
+    app.scrollBar = WinWindowFromID(app.frameWindow, FID_VERTSCROLL);
+    CreateClientSpace(hwnd);
+    LoadDriveBitmaps();
+    // A window without its scan thread could never show a listing: creation fails, and the
+    // program ends with exit code 99.
+    if (FileScanStart() != NO_ERROR)
+        return 1;
+    const std::string commandLineMask = app.fileMask;
+    if (app.maskFromCommandLine)
+        InstallFileMask(commandLineMask);
+    if (app.startupDialog != 0)
+        WinSendMsg(app.startupDialog, UM_STARTUP_DRIVES, 0, 0);
+    RunFirstScan(hwnd);
+    ApplyFont();
+    TakeKeySnapshot();
+    WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);
+    return 0;
+}
+
+MRESULT ShowScanStarted()
+{
+    const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+    if (WinQueryPointer(HWND_DESKTOP) != wait)
+        WinSetPointer(HWND_DESKTOP, wait);
+    return 0;
+}
+
+// The scan has rebuilt the lists: new title, new layout, everything drawn again.
+MRESULT ShowScanFinished(HWND hwnd)
+{
+    Layout().forceFullRepaint = 1;
+    SetWindowTitle(App().frameWindow, kTitleName);
+    WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+MRESULT TakeFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// WM_CLOSE. Saving the quick-change list and the command history joins the profile; the
+// clean-up message then ends the loop.
+MRESULT CloseClient(HWND hwnd)
+{
+    WinSendMsg(hwnd, UM_TEMPFILE_CLEANUP, MPFROMLONG(0x10001), 0);
+    return 0;
+}
+
+// Removing finished temporary command files comes with the programs that write them; the
+// quit request is served here.
+MRESULT CleanUpTemporaryFiles(HWND hwnd, MPARAM mp1)
+{
+    if (SHORT1FROMMP(mp1) != 0)
+        WinPostMsg(hwnd, WM_QUIT, 0, 0);
+    return 0;
+}
+
+// WM_DESTROY: the presentation space goes with the window, and so does the task-list entry,
+// so that other instances no longer count this one while it ends. Internal errors raised
+// from now on end the program at once, as there is no window left to show their box.
+MRESULT DestroyClient()
+{
+    AppState& app = App();
+    DiagnosticsAttach(&app.profilePath, 0, app.logLock, app.anchorBlock);
+    app.clientWindow = 0;
+    if (app.clientPS != 0)
+        GpiDestroyPS(app.clientPS);
+    app.clientPS = 0;
+    if (switchHandle != 0)
+        WinRemoveSwitchEntry(switchHandle);
+    switchHandle = 0;
+    return 0;
+}
+
+}  // namespace
+
+MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE: return CreateClient(hwnd);
+    case WM_SIZE: return SizeClient(hwnd, mp1, mp2);
+    case WM_PAINT: return PaintClient(hwnd);
+    case WM_CLOSE: return CloseClient(hwnd);
+    case WM_DESTROY: return DestroyClient();
+    case UM_TEMPFILE_CLEANUP: return CleanUpTemporaryFiles(hwnd, mp1);
+    case UM_SCAN_STARTED: return ShowScanStarted();
+    case UM_SCAN_FINISHED: return ShowScanFinished(hwnd);
+    case UM_INTERNAL_ERROR: InternalErrorStop();
+    case UM_TAKE_FOCUS: return TakeFocus(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}

@@ -1,0 +1,132 @@
+// The command-line rules of start-up, in the order they must run: the first word, the
+// program's directory, then the start argument's drive, mask and directory.
+#include "app/cmdline.h"
+
+#include "app/diagnostics.h"
+#include "app/state.h"
+#include "files/filemask.h"
+#include "items/currentdir.h"
+#include "platform/doscalls.h"
+
+namespace {
+
+// The platform's path limit: a longer first word cannot be a program path.
+constexpr std::size_t kLongestProgramPath = QSV_MAX_PATH_VALUE;
+
+bool NamesProgramFile(const std::string& word, std::string& fullPath)
+{
+    return DosQueryProgramFile(word, fullPath) == NO_ERROR;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A letter A to Z that the default drive can be set to, a colon, a backslash. The drive is
+// set on the way, as a valid letter changes the default drive even when the rest fails.
+bool StartsWithDriveRoot(std::string& argument)
+{
+    if (argument.empty())
+        return false;
+    if (argument[0] >= 'a' && argument[0] <= 'z')
+        argument[0] = static_cast<char>(argument[0] - 'a' + 'A');
+    if (argument[0] < 'A' || argument[0] > 'Z')
+        return false;
+    if (DosSetDefaultDisk(ULONG(argument[0] - 'A' + 1)) != NO_ERROR)
+        return false;
+    return argument.size() >= 3 && argument[1] == ':' && argument[2] == '\\';
+}
+
+// "D:\SRC\*.C;*.H": the text after the last backslash becomes the file mask and is cut off.
+void TakeMask(std::string& argument)
+{
+    if (argument.find_first_of("*?") == std::string::npos)
+        return;
+    const std::size_t backslash = argument.rfind('\\');
+    InstallFileMask(argument.substr(backslash + 1));
+    App().maskFromCommandLine = 1;
+    argument.erase(backslash + 1);
+}
+
+// Trailing blanks and one trailing backslash go, except from a root ("C:\" keeps it).
+void DropTrailingBackslash(std::string& argument)
+{
+    if (argument.size() <= 3)
+        return;
+    argument.erase(argument.find_last_not_of(' ') + 1);
+    if (!argument.empty() && argument.back() == '\\')
+        argument.pop_back();
+}
+
+}  // namespace
+
+CommandLineParts SplitCommandLine(const std::vector<std::string>& words)
+{
+    CommandLineParts parts;
+    if (words.empty())
+        return parts;
+    const std::string& first = words[0];
+    ASSERT(first.size() < kLongestProgramPath);
+    std::string fullPath;
+    if (NamesProgramFile(first, fullPath)) {
+        parts.programPath = fullPath;
+        if (words.size() > 1)
+            parts.startArgument = words[1];
+        return parts;
+    }
+    const std::size_t firstBlank = first.find(' ');
+    if (firstBlank == std::string::npos) {
+        parts.programPath = first;
+        if (words.size() > 1)
+            parts.startArgument = words[1];
+        return parts;
+    }
+    for (std::size_t blank = firstBlank; blank != std::string::npos; blank = first.find(' ', blank + 1)) {
+        if (NamesProgramFile(first.substr(0, blank), fullPath)) {
+            parts.programPath = fullPath;
+            parts.startArgument = first.substr(blank + 1);
+            return parts;
+        }
+    }
+    parts.programPath = first.substr(0, firstBlank);
+    parts.startArgument = first.substr(firstBlank + 1);
+    return parts;
+}
+
+std::string ProgramDirectory(const std::string& programPath)
+{
+    const std::size_t backslash = programPath.rfind('\\');
+    return backslash == std::string::npos ? std::string() : programPath.substr(0, backslash + 1);
+}
+
+void ApplyStartArgument(std::string argument)
+{
+    if (argument.size() > kLongestStartArgument)
+        return;
+    if (!StartsWithDriveRoot(argument))
+        return;
+    argument = TrimBlanks(argument);
+    if (argument.empty())
+        return;
+    TakeMask(argument);
+    DropTrailingBackslash(argument);
+    // Only a directory is entered: a file named on the command line is passed over like a
+    // path that does not exist, since no window is there yet to tell the user about it.
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(argument, FIL_STANDARD, &status) != NO_ERROR || (status.attrFile & FILE_DIRECTORY) == 0)
+        return;
+    ChangeDirectory(argument.c_str());
+}
+
+void ApplyCommandLine(const std::vector<std::string>& words)
+{
+    const CommandLineParts parts = SplitCommandLine(words);
+    AppState& app = App();
+    app.programPath = parts.programPath;
+    app.profilePath = ProgramDirectory(parts.programPath);
+    ApplyStartArgument(parts.startArgument);
+}

@@ -1,0 +1,46 @@
+// The key snapshot and the centring of dialogs over the main window.
+#include "app/shared.h"
+
+#include "app/state.h"
+#include "platform/pmwin.h"
+
+#include <algorithm>
+
+namespace {
+
+// A key counts as down while bit 15 of its state is set.
+USHORT IsDown(LONG virtualKey)
+{
+    return (WinGetKeyState(HWND_DESKTOP, virtualKey) & 0x8000) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void TakeKeySnapshot()
+{
+    AppState& app = App();
+    app.ctrlDown = IsDown(VK_CTRL);
+    app.shiftDown = IsDown(VK_SHIFT);
+    app.altDown = IsDown(VK_ALT);
+    app.spaceDown = IsDown(VK_SPACE);
+    app.button1Down = IsDown(VK_BUTTON1);
+    app.button2Down = IsDown(VK_BUTTON2);
+}
+
+void CentreDialog(HWND dialog)
+{
+    SWP main;
+    SWP own;
+    RECTL desktop;
+    WinQueryWindowPos(App().frameWindow, &main);
+    WinQueryWindowPos(dialog, &own);
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    // The screen's extent counts the desktop rectangle's last pel as well.
+    const LONG screenWidth = desktop.xRight - desktop.xLeft + 1;
+    const LONG screenHeight = desktop.yTop - desktop.yBottom + 1;
+    LONG x = main.x + main.cx / 2 - own.cx / 2;
+    LONG y = main.y + main.cy / 2 - own.cy / 2;
+    x = std::max<LONG>(0, std::min<LONG>(x, screenWidth - own.cx));
+    y = std::max<LONG>(0, std::min<LONG>(y, screenHeight - own.cy));
+    WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_SHOW | SWP_ZORDER);
+}

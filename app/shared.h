@@ -1,0 +1,14 @@
+// Two small operations every window of the program shares: taking a snapshot of the keys
+// and mouse buttons held down, and centring a dialog over the main window. (Installing a
+// file mask, the third shared operation, is files/filemask.h.) Window thread only.
+#pragma once
+
+#include "platform/pmdef.h"
+
+// Reads whether Ctrl, Shift, Alt, Space and mouse buttons 1 and 2 are down into the key
+// snapshot of the application state (1 down, 0 up).
+void TakeKeySnapshot();
+
+// Places the dialog's centre on the main frame's centre, kept inside the screen, and brings
+// it to the top, shown. Its size stays.
+void CentreDialog(HWND dialog);

@@ -1,0 +1,54 @@
+// The start-up dialog's procedure: its initialisation and the three status texts.
+#include "app/startupdialog.h"
+
+#include "app/messages.h"
+#include "app/state.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+namespace {
+
+// Centred on the screen: the main window, which other dialogs centre over, does not exist yet.
+void CentreOnScreen(HWND dialog)
+{
+    SWP own;
+    RECTL desktop;
+    WinQueryWindowPos(dialog, &own);
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    const LONG screenWidth = desktop.xRight - desktop.xLeft + 1;
+    const LONG screenHeight = desktop.yTop - desktop.yBottom + 1;
+    WinSetWindowPos(dialog, HWND_TOP, screenWidth / 2 - own.cx / 2, screenHeight / 2 - own.cy / 2, 0, 0,
+                    SWP_MOVE | SWP_SHOW);
+}
+
+MRESULT InitStartupDialog(HWND dialog)
+{
+    WinSetDlgItemText(dialog, ID_STARTUP_DATE, kBuildDate);
+    WinSetDlgItemText(dialog, ID_STARTUP_STATUS, "");
+    CentreOnScreen(dialog);
+    return 0;
+}
+
+MRESULT ShowStatus(HWND dialog, const std::string& text)
+{
+    WinSetDlgItemText(dialog, ID_STARTUP_STATUS, text);
+    return 0;
+}
+
+}  // namespace
+
+MRESULT StartupDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG: return InitStartupDialog(dialog);
+    case UM_STARTUP_LOOKING: return ShowStatus(dialog, "Looking for OSTRELPM.INI");
+    case UM_STARTUP_READING: return ShowStatus(dialog, "Reading " + App().profilePath);
+    case UM_STARTUP_DRIVES: return ShowStatus(dialog, "Checking Disk Drives");
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+HWND LoadStartupDialog()
+{
+    return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, StartupDialogProc, 0, DLG_STARTUP, nullptr);
+}

@@ -1,0 +1,19 @@
+// The start-up dialog (600, "Ostrel/PM Initialization"): shown modeless from the start until
+// the main window has its first ordinary size, centred on the screen, with the build date and
+// a status line that follows the start-up steps (UM_STARTUP_LOOKING, UM_STARTUP_READING,
+// UM_STARTUP_DRIVES).
+#pragma once
+
+#include "platform/pmdef.h"
+
+constexpr ULONG DLG_STARTUP = 600;
+constexpr ULONG ID_STARTUP_DATE = 606;    // the build date line
+constexpr ULONG ID_STARTUP_STATUS = 607;  // the status line
+
+// The date the dialog and the About box show.
+inline constexpr const char* kBuildDate = "May 30 1993";
+
+MRESULT StartupDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Loads the dialog, owner and parent the desktop; 0 when it cannot be made.
+HWND LoadStartupDialog();

@@ -1,0 +1,26 @@
+// Module TOOLS: the clipboard as the main window uses it. Owns putting lines of text on the
+// desktop's clipboard (the "Copy Selected Entries to Clipboard" command) and reading text
+// lines back from it (the clipboard placeholder of the command language). Building the lines
+// from the marked entries is the command's business; the window thread alone calls these.
+#pragma once
+
+#include "items/item.h"
+
+#include <string>
+#include <string_view>
+
+// Puts the lines of the list on the clipboard as one text: each line's ItemPlainName, joined
+// by single line feeds, with none after the last. 1 when the clipboard took the text, and
+// also when the clipboard could not be opened (nothing is said then); 0 when there was no
+// list, no memory for the text or the clipboard refused it (the caller tells the user).
+int WriteToClipBoard(ItemList* lines);
+
+// Replaces *list with the lines of the clipboard's text: a new plain list when the text is
+// not empty (it may hold no line), else none. 0 when the clipboard holds no text or its memory cannot be
+// reached, else 1 (also when the clipboard could not be opened).
+int ReadClipBoard(ItemList** list);
+
+// Appends to the list one plain item per non-empty line of the text. A line ends at a line
+// feed; a carriage return just before the line feed belongs to the line end, and a last line
+// without a line end is a line as well.
+void ClipboardTextLines(std::string_view text, ItemList* list);

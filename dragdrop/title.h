@@ -1,0 +1,33 @@
+// Module TOOLS: the main window's title and the program's task-list entry. Owns composing the
+// title from the program name, the current directory and the file mask, keeping the
+// switch-list entry in step with it, and counting the instances of the program that run.
+// Window thread only. Serves the title updates of WM_SIZE and UM_SCAN_FINISHED.
+#pragma once
+
+#include "platform/pmdef.h"
+
+#include <string>
+
+// The program's switch-list entry, 0 until SetWindowTitle first runs.
+extern HSWITCH switchHandle;
+
+// Whether the listing shows one directory or every file of its tree.
+enum class TitleView { Directory, Tree };
+
+// The title: "N - DM" for a directory ("Ostrel/PM - C:\OS2\*"), "N - Tree Under:  D  (M)" for
+// a tree ("Ostrel/PM - Tree Under:  C:\OS2\  (*)").
+std::string WindowTitleText(const std::string& name, const std::string& directory, const std::string& mask,
+                            TitleView view);
+
+// The title as the switch-list entry holds it (at most 63 bytes): a longer title keeps the
+// program name in front, so other instances still count it, and the end of the path, which
+// tells directories apart; "..." stands for what was left out.
+std::string SwitchEntryTitle(const std::string& title);
+
+// Sets the frame's title from the name, currentPath, the file mask and the tree view, and the
+// switch-list entry (added the first time). A name longer than 254 characters is an internal
+// error; a title the frame refuses gives the "Cannot Set Window Title" box.
+void SetWindowTitle(HWND frame, const std::string& name);
+
+// The number of switch-list entries whose title begins with "Ostrel/PM" (letter case counts).
+ULONG CountInstances();
