@@ -1,0 +1,219 @@
+// The profile functions (PrfOpenProfile, PrfCloseProfile, PrfQueryProfileSize,
+// PrfQueryProfileString, PrfQueryProfileData, PrfWriteProfileString, PrfWriteProfileData):
+// the table of open profiles and the argument checks. The file format, the lock and the
+// atomic replacement are profilefile.cpp's.
+// Reads answer from the text read at open, read again whenever the file on disk has changed
+// (another program's write replaces it); every write goes through UpdateProfileFile.
+#include "platform/pmprf.h"
+#include "platform/dos/dosint.h"
+#include "platform/dos/profilefile.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+// The window layer's last-error slot (platform/pm/lasterror.cpp). The profile links without
+// the window layer, so the slot is reached through a weak reference: a program that can ask
+// WinGetLastError links the slot and gets our reasons; one without it has only the result.
+namespace pm {
+__attribute__((weak)) BOOL Fail(ERRORID error);
+}
+
+namespace {
+
+struct OpenProfile {
+    std::string hostPath;   // the file on the host, with a symbolic link to it resolved
+    std::mutex lock;        // one call at a time on this handle
+    dos::ProfileText text;  // the file as last read or written
+    dos::FileStamp stamp;   // which version of the file `text` is
+};
+
+std::mutex tableLock;
+std::map<HINI, std::shared_ptr<OpenProfile>> openProfiles;
+HINI nextHandle = 1;
+
+BOOL Fail(ERRORID error)
+{
+    if (pm::Fail != nullptr)
+        pm::Fail(error);
+    return FALSE;
+}
+
+std::shared_ptr<OpenProfile> FindProfile(HINI hini)
+{
+    std::lock_guard guard(tableLock);
+    auto found = openProfiles.find(hini);
+    return found == openProfiles.end() ? nullptr : found->second;
+}
+
+// A link to the profile (a dotfile kept elsewhere) stays a link: writes replace its target.
+std::string ResolvedFile(const std::string& hostPath)
+{
+    struct stat status {};
+    if (lstat(hostPath.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return hostPath;
+    char resolved[PATH_MAX];
+    return realpath(hostPath.c_str(), resolved) != nullptr ? std::string(resolved) : hostPath;
+}
+
+bool DirectoryExists(const std::string& hostPath)
+{
+    std::size_t slash = hostPath.rfind('/');
+    std::string directory = slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
+    struct stat status {};
+    return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Takes in another program's write, if there was one since we last looked. A file that cannot
+// be read just now leaves the last text in place.
+void Refresh(OpenProfile& profile)
+{
+    if (dos::StampOfFile(profile.hostPath) == profile.stamp)
+        return;
+    dos::ProfileText text;
+    dos::FileStamp stamp;
+    if (dos::ReadProfileFile(profile.hostPath, text, stamp) == NO_ERROR) {
+        profile.text = std::move(text);
+        profile.stamp = stamp;
+    }
+}
+
+const std::string* QueryValue(OpenProfile& profile, const char* application, const char* key)
+{
+    Refresh(profile);
+    return dos::FindProfileValue(profile.text, application, key);
+}
+
+// Sets (value non-null), deletes the key (value null) or deletes the application (key null).
+BOOL WriteValue(HINI hini, const char* application, const char* key, const std::string* value,
+                dos::ProfileForm form)
+{
+    if (application == nullptr || *application == '\0' || (key != nullptr && *key == '\0'))
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::lock_guard guard(profile->lock);
+    auto change = [&](dos::ProfileText& text) {
+        if (key == nullptr)
+            return dos::DeleteProfileApplication(text, application);
+        return dos::SetProfileValue(text, application, key, value, form);
+    };
+    if (dos::UpdateProfileFile(profile->hostPath, change, profile->text, profile->stamp) != NO_ERROR)
+        return Fail(PMERR_INI_WRITE_FAILED);
+    return TRUE;
+}
+
+}  // namespace
+
+HINI PrfOpenProfile(HAB, const std::string& fileName)
+{
+    if (fileName.empty())
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    dos::ResolvedPath resolved;
+    if (dos::ResolvePath(fileName, dos::Lookup::ForCreate, resolved) != NO_ERROR)
+        return Fail(PMERR_INI_OPEN_FAILED);
+    auto profile = std::make_shared<OpenProfile>();
+    profile->hostPath = ResolvedFile(resolved.hostPath);
+    if (!DirectoryExists(profile->hostPath))
+        return Fail(PMERR_INI_OPEN_FAILED);
+    if (dos::ReadProfileFile(profile->hostPath, profile->text, profile->stamp) != NO_ERROR)
+        return Fail(PMERR_INI_OPEN_FAILED);
+    // The file is made at open, as the old call made it, so a directory that cannot hold it
+    // shows at once rather than at the first write.
+    if (!profile->stamp.exists) {
+        auto makeEmpty = [](dos::ProfileText&) { return true; };
+        if (dos::UpdateProfileFile(profile->hostPath, makeEmpty, profile->text, profile->stamp) != NO_ERROR)
+            return Fail(PMERR_INI_OPEN_FAILED);
+    }
+    std::lock_guard guard(tableLock);
+    HINI handle = nextHandle++;
+    openProfiles[handle] = std::move(profile);
+    return handle;
+}
+
+BOOL PrfCloseProfile(HINI hini)
+{
+    std::lock_guard guard(tableLock);
+    if (openProfiles.erase(hini) == 0)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return TRUE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, const char* application, const char* key, ULONG* size)
+{
+    if (application == nullptr || key == nullptr || size == nullptr)
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::lock_guard guard(profile->lock);
+    const std::string* value = QueryValue(*profile, application, key);
+    if (value == nullptr)
+        return Fail(PMERR_INI_KEY_NOT_FOUND);
+    *size = static_cast<ULONG>(value->size());
+    return TRUE;
+}
+
+ULONG PrfQueryProfileString(HINI hini, const char* application, const char* key, const char* defaultText,
+                            void* buffer, ULONG bufferMax)
+{
+    if (application == nullptr || key == nullptr || buffer == nullptr || bufferMax == 0)
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::string text;
+    {
+        std::lock_guard guard(profile->lock);
+        const std::string* value = QueryValue(*profile, application, key);
+        if (value == nullptr && defaultText == nullptr)
+            return Fail(PMERR_INI_KEY_NOT_FOUND);
+        text = value != nullptr ? *value : std::string(defaultText);
+    }
+    // A text ends at its first NUL; a value stored as data may have none.
+    std::size_t length = std::min<std::size_t>(std::strlen(text.c_str()), bufferMax - 1);
+    std::memcpy(buffer, text.data(), length);
+    static_cast<char*>(buffer)[length] = '\0';
+    return static_cast<ULONG>(length + 1);
+}
+
+BOOL PrfQueryProfileData(HINI hini, const char* application, const char* key, void* buffer, ULONG* bufferLength)
+{
+    if (application == nullptr || key == nullptr || bufferLength == nullptr || (buffer == nullptr && *bufferLength > 0))
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::lock_guard guard(profile->lock);
+    const std::string* value = QueryValue(*profile, application, key);
+    if (value == nullptr)
+        return Fail(PMERR_INI_KEY_NOT_FOUND);
+    const ULONG copied = std::min<ULONG>(*bufferLength, static_cast<ULONG>(value->size()));
+    if (copied > 0)
+        std::memcpy(buffer, value->data(), copied);
+    *bufferLength = copied;
+    if (copied < value->size())
+        return Fail(PMERR_INI_BUFFER_TOO_SMALL);
+    return TRUE;
+}
+
+BOOL PrfWriteProfileString(HINI hini, const char* application, const char* key, const char* text)
+{
+    if (text == nullptr)
+        return WriteValue(hini, application, key, nullptr, dos::ProfileForm::Text);
+    const std::string value(text, std::strlen(text) + 1);
+    return WriteValue(hini, application, key, &value, dos::ProfileForm::Text);
+}
+
+BOOL PrfWriteProfileData(HINI hini, const char* application, const char* key, const void* data, ULONG length)
+{
+    if (data == nullptr)
+        return WriteValue(hini, application, key, nullptr, dos::ProfileForm::Data);
+    const std::string value(static_cast<const char*>(data), length);
+    return WriteValue(hini, application, key, &value, dos::ProfileForm::Data);
+}
