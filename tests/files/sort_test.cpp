@@ -1,0 +1,295 @@
+// The orders of a file list: each order's rule, directories first (and not, where the order
+// says so), the parent entry, four-digit years, sub-directory sizes, the tree view's name and
+// path orders, equal entries in scan order, marks and cursor moving with their entries, and
+// re-sorts of sorted input. Timing is the benchmark's (bench/sort_bench.cpp).
+#include "files/sort.h"
+
+#include "app/state.h"
+#include "items/fileitem.h"
+#include "tests/support/tempdrives.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One entry as a scan would make it; `id` names it in the expected orders.
+struct Entry {
+    const char* id;
+    const char* base;
+    const char* ext;
+    const char* size;
+    const char* date;
+    const char* time;
+    LONG tag;
+};
+
+constexpr LONG F = TAG_FILE;
+constexpr LONG D = TAG_DIRECTORY;
+
+class SortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drives.Ok());
+        saved = App();
+    }
+    void TearDown() override
+    {
+        App().sortOrder = saved.sortOrder;
+        App().treeMode = saved.treeMode;
+        App().showDirSizes = saved.showDirSizes;
+        ItemListFree(&list);
+    }
+
+    void Fill(const std::vector<Entry>& entries)
+    {
+        ItemListFree(&list);
+        list = FileListCreate();
+        for (const Entry& e : entries) {
+            Item* item = FileItemCreate(e.base, e.ext, e.size, "----", e.date, e.time, e.tag);
+            item->flags = 0;
+            ids[item->data] = e.id;
+            ItemListAppend(list, item);
+        }
+    }
+    // The ids in list order.
+    std::vector<std::string> Order() const
+    {
+        std::vector<std::string> order;
+        for (const Item* item = list->first; item != nullptr; item = item->next)
+            order.push_back(ids.at(item->data));
+        return order;
+    }
+    std::vector<std::string> Sorted(const std::vector<Entry>& entries, USHORT sortOrder)
+    {
+        Fill(entries);
+        App().sortOrder = sortOrder;
+        SortFileList(list);
+        return Order();
+    }
+
+    testsupport::TempDrives drives{"C"};
+    AppState saved;
+    ItemList* list = nullptr;
+    std::map<const void*, std::string> ids;
+};
+
+// A directory listing as the scan finds it: parent entry, files and directories mixed.
+const std::vector<Entry> kListing = {
+    {"parent", " ..\\ ", " ", "      1", "99/99/99", "00:00", D},
+    {"zeta.c", " zeta", ".c", "    300", "1999/12/31", "23:59", F},
+    {"SRC", " SRC", "\\", "      0", "2001/01/01", "10:00", D},
+    {"readme", " readme", "", "     50", "2000/01/01", "00:00", F},
+    {"Alpha.h", " Alpha", ".h", "   9000", "2026/12/21", "08:00", F},
+    {"beta.c", " beta", ".c", "     20", "2026/12/21", "09:00", F},
+    {"docs.old", " docs", ".old\\", "      0", "1995/06/01", "12:00", D},
+    {"_tmp", " _tmp", "", "      5", "2000/01/01", "00:00", F},
+};
+
+struct OrderCase {
+    const char* name;
+    USHORT sortOrder;
+    USHORT showDirSizes;
+    std::vector<Entry> entries;
+    std::vector<std::string> expected;
+};
+
+TEST_F(SortTest, EachOrderFollowsItsRule)
+{
+    const std::vector<Entry> sized = {
+        {"small dir", " SMALL", "\\", "    100", "2000/01/01", "00:00", D},
+        {"small file", " a", ".txt", "     10", "2000/01/01", "00:00", F},
+        {"big file", " b", ".txt", "5368709120", "2000/01/01", "00:00", F},
+        {"parent", " ..\\ ", " ", "      1", "99/99/99", "00:00", D},
+        {"big dir", " BIG", "\\", "4294967296", "2000/01/01", "00:00", D},
+        {"middle file", " c", ".txt", "   1000", "2000/01/01", "00:00", F},
+    };
+    const OrderCase cases[] = {
+        {"name: directories first, letters without regard to case",
+         SORT_NAME,
+         0,
+         kListing,
+         {"parent", "docs.old", "SRC", "Alpha.h", "beta.c", "readme", "zeta.c", "_tmp"}},
+        {"extension: no extension first among files, then by name",
+         SORT_EXTENSION,
+         0,
+         kListing,
+         {"parent", "docs.old", "SRC", "readme", "_tmp", "beta.c", "zeta.c", "Alpha.h"}},
+        {"date: newest first, the parent on top, 1999 behind this century",
+         SORT_DATE,
+         0,
+         kListing,
+         {"parent", "SRC", "docs.old", "beta.c", "Alpha.h", "readme", "_tmp", "zeta.c"}},
+        {"size: directories first, each group largest first",
+         SORT_SIZE,
+         0,
+         sized,
+         {"big dir", "small dir", "parent", "big file", "middle file", "small file"}},
+        {"size with sub-directory sizes: directories and files together",
+         SORT_SIZE,
+         1,
+         sized,
+         {"big file", "big dir", "middle file", "small dir", "small file", "parent"}},
+    };
+    for (const OrderCase& c : cases) {
+        App().showDirSizes = c.showDirSizes;
+        EXPECT_EQ(Sorted(c.entries, c.sortOrder), c.expected) << c.name;
+    }
+}
+
+TEST_F(SortTest, TheTreeViewSortsByFileNameOrByPath)
+{
+    const std::vector<Entry> tree = {
+        {"C:\\B\\A.C", " C:\\B\\A", ".C", "      1", "2000/01/01", "00:00", F},
+        {"C:\\A\\Z.C", " C:\\A\\Z", ".C", "      1", "2000/01/01", "00:00", F},
+        {"C:\\A\\SUB\\B.C", " C:\\A\\SUB\\B", ".C", "      1", "2000/01/01", "00:00", F},
+        {"C:\\A\\M.C", " C:\\A\\M", ".C", "      1", "2000/01/01", "00:00", F},
+        {"C:\\a\\k.c", " C:\\a\\k", ".c", "      1", "2000/01/01", "00:00", F},
+    };
+    App().treeMode = 1;
+    EXPECT_EQ(Sorted(tree, SORT_NAME),
+              (std::vector<std::string>{"C:\\B\\A.C", "C:\\A\\SUB\\B.C", "C:\\a\\k.c", "C:\\A\\M.C", "C:\\A\\Z.C"}))
+        << "name: the file's own name";
+    EXPECT_EQ(Sorted(tree, SORT_PATH),
+              (std::vector<std::string>{"C:\\a\\k.c", "C:\\A\\M.C", "C:\\A\\Z.C", "C:\\A\\SUB\\B.C", "C:\\B\\A.C"}))
+        << "path: directory first, then the name";
+    EXPECT_EQ(App().sortOrder, SORT_PATH);
+}
+
+TEST_F(SortTest, APathOrderOutsideTheTreeViewIsTheNameOrder)
+{
+    App().treeMode = 0;
+    EXPECT_EQ(Sorted(kListing, SORT_PATH), Sorted(kListing, SORT_NAME));
+    Sorted(kListing, SORT_PATH);
+    EXPECT_EQ(App().sortOrder, SORT_NAME);
+}
+
+TEST_F(SortTest, APathOrderEntryWithoutAPathIsAnInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    App().treeMode = 1;
+    EXPECT_EXIT(Sorted({{"bare", " BARE", ".C", "      1", "2000/01/01", "00:00", F},
+                        {"path", " C:\\X", ".C", "      1", "2000/01/01", "00:00", F}},
+                       SORT_PATH),
+                testing::ExitedWithCode(99), "");
+}
+
+TEST_F(SortTest, EqualEntriesKeepTheScanOrder)
+{
+    // Same extension and names equal but for case; same date and time; same size.
+    const std::vector<Entry> equal = {
+        {"first", " read", ".me", "     10", "2000/01/01", "00:00", F},
+        {"second", " READ", ".ME", "     10", "2000/01/01", "00:00", F},
+        {"third", " Read", ".Me", "     10", "2000/01/01", "00:00", F},
+    };
+    const std::vector<std::string> scan = {"first", "second", "third"};
+    for (USHORT order : {SORT_NAME, SORT_EXTENSION, SORT_DATE, SORT_SIZE})
+        EXPECT_EQ(Sorted(equal, order), scan) << "order " << order;
+}
+
+TEST_F(SortTest, MarksAndTheCursorMoveWithTheirEntries)
+{
+    Fill({{"b", " b", "", "      1", "2000/01/01", "00:00", F},
+          {"c", " c", "", "      1", "2000/01/01", "00:00", F},
+          {"a", " a", "", "      1", "2000/01/01", "00:00", F}});
+    Item* b = list->first;
+    b->flags = ITEM_CURSOR;
+    list->last->flags = ITEM_MARKED;
+    const RECTL firstCell = b->rect;
+    App().sortOrder = SORT_NAME;
+    SortFileList(list);
+    ASSERT_EQ(Order(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(list->first->flags & (ITEM_CURSOR | ITEM_MARKED), ITEM_MARKED) << "a keeps its mark";
+    EXPECT_EQ(list->first->next->flags & (ITEM_CURSOR | ITEM_MARKED), ITEM_CURSOR) << "b keeps the cursor";
+    EXPECT_NE(list->first->flags & ITEM_REPAINT, 0) << "moved entries are drawn again";
+    EXPECT_EQ(list->first, b) << "positions stay, contents move";
+    EXPECT_EQ(list->first->rect.xLeft, firstCell.xLeft);
+}
+
+TEST_F(SortTest, ShortListsAreLeftAlone)
+{
+    Fill({});
+    SortFileList(list);
+    EXPECT_EQ(list->first, nullptr);
+    Fill({{"only", " only", "", "      1", "2000/01/01", "00:00", F}});
+    SortFileList(list);
+    EXPECT_EQ(Order(), std::vector<std::string>{"only"});
+    EXPECT_EQ(list->first->flags, 0) << "nothing moved, nothing to draw";
+}
+
+// A large listing shuffled, sorted, and sorted again in every order: each result is ordered by
+// the order's own rule, and a re-sort of sorted input changes nothing.
+TEST_F(SortTest, ReSortingSortedInputKeepsItInOrder)
+{
+    std::vector<std::string> names;
+    std::vector<Entry> entries;
+    std::vector<std::string> sizes;
+    std::vector<std::string> dates;
+    const int count = 2000;
+    names.reserve(count);
+    sizes.reserve(count);
+    dates.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        names.push_back(" N" + std::to_string(i % 700));  // repeats: equal keys
+        char size[16];
+        std::snprintf(size, sizeof size, "%7d", (i * 7919) % 1000);
+        sizes.push_back(size);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d/01/01", 1990 + i % 30);
+        dates.push_back(date);
+    }
+    std::vector<std::string> idTexts;
+    for (int i = 0; i < count; ++i)
+        idTexts.push_back(std::to_string(i));
+    for (int i = 0; i < count; ++i)
+        entries.push_back({idTexts[i].c_str(), names[i].c_str(), i % 3 == 0 ? ".c" : ".h", sizes[i].c_str(),
+                           dates[i].c_str(), "00:00", i % 10 == 0 ? D : F});
+    std::shuffle(entries.begin(), entries.end(), std::mt19937(42));
+
+    for (USHORT order : {SORT_NAME, SORT_EXTENSION, SORT_DATE, SORT_SIZE}) {
+        std::vector<std::string> once = Sorted(entries, order);
+        // The scan order of the sorted list is the sorted order: a re-sort keeps it.
+        SortFileList(list);
+        EXPECT_EQ(Order(), once) << "order " << order;
+        // And it is ordered: directories first, then the order's texts.
+        for (const Item* item = list->first; item != nullptr && item->next != nullptr; item = item->next) {
+            const FileItem* a = FileItemOf(item);
+            const FileItem* b = FileItemOf(item->next);
+            ASSERT_LE(item->tag < 0 ? 0 : 1, item->next->tag < 0 ? 0 : 1) << "order " << order;
+            if ((item->tag < 0) != (item->next->tag < 0))
+                continue;
+            switch (order) {
+            case SORT_NAME: ASSERT_LE(CompareNoCase(a->name(), b->name()), 0); break;
+            case SORT_EXTENSION: ASSERT_LE(CompareNoCase(a->ext(), b->ext()), 0); break;
+            case SORT_DATE: ASSERT_GE(CompareNoCase(a->date(), b->date()), 0); break;
+            case SORT_SIZE: ASSERT_GE(std::stoull(a->size()), std::stoull(b->size())); break;
+            }
+        }
+    }
+}
+
+TEST(CompareNoCase, ComparesUpperCasedBytes)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", "ABC", 0},  {"abc", "ABD", -1}, {"ABD", "abc", 1}, {"ab", "abc", -1}, {"abc", "ab", 1},
+        {"", "", 0},        {"", "a", -1},      {"a", "_", -1},    {"Z", "[", -1},    {"\xC3\xA9", "z", 1},
+        {nullptr, "a", 0},  {"a", nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected)
+            << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null");
+}
+
+}  // namespace
