@@ -29,6 +29,8 @@ namespace {
 constexpr ULONG kMainResources = 280;  // menu, accelerator table and icon of the main window
 constexpr ULONG kFallbackPathLength = 260;
 
+}  // namespace
+
 // Step 1: the path buffers are sized from the system's maximum path length.
 bool SizePathBuffers()
 {
@@ -46,7 +48,7 @@ bool SizePathBuffers()
 }
 
 // Step 3: the window system, the program's resources and the client class.
-bool StartWindowSystem()
+bool StartWindowSystem(PFNWP clientProcedure)
 {
     AppState& app = App();
     std::string error;
@@ -65,7 +67,7 @@ bool StartWindowSystem()
     app.messageQueue = WinCreateMsgQueue(app.anchorBlock, 0);
     if (CHECK_RC("WinCreateMsgQueue", app.messageQueue != 0, TRUE))
         return false;
-    BOOL registered = WinRegisterClass(app.anchorBlock, kClientClass, ClientWindowProc, CS_SIZEREDRAW, 0);
+    BOOL registered = WinRegisterClass(app.anchorBlock, kClientClass, clientProcedure, CS_SIZEREDRAW, 0);
     return CHECK_RC("WinRegisterClass", registered, TRUE) == 0;
 }
 
@@ -151,14 +153,12 @@ void TearDown()
     WinTerminate(app.anchorBlock);
 }
 
-}  // namespace
-
 int OstrelMain(const std::vector<std::string>& words)
 {
     if (!SizePathBuffers())
         return EXIT_FATAL;
     ApplyCommandLine(words);
-    if (!StartWindowSystem())
+    if (!StartWindowSystem(ClientWindowProc))
         return EXIT_FATAL;
     AppState& app = App();
     app.startupDialog = LoadStartupDialog();
