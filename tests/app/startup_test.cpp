@@ -1,0 +1,207 @@
+// The start-up sequence through the real client procedure: window creation runs the first
+// scan before the window is first sized and shown, the start-up dialog shows its date and
+// status and closes at the first ordinary size, the title names the start directory, the
+// missing help library is reported once, the focus message follows creation, WM_CLOSE ends
+// the loop; an internal error from the window or a worker ends the program with exit code 99.
+#include "app/startup.h"
+
+#include "app/client.h"
+#include "app/cmdline.h"
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/startupdialog.h"
+#include "app/state.h"
+#include "dragdrop/title.h"
+#include "items/drives.h"
+#include "items/item.h"
+#include "platform/pmautomate.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+#include "tests/support/tempdrives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testsupport::TempDrives;
+
+// What the client saw, with the state of the lists at that moment.
+struct Seen {
+    ULONG msg = 0;
+    bool scanBusy = false;
+    ULONG entries = 0;  // items of fileList, 0 while there is none
+};
+
+std::vector<Seen>& SeenMessages()
+{
+    static std::vector<Seen> seen;
+    return seen;
+}
+
+MRESULT RecordingClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    const AppState& app = App();
+    SeenMessages().push_back(
+        Seen{msg, app.scanBusy != 0, app.fileList != nullptr ? ItemListCount(app.fileList) : 0});
+    return ClientWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// The start-up steps up to the running window, on drives C: and D:, starting in D:\.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drives_.Ok());
+        ASSERT_TRUE(testsupport::MakeDirs(drives_.Host('D', "SRC")));
+        ASSERT_TRUE(testsupport::WriteFile(drives_.Host('D', "README"), "text"));
+        ASSERT_TRUE(testsupport::WriteFile(drives_.Host('D', "NOTES.TXT"), "text"));
+        setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
+        setenv("HELP", "C:\\", 1);
+        SeenMessages().clear();
+    }
+    // Everything before the message loop; false when a step failed.
+    bool StartWindow()
+    {
+        ApplyCommandLine({"ostrel32", "D:\\"});
+        if (!SizePathBuffers() || !StartWindowSystem(RecordingClient))
+            return false;
+        App().startupDialog = LoadStartupDialog();
+        startupDialog_ = App().startupDialog;
+        if (!CreateSemaphores())
+            return false;
+        CreateHelpInstance();
+        return CreateMainWindow();
+    }
+    static std::vector<ULONG> Numbers()
+    {
+        std::vector<ULONG> numbers;
+        for (const Seen& seen : SeenMessages())
+            numbers.push_back(seen.msg);
+        return numbers;
+    }
+    // The first time the client saw the message at or after position `from`, -1 when never.
+    static std::ptrdiff_t IndexOf(ULONG msg, std::size_t from = 0)
+    {
+        const std::vector<ULONG> numbers = Numbers();
+        for (std::size_t i = from; i < numbers.size(); ++i) {
+            if (numbers[i] == msg)
+                return std::ptrdiff_t(i);
+        }
+        return -1;
+    }
+
+    TempDrives drives_{"CD"};
+    HWND startupDialog_ = 0;
+};
+
+TEST_F(StartupTest, WindowCreationScansFirstThenShowsTheListing)
+{
+    AutomationStart();
+    ASSERT_TRUE(StartWindow());
+    AppState& app = App();
+
+    // WM_CREATE came first and ran the whole first scan: the first size already found the
+    // listing built and no scan pending.
+    ASSERT_FALSE(SeenMessages().empty());
+    EXPECT_EQ(SeenMessages().front().msg, WM_CREATE);
+    const std::ptrdiff_t firstSize = IndexOf(WM_SIZE);
+    ASSERT_GT(firstSize, 0);
+    EXPECT_FALSE(SeenMessages()[firstSize].scanBusy);
+    EXPECT_EQ(SeenMessages()[firstSize].entries, 3u) << "SRC\\, README and NOTES.TXT";
+    ASSERT_NE(app.driveList, nullptr);
+    EXPECT_NE(DriveListFind(app.driveList, 'C'), nullptr);
+    EXPECT_NE(DriveListFind(app.driveList, 'D'), nullptr);
+
+    // The start-up dialog showed the build date and "Checking Disk Drives", then the first
+    // ordinary size closed it.
+    char text[64];
+    WinQueryDlgItemText(startupDialog_, ID_STARTUP_DATE, sizeof text, text);
+    EXPECT_STREQ(text, "May 30 1993");
+    WinQueryDlgItemText(startupDialog_, ID_STARTUP_STATUS, sizeof text, text);
+    EXPECT_STREQ(text, "Checking Disk Drives");
+    EXPECT_EQ(app.startupDialog, 0u);
+
+    std::string title;
+    WinQueryWindowText(app.frameWindow, title);
+    EXPECT_EQ(title, "Ostrel/PM - D:\\*");
+    EXPECT_NE(switchHandle, 0u);
+    EXPECT_EQ(CountInstances(), 1u);
+
+    int helpBoxes = 0;
+    for (const ShownWindow& shown : AutomationShown()) {
+        if (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Help File Not Found") {
+            ++helpBoxes;
+            EXPECT_EQ(shown.text, "Please ensure that OSTREL32.HLP is in a Directory Specified in HELP= in CONFIG.SYS");
+        }
+    }
+    EXPECT_EQ(helpBoxes, 1);
+
+    // The loop delivers the focus message posted by WM_CREATE before the close posted now;
+    // closing ends the loop.
+    WinPostMsg(app.clientWindow, WM_CLOSE, 0, 0);
+    RunMessageLoop();
+    const std::ptrdiff_t focus = IndexOf(UM_TAKE_FOCUS);
+    const std::ptrdiff_t close = IndexOf(WM_CLOSE);
+    EXPECT_GT(focus, firstSize);
+    EXPECT_GT(close, focus);
+    EXPECT_GT(IndexOf(UM_TEMPFILE_CLEANUP), close);
+
+    WinDestroyWindow(app.frameWindow);
+    EXPECT_GE(IndexOf(WM_DESTROY), 0);
+    EXPECT_EQ(switchHandle, 0u) << "the task-list entry goes with the window";
+    EXPECT_EQ(CountInstances(), 0u);
+    AutomationStop();
+}
+
+TEST_F(StartupTest, LaterScanTitlesFollowTheDirectory)
+{
+    AutomationStart();
+    ASSERT_TRUE(StartWindow());
+    AppState& app = App();
+    // A scan finished while the loop runs gives the window a new title and a new layout.
+    app.currentPath = "D:\\SRC\\";
+    WinPostMsg(app.clientWindow, UM_SCAN_FINISHED, 0, 0);
+    WinPostMsg(app.clientWindow, WM_CLOSE, 0, 0);
+    RunMessageLoop();
+    std::string title;
+    WinQueryWindowText(app.frameWindow, title);
+    EXPECT_EQ(title, "Ostrel/PM - D:\\SRC\\*");
+    const std::ptrdiff_t finished = IndexOf(UM_SCAN_FINISHED);
+    ASSERT_GE(finished, 0);
+    EXPECT_GT(IndexOf(WM_SIZE, std::size_t(finished)), finished) << "4161 lays the window out again";
+    WinDestroyWindow(app.frameWindow);
+    AutomationStop();
+}
+
+TEST_F(StartupTest, InternalErrorEndsWithExitCode99)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AutomationStart();
+            if (StartWindow()) {
+                WinPostMsg(App().clientWindow, UM_INTERNAL_ERROR, 0, 0);
+                RunMessageLoop();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(99), "");
+    EXPECT_EXIT(
+        {
+            AutomationStart();
+            if (StartWindow()) {
+                std::thread worker([] { RaiseInternalError(); });
+                worker.join();
+                RunMessageLoop();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(99), "");
+}
+
+}  // namespace
