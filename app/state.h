@@ -41,6 +41,7 @@ struct AppState {
     USHORT promptDirectoryDelete = 1;  // DIRDELDEFAULT
     std::string tempFilePrefix = "C:\\$$OST";  // CFPREFIX
     std::string hostCopyCommand;       // HOSTCOPYCOMMAND, passed through to the profile
+    std::string fontText;              // FONT: the 16-bit build's font choice, passed through
     USHORT firstSize = 1;              // cleared by the first WM_SIZE
     USHORT anotherInstance = 0;        // other copies were running at start
     USHORT transferActive = 0;         // a copy/move runs

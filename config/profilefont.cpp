@@ -1,0 +1,31 @@
+// The display font's key FONT32 (a FATTRS record of 56 bytes) and the command Save Current
+// Options (413), which saves the settings and, when a font was chosen, the font. The font
+// itself, its dialog and the pointers are module FONTS'; the settings are profilesettings.cpp's.
+#include "config/profile.h"
+
+#include "app/state.h"
+#include "items/fonts.h"
+
+void LoadDisplayFont()
+{
+    BYTE bytes[FATTRS_SIZE];
+    FATTRS attrs;
+    if (QueryProfileValue(KEY_FONT32, bytes, sizeof bytes) && FattrsUnpack(bytes, sizeof bytes, &attrs)) {
+        fontAttrs = attrs;
+        customFont = 1;
+    }
+}
+
+void SaveCurrentOptions()
+{
+    ShowWaitPointer();
+    SaveSettings();
+    const USHORT protocol = App().dragDropDefault;
+    const BYTE number[2] = {static_cast<BYTE>(protocol & 0xFF), static_cast<BYTE>(protocol >> 8)};
+    WriteProfileValue(KEY_DDDEFAULT, number, sizeof number);
+    if (customFont != 0) {
+        const FattrsBytes bytes = FattrsPack(fontAttrs);
+        WriteProfileValue(KEY_FONT32, bytes.data(), static_cast<ULONG>(bytes.size()));
+    }
+    ShowArrowPointer();
+}
