@@ -36,9 +36,11 @@ std::string FindOnHostPath(const std::string& name) {
     while (start <= list.size()) {
         size_t end = list.find(':', start);
         if (end == std::string::npos) end = list.size();
-        std::string directory = list.substr(start, end - start);
-        if (directory.empty()) directory = ".";
-        std::string candidate = directory + "/" + name;
+        // An empty entry stands for the working directory.
+        std::string candidate(list, start, end - start);
+        if (candidate.empty()) candidate.push_back('.');
+        candidate += '/';
+        candidate += name;
         if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
