@@ -1,9 +1,10 @@
 // Module FILES: the five orders of a file list; see sort.h. Each order turns every entry into
-// a small key (the texts it compares, its rank for directories-first, its position), sorts
-// the keys, and then moves the entries' contents into their new positions along the cycles of
-// the permutation. The keys carry the position as the last tie-break, so entries that compare
-// equal keep the scan's order, and the sort takes O(n log n) time also on input that is
-// already in order — a re-sort of a large sorted listing must not freeze the window.
+// a small key (the first bytes of the texts it compares, its rank for directories-first, its
+// position), sorts the keys, and then moves the entries' contents into their new positions
+// along the cycles of the permutation. The keys carry the position as the last tie-break, so
+// entries that compare equal keep the scan's order; the sort takes O(n log n) time whatever
+// the input, and input already in order is recognised in one pass — a re-sort of a large
+// sorted listing must not freeze the window.
 #include "files/sort.h"
 
 #include "app/diagnostics.h"
@@ -11,6 +12,7 @@
 #include "items/fileitem.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -24,13 +26,25 @@ namespace {
 
 constexpr const char* kModule = "FILES";
 
+// The C library's toupper for every byte value, looked up once per sort rather than called
+// for every character of every comparison.
+struct UpperTable {
+    std::array<unsigned char, 256> upper;
+    UpperTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            upper[static_cast<std::size_t>(c)] = static_cast<unsigned char>(std::toupper(c));
+    }
+    unsigned char operator()(char c) const { return upper[static_cast<unsigned char>(c)]; }
+};
+
 // -1, 0 or 1 for two texts of known lengths, by CompareNoCase's rule.
-int CompareNoCaseLength(const char* a, std::size_t aLength, const char* b, std::size_t bLength)
+int CompareUpper(const UpperTable& up, const char* a, std::size_t aLength, const char* b, std::size_t bLength)
 {
     std::size_t common = std::min(aLength, bLength);
     for (std::size_t i = 0; i < common; ++i) {
-        int ca = std::toupper(static_cast<unsigned char>(a[i]));
-        int cb = std::toupper(static_cast<unsigned char>(b[i]));
+        unsigned char ca = up(a[i]);
+        unsigned char cb = up(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -39,79 +53,141 @@ int CompareNoCaseLength(const char* a, std::size_t aLength, const char* b, std::
     return aLength < bLength ? -1 : 1;
 }
 
-// The texts an entry is ordered by. An item of another kind is ordered by its name alone.
-struct EntryTexts {
-    const char* name = "";
-    const char* ext = "";
-    const char* size = "";
-    const char* date = "";
-    const char* time = "";
+// The texts one order compares of an entry, and its rank (1 for files when directories come
+// first, else 0).
+struct OrderTexts {
+    std::string_view first;
+    std::string_view second;  // compared when the first texts are equal
+    std::uint32_t rank = 0;
 };
 
-EntryTexts TextsOf(const Item* item)
+// How an order reads an entry; false stops the sort (an entry that breaks the order's rule).
+using TextsMaker = bool (*)(const Item* item, OrderTexts& texts);
+
+const FileItem* RecordOrNull(const Item* item)
 {
-    EntryTexts texts;
-    if (const FileItem* record = FileItemOf(item)) {
-        texts.name = record->name();
-        texts.ext = record->ext();
-        texts.size = record->size();
-        texts.date = record->date();
-        texts.time = record->time();
-    } else {
-        texts.name = ItemName(item);
-    }
-    return texts;
+    return FileItemOf(item);
+}
+
+std::string_view NameOf(const Item* item)
+{
+    const FileItem* record = RecordOrNull(item);
+    return record != nullptr ? record->name() : ItemName(item);
 }
 
 // Directories (and the parent entry and placeholder) rank before files.
-std::int32_t DirectoriesFirst(const Item* item)
+std::uint32_t DirectoriesFirst(const Item* item)
 {
     return item->tag < 0 ? 0 : 1;
 }
 
-// The key of one entry for the text orders: rank, a first text of known length, a second
-// NUL-terminated text (may be null), and the entry's position in the list.
+bool NameTexts(const Item* item, OrderTexts& texts)
+{
+    std::string_view name = NameOf(item);
+    if (App().treeMode != 0) {
+        // In the tree view names carry their paths; the order is by the file's own name.
+        std::size_t slash = name.rfind('\\');
+        if (slash != std::string_view::npos)
+            name.remove_prefix(slash + 1);
+    }
+    texts = OrderTexts{name, {}, DirectoriesFirst(item)};
+    return true;
+}
+
+bool ExtensionTexts(const Item* item, OrderTexts& texts)
+{
+    const FileItem* record = RecordOrNull(item);
+    texts = OrderTexts{record != nullptr ? record->ext() : "", NameOf(item), DirectoriesFirst(item)};
+    return true;
+}
+
+bool DateTexts(const Item* item, OrderTexts& texts)
+{
+    const FileItem* record = RecordOrNull(item);
+    texts = OrderTexts{record != nullptr ? record->date() : "", record != nullptr ? record->time() : "",
+                       DirectoriesFirst(item)};
+    return true;
+}
+
+// The directory part before the name's last backslash, then the rest from that backslash on.
+bool PathTexts(const Item* item, OrderTexts& texts)
+{
+    std::string_view name = NameOf(item);
+    std::size_t slash = name.rfind('\\');
+    if (slash == std::string_view::npos) {
+        LogFormatted("%s(%d) SortByPath: entry without a path: %.*s\n", kModule, __LINE__,
+                     static_cast<int>(name.size()), name.data());
+        RaiseInternalError();
+        return false;
+    }
+    texts = OrderTexts{name.substr(0, slash), name.substr(slash), 0};
+    return true;
+}
+
+// Rank, a flag and the list position share one word: the rank in the top bit, then whether
+// the key's 16 bytes hold its texts whole, then the position.
+constexpr std::uint32_t kRankBit = 0x80000000u;
+constexpr std::uint32_t kWholeBit = 0x40000000u;
+constexpr std::uint32_t kPositionMask = 0x3FFFFFFFu;
+
+// The key of one entry for the text orders: the first 16 bytes of its texts, upper-cased,
+// written as first text, a NUL, second text (no text holds a NUL, so these bytes order as the
+// texts do), after the part every entry shares (" IMG_" in a photo directory). Most
+// comparisons end here without reading the entries' own texts; a date and its time fit whole.
 struct TextKey {
-    const char* first;
-    const char* second;
-    std::uint32_t firstLength;
-    std::uint32_t position;
-    std::int32_t rank;
+    std::uint64_t high;  // bytes 0..7, big-endian, zero-padded
+    std::uint64_t low;   // bytes 8..15
+    std::uint32_t bits;  // kRankBit, kWholeBit, position
 };
 
 // The key of one entry for the size order.
 struct SizeKey {
     ULONGLONG size;
-    std::uint32_t position;
-    std::int32_t rank;
+    std::uint32_t bits;  // kRankBit, position
 };
-
-int CompareSecond(const TextKey& a, const TextKey& b)
-{
-    if (a.second == nullptr || b.second == nullptr)
-        return 0;
-    return CompareNoCaseLength(a.second, std::strlen(a.second), b.second, std::strlen(b.second));
-}
-
-int CompareTexts(const TextKey& a, const TextKey& b)
-{
-    int result = CompareNoCaseLength(a.first, a.firstLength, b.first, b.firstLength);
-    return result != 0 ? result : CompareSecond(a, b);
-}
 
 enum class Direction { Ascending, Descending };
 
-// Strict order on keys: rank, then the texts in the order's direction, then position.
+std::uint32_t PositionOf(std::uint32_t bits)
+{
+    return bits & kPositionMask;
+}
+
+// Strict order on keys: rank, then the texts in the order's direction, then position, so
+// entries that compare equal keep their order.
 struct TextOrder {
+    const UpperTable* up;
+    const std::vector<Item*>* items;
+    TextsMaker makeTexts;
     Direction direction;
+
     bool operator()(const TextKey& a, const TextKey& b) const
     {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        int result = CompareTexts(a, b);
+        if ((a.bits ^ b.bits) & kRankBit)
+            return a.bits < b.bits;
+        int result;
+        if (a.high != b.high)
+            result = a.high < b.high ? -1 : 1;
+        else if (a.low != b.low)
+            result = a.low < b.low ? -1 : 1;
+        else if ((a.bits & b.bits & kWholeBit) != 0)
+            result = 0;
+        else
+            result = CompareWhole(PositionOf(a.bits), PositionOf(b.bits));
         if (result != 0)
             return direction == Direction::Ascending ? result < 0 : result > 0;
-        return a.position < b.position;
+        return PositionOf(a.bits) < PositionOf(b.bits);
+    }
+    int CompareWhole(std::uint32_t a, std::uint32_t b) const
+    {
+        OrderTexts ta;
+        OrderTexts tb;
+        makeTexts((*items)[a], ta);
+        makeTexts((*items)[b], tb);
+        int result = CompareUpper(*up, ta.first.data(), ta.first.size(), tb.first.data(), tb.first.size());
+        if (result != 0)
+            return result;
+        return CompareUpper(*up, ta.second.data(), ta.second.size(), tb.second.data(), tb.second.size());
     }
 };
 
@@ -119,24 +195,47 @@ struct TextOrder {
 struct SizeOrder {
     bool operator()(const SizeKey& a, const SizeKey& b) const
     {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
+        if ((a.bits ^ b.bits) & kRankBit)
+            return a.bits < b.bits;
         if (a.size != b.size)
             return a.size > b.size;
-        return a.position < b.position;
+        return a.bits < b.bits;
     }
 };
 
-// The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
-ULONGLONG SizeValue(const char* text)
+// How many leading bytes, upper-cased, a text shares with the model, up to `shared`.
+std::size_t Shared(const UpperTable& up, std::string_view text, std::string_view model, std::size_t shared)
 {
-    std::string_view view = text;
-    std::size_t start = view.find_first_not_of(' ');
-    if (start == std::string_view::npos)
-        return 0;
-    ULONGLONG value = 0;
-    std::from_chars(view.data() + start, view.data() + view.size(), value);
-    return value;
+    std::size_t limit = std::min(shared, text.size());
+    std::size_t i = 0;
+    while (i < limit && up(text[i]) == up(model[i]))
+        ++i;
+    return i;
+}
+
+// The 16 key bytes of an entry's texts after the shared parts; true when they hold them whole.
+bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFirst, std::size_t skipSecond,
+              TextKey& key)
+{
+    std::array<unsigned char, 16> bytes{};
+    std::size_t n = 0;
+    auto put = [&](std::string_view text) {
+        for (std::size_t i = 0; i < text.size() && n < bytes.size(); ++i)
+            bytes[n++] = up(text[i]);
+    };
+    std::string_view first = texts.first.substr(std::min(skipFirst, texts.first.size()));
+    std::string_view second = texts.second.substr(std::min(skipSecond, texts.second.size()));
+    put(first);
+    if (n < bytes.size())
+        bytes[n++] = 0;
+    put(second);
+    key.high = 0;
+    key.low = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key.high = (key.high << 8) | bytes[i];
+        key.low = (key.low << 8) | bytes[i + 8];
+    }
+    return first.size() + 1 + second.size() <= bytes.size();
 }
 
 // The contents ItemSwap exchanges; moved around the cycles of the permutation.
@@ -187,70 +286,87 @@ void Permute(const std::vector<Item*>& items, std::vector<std::uint32_t>& source
 template <typename Key, typename Order>
 void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order)
 {
+    // A listing that is already in order (a re-sort, a rescan of an unchanged directory)
+    // is recognised in one pass and left as it is: nothing moves, nothing is repainted.
+    if (std::is_sorted(keys.begin(), keys.end(), order))
+        return;
     std::sort(keys.begin(), keys.end(), order);
     std::vector<std::uint32_t> source(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        source[i] = keys[i].position;
+        source[i] = PositionOf(keys[i].bits);
     keys.clear();
     keys.shrink_to_fit();
     Permute(items, source);
 }
 
-// How an order builds the text key of an entry; false stops the sort (an entry that breaks
-// the order's rule).
-using TextKeyMaker = bool (*)(const Item* item, TextKey& key);
-
-bool NameKey(const Item* item, TextKey& key)
+// Whether every entry already stands where the order puts it: one pass that reads each entry
+// once while it is still in the cache, so a re-sort of a sorted listing costs little more
+// than walking it, and an unsorted one is usually told at its first few entries.
+bool TextsInOrder(const UpperTable& up, const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
-    EntryTexts texts = TextsOf(item);
-    std::string_view name = texts.name;
-    if (App().treeMode != 0) {
-        // In the tree view names carry their paths; the order is by the file's own name.
-        std::size_t slash = name.rfind('\\');
-        if (slash != std::string_view::npos)
-            name.remove_prefix(slash + 1);
-    }
-    key = TextKey{name.data(), nullptr, static_cast<std::uint32_t>(name.size()), 0, DirectoriesFirst(item)};
-    return true;
-}
-
-bool ExtensionKey(const Item* item, TextKey& key)
-{
-    EntryTexts texts = TextsOf(item);
-    key = TextKey{texts.ext, texts.name, static_cast<std::uint32_t>(std::strlen(texts.ext)), 0, DirectoriesFirst(item)};
-    return true;
-}
-
-bool DateKey(const Item* item, TextKey& key)
-{
-    EntryTexts texts = TextsOf(item);
-    key = TextKey{texts.date, texts.time, static_cast<std::uint32_t>(std::strlen(texts.date)), 0, DirectoriesFirst(item)};
-    return true;
-}
-
-// The directory part before the name's last backslash, then the rest from that backslash on.
-bool PathKey(const Item* item, TextKey& key)
-{
-    EntryTexts texts = TextsOf(item);
-    const char* slash = std::strrchr(texts.name, '\\');
-    if (slash == nullptr) {
-        LogFormatted("%s(%d) SortByPath: entry without a path: %s\n", kModule, __LINE__, texts.name);
-        RaiseInternalError();
+    OrderTexts previous;
+    if (!makeTexts(items.front(), previous))
         return false;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        OrderTexts texts;
+        if (!makeTexts(items[i], texts))
+            return false;
+        if (previous.rank != texts.rank) {
+            if (previous.rank > texts.rank)
+                return false;
+        } else {
+            int result = CompareUpper(up, previous.first.data(), previous.first.size(), texts.first.data(),
+                                      texts.first.size());
+            if (result == 0)
+                result = CompareUpper(up, previous.second.data(), previous.second.size(), texts.second.data(),
+                                      texts.second.size());
+            if (direction == Direction::Ascending ? result > 0 : result < 0)
+                return false;
+        }
+        previous = texts;
     }
-    key = TextKey{texts.name, slash, static_cast<std::uint32_t>(slash - texts.name), 0, 0};
     return true;
 }
 
-void SortByText(const std::vector<Item*>& items, TextKeyMaker makeKey, Direction direction)
+void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
+    UpperTable up;
+    if (TextsInOrder(up, items, makeTexts, direction))
+        return;
+    // First pass: what every entry's texts share, so the key bytes go to where they differ.
+    OrderTexts model;
+    if (!makeTexts(items.front(), model))
+        return;
+    std::size_t skipFirst = model.first.size();
+    std::size_t skipSecond = model.second.size();
+    for (const Item* item : items) {
+        OrderTexts texts;
+        if (!makeTexts(item, texts))
+            return;
+        skipFirst = Shared(up, texts.first, model.first, skipFirst);
+        skipSecond = Shared(up, texts.second, model.second, skipSecond);
+    }
     std::vector<TextKey> keys(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!makeKey(items[i], keys[i]))
-            return;
-        keys[i].position = static_cast<std::uint32_t>(i);
+        OrderTexts texts;
+        makeTexts(items[i], texts);
+        bool whole = KeyBytes(up, texts, skipFirst, skipSecond, keys[i]);
+        keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
     }
-    SortByKeys(items, keys, TextOrder{direction});
+    SortByKeys(items, keys, TextOrder{&up, &items, makeTexts, direction});
+}
+
+// The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
+ULONGLONG SizeValue(const Item* item)
+{
+    const FileItem* record = RecordOrNull(item);
+    std::string_view view = record != nullptr ? record->size() : "";
+    std::size_t start = view.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return 0;
+    ULONGLONG value = 0;
+    std::from_chars(view.data() + start, view.data() + view.size(), value);
+    return value;
 }
 
 void SortBySize(const std::vector<Item*>& items)
@@ -258,9 +374,11 @@ void SortBySize(const std::vector<Item*>& items)
     // With the sizes of sub-directories shown, directories and files are ranked together.
     bool mixed = App().showDirSizes != 0;
     std::vector<SizeKey> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keys[i] = SizeKey{SizeValue(TextsOf(items[i]).size), static_cast<std::uint32_t>(i),
-                          mixed ? 0 : DirectoriesFirst(items[i])};
+    // Read each size once; the keys then tell in one pass whether anything is to move.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        bool file = !mixed && DirectoriesFirst(items[i]) != 0;
+        keys[i] = SizeKey{SizeValue(items[i]), (file ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
+    }
     SortByKeys(items, keys, SizeOrder{});
 }
 
@@ -270,7 +388,19 @@ int CompareNoCase(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr)
         return 0;
-    return CompareNoCaseLength(a, std::strlen(a), b, std::strlen(b));
+    for (;; ++a, ++b) {
+        int ca = std::toupper(static_cast<unsigned char>(*a));
+        int cb = std::toupper(static_cast<unsigned char>(*b));
+        if (*a == '\0' || *b == '\0' || ca != cb) {
+            if (*a == '\0' && *b == '\0')
+                return 0;
+            if (*a == '\0')
+                return -1;
+            if (*b == '\0')
+                return 1;
+            return ca < cb ? -1 : 1;
+        }
+    }
 }
 
 void SortFileList(ItemList* list)
@@ -284,13 +414,15 @@ void SortFileList(ItemList* list)
     std::vector<Item*> items;
     for (Item* item = list->first; item != nullptr; item = item->next)
         items.push_back(item);
+    // Positions share a word with the rank; no listing comes near a thousand million entries.
+    ASSERT(items.size() <= kPositionMask);
 
     switch (app.sortOrder) {
-    case SORT_NAME: SortByText(items, NameKey, Direction::Ascending); break;
-    case SORT_EXTENSION: SortByText(items, ExtensionKey, Direction::Ascending); break;
-    case SORT_DATE: SortByText(items, DateKey, Direction::Descending); break;
+    case SORT_NAME: SortByText(items, NameTexts, Direction::Ascending); break;
+    case SORT_EXTENSION: SortByText(items, ExtensionTexts, Direction::Ascending); break;
+    case SORT_DATE: SortByText(items, DateTexts, Direction::Descending); break;
     case SORT_SIZE: SortBySize(items); break;
-    case SORT_PATH: SortByText(items, PathKey, Direction::Ascending); break;
+    case SORT_PATH: SortByText(items, PathTexts, Direction::Ascending); break;
     default: break;
     }
 }
