@@ -10,7 +10,6 @@
 #include "items/item.h"
 #include "platform/dos/dosint.h"
 #include "platform/pmautomate.h"
-#include "platform/pmdlg.h"
 #include "platform/pmres.h"
 #include "platform/pmwin.h"
 #include "resources/resourceset.h"
@@ -23,6 +22,15 @@
 #include <vector>
 
 class ProfileFixture : public ::testing::Test {
+public:
+    static ItemList* ListOf(std::initializer_list<const char*> texts)
+    {
+        ItemList* list = ItemListCreate();
+        for (const char* text : texts)
+            ItemListAppend(list, ItemCreate(text, 0));
+        return list;
+    }
+
 protected:
     void SetUp() override
     {
@@ -80,13 +88,5 @@ protected:
             tags.push_back(item->tag);
         return tags;
     }
-    static ItemList* ListOf(std::initializer_list<const char*> texts)
-    {
-        ItemList* list = ItemListCreate();
-        for (const char* text : texts)
-            ItemListAppend(list, ItemCreate(text, 0));
-        return list;
-    }
-
     testsupport::TempDrives drives{"ACD"};
 };

@@ -1,6 +1,7 @@
 // The profile's store layer: single values of exact lengths, texts cut to their field, lists
 // split at line feeds, the rules for missing and emptied lists, the WINDOWPOS record's bytes,
 // and the one report of a profile that cannot be opened.
+#include "platform/pmdlg.h"
 #include "tests/config/profile_fixture.h"
 
 #include <cstring>
