@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "items/fileitem.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -92,12 +93,18 @@ APIRET Enter(std::string& path)
     return NO_ERROR;
 }
 
+std::atomic<ChangeFailureReporter> gReporter{nullptr};
+
 void ShowChangeFailure(const std::string& attempted, APIRET rc)
 {
     std::string shown = PathWithoutTrailingSlash(attempted);
     std::vector<char> title(shown.size() + 64);
     std::snprintf(title.data(), title.size(), kChangeTitleFormat, shown.c_str());
-    ShowErrorCodeBox(title.data(), static_cast<LONG>(rc));
+    ChangeFailureReporter reporter = gReporter.load();
+    if (reporter != nullptr)
+        reporter(title.data(), rc);
+    else
+        ShowErrorCodeBox(title.data(), static_cast<LONG>(rc));
 }
 
 // Where to go when a change failed: back to the previous directory, then, when that has gone
@@ -122,6 +129,11 @@ std::vector<std::string> FallBacks(const std::string& previous)
 }
 
 }  // namespace
+
+void SetChangeFailureReporter(ChangeFailureReporter reporter)
+{
+    gReporter.store(reporter);
+}
 
 void LocateCurrentDirectory()
 {

@@ -7,6 +7,8 @@
 
 #include "platform/doscalls.h"
 
+#include <string>
+
 // Sets currentPath from the process's current drive and directory ("C:\" or "C:\SRC\").
 // When they cannot be read the box "Cannot Locate Current Directory" is shown and the
 // program ends with exit code 0.
@@ -25,3 +27,10 @@ APIRET ChangeDirectory(const char* path);
 // drive's root when that directory no longer exists. The buffer is the calling thread's own
 // and is overwritten by its next call.
 const char* DriveCurrentDirectory(char letter);
+
+// Who tells the user that a directory cannot be entered: by default the error-code box on the
+// calling thread, which only the window thread can show. A module that changes directories on
+// another thread (the directory scan) installs a reporter that hands the box to the window
+// thread. Null restores the default. Install at start, before other threads run.
+using ChangeFailureReporter = void (*)(const std::string& caption, APIRET rc);
+void SetChangeFailureReporter(ChangeFailureReporter reporter);

@@ -144,6 +144,25 @@ TEST_F(CurrentDirTest, ALostDriveFallsBackToTheRootOfC)
     EXPECT_EQ(AutomationShown().size(), 1u);
 }
 
+std::vector<std::pair<std::string, APIRET>> gReported;
+void Record(const std::string& caption, APIRET rc)
+{
+    gReported.emplace_back(caption, rc);
+}
+
+TEST_F(CurrentDirTest, AnInstalledReporterTellsTheUserInsteadOfTheBox)
+{
+    StartIn("C:\\A\\");
+    gReported.clear();
+    SetChangeFailureReporter(Record);
+    EXPECT_EQ(ChangeDirectory("NOPE\\"), ERROR_PATH_NOT_FOUND);
+    SetChangeFailureReporter(nullptr);
+    ASSERT_EQ(gReported.size(), 1u);
+    EXPECT_EQ(gReported[0].first, "Cannot Change to Directory C:\\A\\NOPE");
+    EXPECT_EQ(gReported[0].second, ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(AutomationShown().empty());
+}
+
 TEST_F(CurrentDirTest, LocateCurrentDirectoryReadsTheCurrentDriveAndDirectory)
 {
     ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
