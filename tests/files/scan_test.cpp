@@ -244,7 +244,8 @@ protected:
         ASSERT_EQ(DosWaitEventSem(app.scanDone, 60000), NO_ERROR);
         ULONG posts = 0;
         DosResetEventSem(app.scanDone, &posts);
-        Pump();
+        // The size dialog's notice is posted after scanDone: wait for it, not for a pump.
+        WaitForMessage(UM_SIZE_INFO_REFRESH);
         std::lock_guard<std::mutex> guard(gReceivedLock);
         firstScanMessages = gReceived;
     }
@@ -291,7 +292,20 @@ protected:
             DosSleep(1);
         }
         ASSERT_FALSE(Busy());
+        // Every announced scan ends with the size dialog's notice, which the thread posts
+        // after it has left the busy state: wait until each finished scan has sent it.
+        for (int round = 0; round < 60000 && !EachFinishedScanNotified(); ++round) {
+            Pump();
+            DosSleep(1);
+        }
         Pump();
+    }
+
+    static bool EachFinishedScanNotified()
+    {
+        std::lock_guard<std::mutex> guard(gReceivedLock);
+        return std::count(gReceived.begin(), gReceived.end(), UM_SCAN_FINISHED) <=
+               std::count(gReceived.begin(), gReceived.end(), UM_SIZE_INFO_REFRESH);
     }
 
     static void WaitForMessage(ULONG msg)
