@@ -13,6 +13,13 @@
 constexpr ULONG UM_SIZE_INFO_REFRESH = 476;
 
 // ---------------------------------------------------------------------------------------
+// Messages between instances of the program (configurable drag and drop).
+
+// Sent by a drag source to the window under the pointer (mp1 1): a main client window of
+// this program answers 1, every other window 0.
+constexpr ULONG DD_QUERY_INSTANCE = 768;
+
+// ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).
 
 // WM_FOCUSCHANGE (mp1 0), WM_CLOSE and Exit (mp1 low word 1), sent to itself: remove the
@@ -31,9 +38,15 @@ static_assert(UM_SCAN_FINISHED == 4161);
 // program with exit code 99. mp1 and mp2 are 0.
 constexpr ULONG UM_INTERNAL_ERROR = WM_USER + 0x42;  // 4162
 static_assert(UM_INTERNAL_ERROR == 4162);
+// WM_CHAR while a scan runs, sent to itself: take a key snapshot.
+constexpr ULONG UM_KEY_SNAPSHOT = WM_USER + 0x43;  // 4163
+static_assert(UM_KEY_SNAPSHOT == 4163);
 // WM_CREATE, posted to itself: take the keyboard focus once the message loop runs.
 constexpr ULONG UM_TAKE_FOCUS = WM_USER + 0x44;  // 4164
 static_assert(UM_TAKE_FOCUS == 4164);
+// Command 501 (Save Position/Size), sent: save the window position.
+constexpr ULONG UM_SAVE_POSITION = WM_USER + 0x45;  // 4165
+static_assert(UM_SAVE_POSITION == 4165);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the start-up dialog (600): its status line follows the start-up steps.

@@ -1,0 +1,113 @@
+// Closing, exiting and removing the temporary command files of finished sessions.
+#include "app/cleanup.h"
+
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "config/profile.h"
+#include "items/item.h"
+#include "platform/crt.h"
+#include "platform/doscalls.h"
+#include "platform/pmdlg.h"
+#include "platform/pmshl.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The part of a first line that is compared with the task titles.
+constexpr std::size_t kFirstLineMax = 39;
+// The bytes the switch-list query gets per entry, and for its count.
+constexpr ULONG kSwitchEntryBytes = 100;
+constexpr ULONG kSwitchCountBytes = 4;
+
+// Whether a task of the switch list carries exactly this title.
+bool TaskTitled(const std::string& title)
+{
+    const HAB hab = App().anchorBlock;
+    const ULONG count = WinQuerySwitchList(hab, nullptr, 0);
+    const ULONG length = count * kSwitchEntryBytes + kSwitchCountBytes;
+    std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[length]);
+    ASSERT(buffer != nullptr);
+    auto* block = reinterpret_cast<SWBLOCK*>(buffer.get());
+    const ULONG found = WinQuerySwitchList(hab, block, length);
+    const SWENTRY* entries = block->aswentry;
+    for (ULONG i = 0; i < found; ++i) {
+        if (title == entries[i].swctl.szSwtitle)
+            return true;
+    }
+    return false;
+}
+
+// A file whose session still runs stays; a file that cannot be read is left for a later
+// round; a finished one is deleted and forgotten.
+bool RemovesFile(const std::string& path)
+{
+    std::string firstLine;
+    if (!ReadFirstLine(path, firstLine))
+        return false;
+    if (TaskTitled(firstLine))
+        return false;
+    return DosDelete(path) == NO_ERROR;
+}
+
+}  // namespace
+
+bool ReadFirstLine(const std::string& path, std::string& line)
+{
+    // The host has no sharing locks that would refuse an open for writing while a command
+    // processor reads the file, so reading it is the test that it is still there; a file
+    // the program may not delete is kept by the deletion's refusal.
+    CrtFile* file = CrtOpen(path, "r");
+    if (file == nullptr)
+        return false;
+    line.clear();
+    CrtGets(file, line);
+    CrtClose(file);
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > kFirstLineMax)
+        line.resize(kFirstLineMax);
+    return true;
+}
+
+MRESULT CloseMainWindow(HWND client)
+{
+    SaveListsOnClose();
+    WinSendMsg(client, UM_TEMPFILE_CLEANUP, MPFROMLONG(CLEANUP_AND_QUIT), 0);
+    return 0;
+}
+
+void ConfirmExit(HWND client)
+{
+    const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow, "Do you really want to exit ?",
+                                       "Exit Ostrel/PM", 0, MB_YESNO | MB_ICONQUESTION);
+    if (answer == MBID_YES)
+        WinSendMsg(client, UM_TEMPFILE_CLEANUP, MPFROMLONG(CLEANUP_AND_QUIT), 0);
+}
+
+MRESULT CleanUpTempFiles(HWND client, MPARAM mp1)
+{
+    ItemList* files = App().tempFileList;
+    if (files != nullptr) {
+        // The launch threads add files while this runs through the list.
+        ItemListLock(files);
+        Item* item = files->first;
+        while (item != nullptr) {
+            Item* next = item->next;
+            if (RemovesFile(ItemName(item))) {
+                ItemListUnlink(files, item);
+                ItemFree(&item);
+            }
+            item = next;
+        }
+        ItemListUnlock(files);
+    }
+    if (SHORT1FROMMP(mp1) != 0)
+        WinPostMsg(client, WM_QUIT, 0, 0);
+    return 0;
+}
