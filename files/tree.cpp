@@ -1,0 +1,159 @@
+// Module FILES: ReadTree and TallyDirectorySizes (see tree.h).
+//
+// The tree view's order is that of a walk which, again and again, expands the first directory
+// entry of the list (appending its entries at the end) and removes it. Since everything before
+// that entry is already expanded, the directories come up exactly in the order they were
+// appended: a queue. So the walk keeps the directories waiting in a queue, appends files as
+// it finds them, and touches every entry once, however many directories the tree holds.
+#include "files/tree.h"
+
+#include "app/diagnostics.h"
+#include "app/state.h"
+#include "files/countfiles.h"
+#include "files/scan.h"
+#include "files/walklevel.h"
+#include "items/fileitem.h"
+
+#include <deque>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+constexpr const char* kModule = "FILES";
+
+// The tree's directories-only passes take every directory but hidden and system ones,
+// whatever the search attribute says.
+constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;  // 0x10
+
+std::string Trimmed(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+void AppendEntry(ItemList* list, Item* item)
+{
+    if (item == nullptr) {
+        CheckReturnCode(kModule, __LINE__, "FileItemCreate", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
+        RaiseInternalError();
+        return;
+    }
+    ItemListAppend(list, item);
+}
+
+void MarkFirst(ItemList* list)
+{
+    Item* first = list->first;
+    if (first == nullptr)
+        return;
+    if (!(first->flags & ITEM_CURSOR))
+        first->flags |= ITEM_CURSOR | ITEM_REPAINT;
+    if (!(first->flags & ITEM_MARKED))
+        first->flags |= ITEM_MARKED | ITEM_REPAINT;
+}
+
+APIRET EnterDirectory(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':') {
+        const char letter = static_cast<char>(path[0] & ~0x20);
+        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
+        if (rc != NO_ERROR)
+            return rc;
+    }
+    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
+}
+
+// Appends every file below top, level by level.
+void WalkTree(ItemList* list, const std::string& top, const std::string& mask, ULONG attribute)
+{
+    const ItemList* patterns = App().maskPatterns;
+    const std::string pattern = WalkPattern(mask, patterns);
+    std::deque<std::string> pending{Trimmed(top)};
+    while (!pending.empty()) {
+        const std::string directory = std::move(pending.front());
+        pending.pop_front();
+        WalkLevel(directory, pattern, attribute, patterns, kDirectoriesOnly,
+                  [&](const FILEFINDBUF& find, WalkEntry kind) {
+                      if (kind == WalkEntry::Directory)
+                          pending.push_back(directory + find.achName + '\\');
+                      else
+                          AppendEntry(list, FileItemFromFind(find, directory, EntryPath::WithDirectory));
+                  });
+    }
+}
+
+}  // namespace
+
+// =======================================================================================
+// ReadTree
+
+APIRET ReadTree(ItemList** holder, const std::string& top, const std::string& mask, ULONG attribute)
+{
+    if (holder == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (*holder == nullptr)
+        *holder = FileListCreate();
+    ItemList* list = *holder;
+    ASSERT(list != nullptr);
+    ItemListLock(list);
+    ItemListClear(list);
+
+    if (EnterDirectory(top) != NO_ERROR) {
+        // The listing of one directory tells the user about a directory it cannot enter, from
+        // whichever thread it runs on; the tree leaves that to it. Should the directory be
+        // back by then, its tree is read after all.
+        ItemListUnlock(list);
+        APIRET rc = ReadDirectory(holder, top, mask, attribute);
+        if (rc != NO_ERROR)
+            return rc;
+        ItemListLock(list);
+        ItemListClear(list);
+    }
+    WalkTree(list, top, mask, attribute);
+    if (list->first == nullptr)
+        AppendEntry(list, FileItemCreatePlaceholder());
+    MarkFirst(list);
+    ItemListUnlock(list);
+    return NO_ERROR;
+}
+
+// =======================================================================================
+// TallyDirectorySizes
+
+void TallyDirectorySizes()
+{
+    AppState& app = App();
+    ItemList* list = app.fileList;
+    if (list == nullptr)
+        return;
+    ItemListLock(list);
+    // The listing does not say which of its directories are links: the directory is asked
+    // once, when the first directory entry comes up.
+    bool linksKnown = false;
+    std::unordered_set<std::string> links;
+    for (Item* item = list->first; item != nullptr; item = item->next) {
+        if (item->tag != TAG_DIRECTORY)
+            continue;
+        std::string name = ItemFileName(item);
+        if (name.find("..\\") != std::string::npos)
+            continue;
+        if (!linksKnown) {
+            links = LinkedDirectoriesIn(app.currentPath);
+            linksKnown = true;
+        }
+        std::string bare = name;
+        if (!bare.empty() && bare.back() == '\\')
+            bare.pop_back();
+        if (links.count(bare) != 0)
+            continue;
+        // The sizes are those of every file the search attribute admits, whatever the mask,
+        // read without the program's mask being changed for the while.
+        ULONGLONG total = 0;
+        CountFilesBelow(app.currentPath + name, "*", nullptr, app.searchAttributes, &total);
+        FileItemSetSize(item, total);
+    }
+    ItemListUnlock(list);
+}

@@ -1,0 +1,115 @@
+// Module FILES: one directory of a tree walk (see walklevel.h). The pass keeps the directory
+// scan's filters entry for entry, so a walk lists exactly what the scan would list, and adds
+// only the distinction between a directory and a link to one.
+#include "files/walklevel.h"
+
+#include "app/diagnostics.h"
+#include "commands/wildcard.h"
+
+namespace {
+
+// Search attributes of a directories-only pass; directories only when exactly one of them.
+constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
+constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
+// Every entry a directory holds: links are sought among all of them.
+constexpr ULONG kEverything = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+
+std::string_view Trimmed(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
+{
+    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {
+        if (WildcardMatch(name, pattern->text))
+            return true;
+    }
+    return false;
+}
+
+WalkEntry KindOf(const FILEFINDBUF& find)
+{
+    if (!(find.attrFile & FILE_DIRECTORY))
+        return WalkEntry::File;
+    return find.symbolicLink ? WalkEntry::LinkDirectory : WalkEntry::Directory;
+}
+
+}  // namespace
+
+// =======================================================================================
+// WalkPass
+
+ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
+               const WalkSink& sink, APIRET* endCode)
+{
+    const std::string_view dir = Trimmed(directory);
+    const bool directoriesOnly = attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
+    ULONG directories = 0;
+
+    std::string spec(dir);
+    spec += pattern;
+    FILEFINDBUF find;
+    HDIR handle = HDIR_SYSTEM;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(spec, &handle, attribute, &find, &count);
+    while (rc == NO_ERROR) {
+        const WalkEntry kind = KindOf(find);
+        const bool selfOrParent = find.achName == "." || find.achName == "..";
+        if (!selfOrParent && (kind != WalkEntry::File || !directoriesOnly) &&
+            (patterns == nullptr || MatchesAnyPattern(patterns, find.achName))) {
+            sink(find, kind);
+            if (kind != WalkEntry::File)
+                ++directories;
+        }
+        count = 1;
+        rc = DosFindNext(handle, &find, &count);
+    }
+    // The directory that could not be read is named, not the one the window shows: in a walk
+    // they differ, and the line is what tells the support contact which one it was.
+    if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES) {
+        LogFormatted("DosFindFirst/Next Return Code %lu for directory %s\n", static_cast<unsigned long>(rc),
+                     std::string(dir).c_str());
+    }
+    DosFindClose(handle);
+    if (endCode != nullptr)
+        *endCode = rc;
+    return directories;
+}
+
+// =======================================================================================
+// WalkLevel
+
+void WalkLevel(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
+               ULONG directoriesAttribute, const WalkSink& sink)
+{
+    APIRET rc = NO_ERROR;
+    const ULONG directories = WalkPass(directory, pattern, attribute, patterns, sink, &rc);
+    // An unreadable directory has been logged; a second search of it would only log again. A
+    // pattern the file system cannot take (too long, a refused character) only found nothing.
+    const bool readable = rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE ||
+                          rc == ERROR_INVALID_NAME;
+    if (directories == 0 && readable)
+        WalkPass(directory, "*", directoriesAttribute, nullptr, sink);
+}
+
+std::string WalkPattern(const std::string& mask, const ItemList* patterns)
+{
+    return patterns != nullptr ? std::string("*") : mask;
+}
+
+// =======================================================================================
+// LinkedDirectoriesIn
+
+std::unordered_set<std::string> LinkedDirectoriesIn(std::string_view directory)
+{
+    std::unordered_set<std::string> links;
+    WalkPass(directory, "*", kEverything, nullptr, [&links](const FILEFINDBUF& find, WalkEntry kind) {
+        if (kind == WalkEntry::LinkDirectory)
+            links.insert(find.achName);
+    });
+    return links;
+}
