@@ -1,0 +1,140 @@
+// Opening an entry of the directory window and the argument of a second window.
+#include "app/openentry.h"
+
+#include "app/state.h"
+#include "commands/wildcard.h"
+#include "files/scan.h"
+#include "items/currentdir.h"
+#include "items/diskitem.h"
+#include "items/fileitem.h"
+#include "items/fonts.h"
+
+#include <string_view>
+
+namespace {
+
+std::string Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// Entering a directory rebuilds both lists: the parent button and the current drive's mark
+// follow the new directory.
+void EnterDirectory(const char* path)
+{
+    ShowWaitPointer();
+    ChangeDirectory(path);
+    RequestFullScan();
+    ShowArrowPointer();
+}
+
+// A file's full path: the tree view's entries carry theirs, the others are in currentPath.
+std::string FullPathOf(const Item* entry)
+{
+    if (App().treeMode)
+        return Trimmed(ItemPlainName(entry));
+    return App().currentPath + ItemFileName(entry);
+}
+
+// Hands a command to the command language with commandEntries filled; the command language
+// connects here when it is built.
+void RunAssociationCommand(const std::string& command)
+{
+    (void)command;
+}
+
+// Asks the desktop to open the file with its default application; connected with the
+// Workplace Shell work.
+void OpenWithDesktop(const std::string& fullPath)
+{
+    (void)fullPath;
+}
+
+// Starts the program again with the one-word argument; connected with the program launching.
+void StartProgramCopy(const std::string& argument)
+{
+    (void)argument;
+}
+
+void OpenFile(const Item* entry)
+{
+    const std::string name = Trimmed(ItemFileName(entry));
+    const std::string command = AssociationFor(name);
+    const std::string fullPath = FullPathOf(entry);
+    if (command.empty()) {
+        OpenWithDesktop(fullPath);
+        return;
+    }
+    AppState& app = App();
+    ItemListFree(&app.commandEntries);
+    app.commandEntries = ItemListCreate();
+    ItemListAppend(app.commandEntries, ItemCreate(fullPath, entry->tag));
+    RunAssociationCommand(command);
+}
+
+}  // namespace
+
+void OpenEntry(const Item* entry)
+{
+    if (entry == nullptr)
+        return;
+    if (entry->tag == TAG_PARENT) {
+        EnterDirectory("..\\");
+        return;
+    }
+    if (entry->tag == TAG_DIRECTORY) {
+        const std::string name = ItemFileName(entry);
+        EnterDirectory(name.c_str());
+        return;
+    }
+    // The placeholder of an empty listing names no file.
+    if (entry->tag == TAG_EMPTY)
+        return;
+    OpenFile(entry);
+}
+
+std::string AssociationFor(const std::string& fileName)
+{
+    ItemList* associations = App().associationList;
+    if (associations == nullptr)
+        return {};
+    for (const Item* item = associations->first; item != nullptr; item = item->next) {
+        const std::string_view text = ItemName(item);
+        const size_t tilde = text.find('~');
+        if (tilde == std::string_view::npos)
+            continue;
+        if (WildcardMatch(fileName, std::string(text.substr(0, tilde))))
+            return Trimmed(text.substr(tilde + 1));
+    }
+    return {};
+}
+
+std::string NewWindowArgument(const Item* entry)
+{
+    if (entry == nullptr)
+        return {};
+    const AppState& app = App();
+    std::string directory;
+    if (entry->kind == KIND_DRIVE) {
+        const DiskItem* disk = DiskItemOf(entry);
+        if (entry->tag == TAG_PARENT || disk == nullptr || disk->letter == 0)
+            return {};
+        directory = std::string(1, char(disk->letter)) + ":\\";
+    } else if (entry->tag == TAG_DIRECTORY) {
+        directory = app.currentPath + Trimmed(ItemFileName(entry));
+    } else {
+        return {};
+    }
+    return app.programPath + " " + directory + app.fileMask;
+}
+
+void StartNewWindow(const Item* entry)
+{
+    const std::string argument = NewWindowArgument(entry);
+    if (!argument.empty())
+        StartProgramCopy(argument);
+}

@@ -1,0 +1,128 @@
+// The steps on entries that clicks and keys are made of, hit tests of the two lists, the
+// repaint requests and the grid's jumps.
+#include "app/selection.h"
+
+#include "app/layout.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "platform/pmgpi.h"
+#include "platform/pmwin.h"
+
+void TakeCursor(Item* entry)
+{
+    if (entry == nullptr || (entry->flags & ITEM_CURSOR) == 0)
+        return;
+    entry->flags = USHORT((entry->flags & ~ITEM_CURSOR) | ITEM_REPAINT);
+}
+
+void GiveCursor(Item* entry)
+{
+    if (entry == nullptr || (entry->flags & ITEM_CURSOR) != 0)
+        return;
+    entry->flags |= ITEM_CURSOR | ITEM_REPAINT;
+}
+
+void MarkEntry(Item* entry)
+{
+    if (entry == nullptr || (entry->flags & ITEM_MARKED) != 0)
+        return;
+    entry->flags |= ITEM_MARKED | ITEM_REPAINT;
+}
+
+void ToggleEntry(Item* entry)
+{
+    if (entry == nullptr)
+        return;
+    entry->flags = USHORT((entry->flags ^ ITEM_MARKED) | ITEM_REPAINT);
+}
+
+Item* CursorEntry()
+{
+    const ItemList* files = App().fileList;
+    return files != nullptr ? ItemListCursorItem(files) : nullptr;
+}
+
+void MoveCursorTo(Item* entry)
+{
+    TakeCursor(CursorEntry());
+    GiveCursor(entry);
+}
+
+void SelectAlone(Item* entry)
+{
+    if (App().fileList != nullptr)
+        ItemListUnmarkAll(App().fileList);
+    MoveCursorTo(entry);
+    MarkEntry(entry);
+}
+
+Item* EntryAt(MPARAM point)
+{
+    AppState& app = App();
+    if (app.fileList == nullptr)
+        return nullptr;
+    const WindowLayout& layout = Layout();
+    return ItemListHitTest(app.fileList, app.clientPS, layout.gridHeight, layout.width, SHORT1FROMMP(point),
+                           SHORT2FROMMP(point));
+}
+
+Item* DriveButtonAt(MPARAM point)
+{
+    AppState& app = App();
+    if (app.driveList == nullptr)
+        return nullptr;
+    const WindowLayout& layout = Layout();
+    return ItemListHitTest(app.driveList, app.clientPS, layout.height, layout.width, SHORT1FROMMP(point),
+                           SHORT2FROMMP(point));
+}
+
+void PartialRepaint(HWND client)
+{
+    Layout().fullRedraw = 0;
+    WinInvalidateRect(client, nullptr, TRUE);
+}
+
+void FullRepaint(HWND client)
+{
+    Layout().forceFullRepaint = 1;
+    WinInvalidateRect(client, nullptr, TRUE);
+}
+
+void NotifySizeDialog()
+{
+    const HWND dialog = App().sizeInfoDialog;
+    if (dialog != 0)
+        WinPostMsg(dialog, UM_SIZE_INFO_REFRESH, 0, 0);
+}
+
+void ActivateOverSizeDialog(HWND client)
+{
+    const HWND dialog = App().sizeInfoDialog;
+    if (dialog != 0 && WinQueryActiveWindow(HWND_DESKTOP) == dialog)
+        WinSetActiveWindow(HWND_DESKTOP, client);
+}
+
+LONG RowsToReveal(const Item* entry)
+{
+    const ItemList* files = App().fileList;
+    if (files == nullptr || entry == nullptr)
+        return -1;
+    return ItemListRowsToReveal(files, entry, Layout().gridHeight);
+}
+
+void JumpToRow(LONG row)
+{
+    Layout().forceFullRepaint = 1;
+    if (App().fileList != nullptr)
+        ItemListScrollToRow(App().fileList, row);
+}
+
+void UpdateScrollBar(HWND client)
+{
+    WinSendMsg(client, UM_SCROLLBAR_UPDATE, 0, 0);
+}
+
+void SendScroll(HWND client, USHORT command)
+{
+    WinSendMsg(client, WM_VSCROLL, 0, MPFROM2SHORT(0, command));
+}
