@@ -6,6 +6,7 @@
 #include "app/clipboardlines.h"
 #include "app/commandids.h"
 #include "app/displaycommands.h"
+#include "app/entercommand.h"
 #include "app/layout.h"
 #include "app/maskdialog.h"
 #include "app/menustate.h"
@@ -71,8 +72,11 @@ void RenameEntry() {}
 void DeleteEntries() {}
 // Connected with the single-item operations (the attributes dialog and its rescan).
 void ChangeAttributes() {}
-// Connected with the command language (the Enter Command dialog).
-void EnterCommand() {}
+// The dialog opens without a preset text; what it runs comes with the command language.
+void EnterCommand()
+{
+    RunEnterCommand("");
+}
 
 // ---------------------------------------------------------------------------------------
 // View pull-down.

@@ -259,6 +259,24 @@ TEST_F(CommandsTest, CommandsWhileScanningAreDropped)
     EXPECT_EQ(app.altDown, 1);
 }
 
+TEST_F(CommandsTest, DialogCommandsOpenTheirDialogOverTheFrame)
+{
+    struct Case {
+        USHORT command;
+        ULONG dialog;
+    };
+    const Case cases[] = {{IDM_COMMAND, 307}, {IDM_FILE_MASK, DLG_MASK}, {IDM_ABOUT, DLG_ABOUT}};
+    for (const Case& c : cases) {
+        AutomationStart();
+        Run(c.command);
+        const std::vector<ShownWindow> shown = AutomationShown();
+        ASSERT_EQ(shown.size(), 1u) << c.command;
+        EXPECT_EQ(shown[0].id, c.dialog) << c.command;
+        EXPECT_TRUE(shown[0].modal) << c.command;
+        EXPECT_EQ(shown[0].owner, App().frameWindow) << c.command;
+    }
+}
+
 TEST_F(CommandsTest, SecondTransferIsRefused)
 {
     AppState& app = App();
