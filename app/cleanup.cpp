@@ -11,9 +11,9 @@
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -22,6 +22,28 @@ constexpr std::size_t kFirstLineMax = 39;
 // The bytes the switch-list query gets per entry, and for its count.
 constexpr ULONG kSwitchEntryBytes = 100;
 constexpr ULONG kSwitchCountBytes = 4;
+
+// The first line of a temporary command file as it is compared with the task titles: at most
+// 39 characters, without its line end; false when the file cannot be opened.
+bool ReadFirstLine(const std::string& path, std::string& line)
+{
+    // The host has no sharing locks that would refuse an open for writing while a command
+    // processor reads the file, so reading it is the test that it is still there; a file
+    // the program may not delete is kept by the deletion's refusal.
+    CrtFile* file = CrtOpen(path, "r");
+    if (file == nullptr)
+        return false;
+    line.clear();
+    CrtGets(file, line);
+    CrtClose(file);
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > kFirstLineMax)
+        line.resize(kFirstLineMax);
+    return true;
+}
 
 // Whether a task of the switch list carries exactly this title.
 bool TaskTitled(const std::string& title)
@@ -54,26 +76,6 @@ bool RemovesFile(const std::string& path)
 }
 
 }  // namespace
-
-bool ReadFirstLine(const std::string& path, std::string& line)
-{
-    // The host has no sharing locks that would refuse an open for writing while a command
-    // processor reads the file, so reading it is the test that it is still there; a file
-    // the program may not delete is kept by the deletion's refusal.
-    CrtFile* file = CrtOpen(path, "r");
-    if (file == nullptr)
-        return false;
-    line.clear();
-    CrtGets(file, line);
-    CrtClose(file);
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (line.size() > kFirstLineMax)
-        line.resize(kFirstLineMax);
-    return true;
-}
 
 MRESULT CloseMainWindow(HWND client)
 {

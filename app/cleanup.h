@@ -6,8 +6,6 @@
 
 #include "platform/pmdef.h"
 
-#include <string>
-
 // mp1 of UM_TEMPFILE_CLEANUP that asks for the quit after the clean-up.
 constexpr ULONG CLEANUP_AND_QUIT = 0x10001;
 
@@ -19,7 +17,3 @@ void ConfirmExit(HWND client);
 // is no running task's title is deleted and leaves the list; then WM_QUIT is posted to the
 // window when the low word of mp1 is not 0.
 MRESULT CleanUpTempFiles(HWND client, MPARAM mp1);
-
-// The first line of a temporary command file as the clean-up compares it (at most 39
-// characters, without its line end); false when the file cannot be opened.
-bool ReadFirstLine(const std::string& path, std::string& line);
