@@ -65,3 +65,6 @@ static_assert(UM_STARTUP_DRIVES == 4178);
 // record in mp1 (the window takes it over). Lets the scan thread tell the user about a
 // directory it cannot read, since boxes belong to the window thread.
 constexpr ULONG UM_SCAN_REPORT = WM_USER + 0x60;  // 4192
+// The directory removal's box window (files/dirpath.cpp), sent by a worker thread: show the
+// box described by the record in mp1 (the sender keeps it) and answer when it has closed.
+constexpr ULONG UM_DIRECTORY_BOX = WM_USER + 0x61;  // 4193

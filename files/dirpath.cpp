@@ -1,0 +1,238 @@
+// Module FILES: MakeDirectoryPath and DeleteEmptyDirectory (see dirpath.h). Both run on the
+// transfer and delete workers; the removal's boxes belong to the window thread, so a worker
+// sends them to a small object window made there and waits until the user has closed them,
+// as the box itself would have made it wait.
+#include "files/dirpath.h"
+
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "files/names.h"
+#include "items/currentdir.h"
+#include "items/fileitem.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kModule = "FILES";
+
+// The longest path the platform takes; a longer one is no path the program could have made.
+constexpr std::size_t kMaxPath = QSV_MAX_PATH_VALUE;
+
+constexpr const char* kDeleteTitle = "DELETE ERROR";
+constexpr const char* kAccessDeniedFormat =
+    "Access was denied in deleting %s : The directory may be in use by another process";
+constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
+
+// ---------------------------------------------------------------------------------------
+// Boxes from any thread.
+
+constexpr const char* kBoxClass = "OstrelDirectoryBox";
+
+HWND boxWindow = 0;   // object window on the window thread, 0 until DirectoryBoxesStart
+TID windowThread = 0; // the thread that made it
+
+// One box: what UM_DIRECTORY_BOX carries.
+struct DirectoryBox {
+    std::string text;  // the box's text
+    ULONG answer;      // MBID_* once shown
+};
+
+TID CurrentThread()
+{
+    TIB* tib = nullptr;
+    PIB* pib = nullptr;
+    DosGetInfoBlocks(&tib, &pib);
+    return tib != nullptr ? tib->tib_ordinal : 0;
+}
+
+ULONG ShowDeleteBox(const std::string& text)
+{
+    const HWND owner = App().frameWindow != 0 ? App().frameWindow : HWND_DESKTOP;
+    return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteTitle, 0, MB_OK | MB_WARNING);
+}
+
+MRESULT BoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == UM_DIRECTORY_BOX) {
+        DirectoryBox* box = PVOIDFROMMP<DirectoryBox>(mp1);
+        box->answer = ShowDeleteBox(box->text);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// On the window thread the box comes at once; from a worker it is sent to the window thread.
+// False when it could not be shown at all.
+bool ShowDeleteFailure(const std::string& text)
+{
+    DirectoryBox box{text, MBID_ERROR};
+    if (boxWindow != 0 && CurrentThread() != windowThread)
+        WinSendMsg(boxWindow, UM_DIRECTORY_BOX, MPFROMP(&box), 0);
+    else
+        box.answer = ShowDeleteBox(text);
+    return box.answer != MBID_ERROR;
+}
+
+std::string Formatted(const char* format, const std::string& path, APIRET rc = 0)
+{
+    std::vector<char> text(path.size() + 128);
+    std::snprintf(text.data(), text.size(), format, path.c_str(), static_cast<int>(rc));
+    return text.data();
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers of the two operations.
+
+std::vector<std::string> Pieces(std::string_view path)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('\\', start);
+        if (slash == std::string_view::npos)
+            slash = path.size();
+        // An empty piece (a doubled or trailing backslash) names no level.
+        if (slash > start || pieces.empty())
+            pieces.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return pieces;
+}
+
+// Whether the refused name of a level can be tried in its 8.3 form.
+bool NameRefused(APIRET rc) { return rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME; }
+
+bool LevelMissing(APIRET rc)
+{
+    return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_BAD_NETPATH;
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// Whether the directory `current` (ending with a backslash) is `directory` (without one) or
+// lies inside it. Names are compared without regard to case, as the drives look them up.
+bool Inside(std::string_view current, std::string_view directory)
+{
+    if (current.size() <= directory.size())
+        return false;
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        if (Upper(current[i]) != Upper(directory[i]))
+            return false;
+    }
+    return current[directory.size()] == '\\';
+}
+
+// The working directory walks up out of the directory: from the drive's own current
+// directory, one level at a time, until it is outside. A change that fails, or a root, ends
+// the walk; the removal then tells whether it mattered.
+void LeaveDirectory(char drive, const std::string& directory)
+{
+    AppState& app = App();
+    std::string next = DriveCurrentDirectory(drive);
+    for (;;) {
+        if (ChangeDirectory(next.c_str()) != NO_ERROR)
+            return;
+        if (!Inside(app.currentPath, directory) || app.currentPath.size() <= 3)
+            return;
+        next = "..\\";
+    }
+}
+
+}  // namespace
+
+// =======================================================================================
+// MakeDirectoryPath
+
+int MakeDirectoryPath(const std::string& path)
+{
+    if (path.size() > kMaxPath) {
+        CheckReturnCode(kModule, __LINE__, "MakeDirectoryPath", ERROR_FILENAME_EXCED_RANGE, NO_ERROR);
+        RaiseInternalError();
+        return MAKE_PATH_FAILED;
+    }
+    const std::vector<std::string> pieces = Pieces(path);
+    std::string working;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::size_t levelStart = i == 0 ? 0 : working.size() + 1;
+        if (i > 0)
+            working += '\\';
+        working += pieces[i];
+        if (working.size() <= 2)
+            continue;  // the drive alone
+
+        FILESTATUS3 status;
+        APIRET rc = DosQueryPathInfo(working, FIL_STANDARD, &status);
+        if (NameRefused(rc)) {
+            // Only the refused level is shortened: the levels above it exist under the names
+            // they have, which may well be long ones.
+            std::string shortened = pieces[i];
+            ShortenToFat(shortened);
+            working.replace(levelStart, std::string::npos, shortened);
+            rc = DosQueryPathInfo(working, FIL_STANDARD, &status);
+        }
+        if (LevelMissing(rc)) {
+            APIRET made = DosCreateDir(working, nullptr);
+            if (CheckReturnCode(kModule, __LINE__, "DosCreateDir", made, NO_ERROR) != 0)
+                return MAKE_PATH_FAILED;
+        } else if (rc != NO_ERROR) {
+            CheckReturnCode(kModule, __LINE__, "DosQueryPathInfo", rc, NO_ERROR);
+            LogFormatted("  Seeking Info For Path: %s\n", working.c_str());
+            return MAKE_PATH_DONE;
+        } else if (!(status.attrFile & FILE_DIRECTORY)) {
+            return MAKE_PATH_FAILED;
+        }
+    }
+    return MAKE_PATH_DONE;
+}
+
+// =======================================================================================
+// DeleteEmptyDirectory
+
+LONG DeleteEmptyDirectory(const std::string& path)
+{
+    if (path.size() <= 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\')
+        return -1;
+    AppState& app = App();
+    const std::string remembered = app.currentPath;
+    const bool sameDrive = !remembered.empty() && Upper(remembered[0]) == path[0];
+    const std::string directory = PathWithoutTrailingSlash(path);
+
+    LeaveDirectory(path[0], directory);
+    const APIRET rc = DosDeleteDir(directory);
+
+    if (rc != NO_ERROR && app.maskPatterns == nullptr && app.fileMask == "*") {
+        if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_ACCESS_DENIED) {
+            // A box that cannot be shown is logged instead, so the failure is not lost.
+            const std::string text = Formatted(kAccessDeniedFormat, path);
+            if (!ShowDeleteFailure(text))
+                LogLine(text);
+        } else {
+            const std::string text = Formatted(kCannotDeleteFormat, path, rc);
+            ShowDeleteFailure(text);
+            LogLine(text);
+        }
+    }
+    if (!sameDrive)
+        ChangeDirectory(remembered.c_str());
+    return static_cast<LONG>(rc);
+}
+
+// =======================================================================================
+// DirectoryBoxesStart
+
+void DirectoryBoxesStart()
+{
+    windowThread = CurrentThread();
+    if (boxWindow != 0 || App().anchorBlock == 0)
+        return;
+    if (!WinRegisterClass(App().anchorBlock, kBoxClass, BoxWindowProc, 0, 0))
+        return;
+    boxWindow = WinCreateWindow(HWND_OBJECT, kBoxClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+}
