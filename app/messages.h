@@ -22,6 +22,13 @@ constexpr ULONG DD_QUERY_INSTANCE = 768;
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).
 
+// Sent by the window to itself: set the frame's scroll bar from fileList (range, position and
+// thumb). 4151 follows every layout (WM_SIZE); 4152 follows scrolling and cursor moves.
+constexpr ULONG UM_SCROLLBAR_RESET = WM_USER + 0x37;  // 4151
+static_assert(UM_SCROLLBAR_RESET == 4151);
+constexpr ULONG UM_SCROLLBAR_UPDATE = WM_USER + 0x38;  // 4152
+static_assert(UM_SCROLLBAR_UPDATE == 4152);
+
 // WM_FOCUSCHANGE (mp1 0), WM_CLOSE and Exit (mp1 low word 1), sent to itself: remove the
 // finished temporary command files; then quit when the low word of mp1 is not 0.
 constexpr ULONG UM_TEMPFILE_CLEANUP = WM_USER + 0x3F;  // 4159
