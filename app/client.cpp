@@ -6,6 +6,7 @@
 #include "app/diagnostics.h"
 #include "app/layout.h"
 #include "app/messages.h"
+#include "app/scroll.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "dragdrop/title.h"
@@ -141,6 +142,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CREATE: return CreateClient(hwnd);
     case WM_SIZE: return SizeClient(hwnd, mp1, mp2);
     case WM_PAINT: return PaintClient(hwnd);
+    case WM_VSCROLL: return ScrollClient(hwnd, msg, mp1, mp2);
+    case UM_SCROLLBAR_RESET:
+    case UM_SCROLLBAR_UPDATE: return UpdateScrollBarFromList(hwnd, msg, mp1, mp2);
     case WM_CLOSE: return CloseClient(hwnd);
     case WM_DESTROY: return DestroyClient();
     case UM_TEMPFILE_CLEANUP: return CleanUpTemporaryFiles(hwnd, mp1);
