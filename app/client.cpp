@@ -9,6 +9,8 @@
 #include "app/scroll.h"
 #include "app/shared.h"
 #include "app/state.h"
+#include "app/winpos.h"
+#include "config/profile.h"
 #include "dragdrop/title.h"
 #include "files/filemask.h"
 #include "files/scan.h"
@@ -52,7 +54,8 @@ void RunFirstScan(HWND hwnd)
 }
 
 // WM_CREATE. The state's client handle is not known yet: this window's own handle is used.
-// The profile is not read yet, so the settings keep their start values.
+// A mask from the command line is kept aside while the profile is read, so that it wins over
+// the stored MASK for this run.
 MRESULT CreateClient(HWND hwnd)
 {
     AppState& app = App();
@@ -65,11 +68,14 @@ MRESULT CreateClient(HWND hwnd)
     if (FileScanStart() != NO_ERROR)
         return 1;
     const std::string commandLineMask = app.fileMask;
+    LocateProfile(hwnd);
+    LoadPreferences();
     if (app.maskFromCommandLine)
         InstallFileMask(commandLineMask);
     if (app.startupDialog != 0)
         WinSendMsg(app.startupDialog, UM_STARTUP_DRIVES, 0, 0);
     RunFirstScan(hwnd);
+    LoadDisplayFont();
     ApplyFont();
     TakeKeySnapshot();
     WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);
@@ -100,10 +106,11 @@ MRESULT TakeFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// WM_CLOSE. Saving the quick-change list and the command history joins the profile; the
-// clean-up message then ends the loop.
+// WM_CLOSE: the quick-change list and the command history are kept, then the clean-up
+// message ends the loop.
 MRESULT CloseClient(HWND hwnd)
 {
+    SaveListsOnClose();
     WinSendMsg(hwnd, UM_TEMPFILE_CLEANUP, MPFROMLONG(0x10001), 0);
     return 0;
 }
@@ -152,6 +159,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_SCAN_FINISHED: return ShowScanFinished(hwnd);
     case UM_INTERNAL_ERROR: InternalErrorStop();
     case UM_TAKE_FOCUS: return TakeFocus(hwnd, msg, mp1, mp2);
+    case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
+    case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }

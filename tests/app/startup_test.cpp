@@ -3,19 +3,26 @@
 // status and closes at the first ordinary size, the title names the start directory, the
 // missing help library is reported once, the focus message follows creation, WM_CLOSE ends
 // the loop; an internal error from the window or a worker ends the program with exit code 99.
+// Window creation reads the profile (C:\OSTRELPM.INI): the stored sort, mask and preferences
+// take effect and a mask on the command line wins over the stored one; WM_CLOSE keeps the
+// quick-change list and the command history, the Exit command does not.
 #include "app/startup.h"
 
+#include "app/cleanup.h"
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/startupdialog.h"
 #include "app/state.h"
+#include "config/profile.h"
 #include "dragdrop/title.h"
 #include "items/drives.h"
+#include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/pmautomate.h"
 #include "platform/pmdlg.h"
+#include "platform/pmprf.h"
 #include "platform/pmwin.h"
 #include "tests/support/tempdrives.h"
 
@@ -65,9 +72,9 @@ protected:
         SeenMessages().clear();
     }
     // Everything before the message loop; false when a step failed.
-    bool StartWindow()
+    bool StartWindow(const std::string& argument = "D:\\")
     {
-        ApplyCommandLine({"ostrel32", "D:\\"});
+        ApplyCommandLine({"ostrel32", argument});
         if (!SizePathBuffers() || !StartWindowSystem(RecordingClient))
             return false;
         App().startupDialog = LoadStartupDialog();
@@ -93,6 +100,48 @@ protected:
                 return std::ptrdiff_t(i);
         }
         return -1;
+    }
+
+    // The profile the window reads, C:\OSTRELPM.INI (OSTREL_PATH is C:\).
+    static void StoreNumber(const char* key, USHORT value)
+    {
+        const BYTE bytes[2] = {BYTE(value & 0xFF), BYTE(value >> 8)};
+        const HINI profile = PrfOpenProfile(0, "C:\\OSTRELPM.INI");
+        ASSERT_NE(profile, 0u);
+        EXPECT_TRUE(PrfWriteProfileData(profile, PROFILE_APPLICATION, key, bytes, sizeof bytes));
+        PrfCloseProfile(profile);
+    }
+    // A null text removes the key.
+    static void StoreText(const char* key, const char* text)
+    {
+        const HINI profile = PrfOpenProfile(0, "C:\\OSTRELPM.INI");
+        ASSERT_NE(profile, 0u);
+        EXPECT_TRUE(PrfWriteProfileString(profile, PROFILE_APPLICATION, key, text));
+        PrfCloseProfile(profile);
+    }
+    // The stored text of a key, "(absent)" when there is none.
+    static std::string StoredText(const char* key)
+    {
+        const HINI profile = PrfOpenProfile(0, "C:\\OSTRELPM.INI");
+        char text[256] = "";
+        const ULONG copied = PrfQueryProfileString(profile, PROFILE_APPLICATION, key, nullptr, text, sizeof text);
+        PrfCloseProfile(profile);
+        return copied == 0 ? "(absent)" : text;
+    }
+    static std::vector<std::string> Listed()
+    {
+        std::vector<std::string> names;
+        for (const Item* item = App().fileList != nullptr ? App().fileList->first : nullptr; item != nullptr;
+             item = item->next)
+            names.push_back(ItemPlainName(item));
+        return names;
+    }
+    static ItemList* ListOf(std::initializer_list<const char*> texts)
+    {
+        ItemList* list = ItemListCreate();
+        for (const char* text : texts)
+            ItemListAppend(list, ItemCreate(text, 0));
+        return list;
     }
 
     TempDrives drives_{"CD"};
@@ -176,6 +225,80 @@ TEST_F(StartupTest, LaterScanTitlesFollowTheDirectory)
     EXPECT_GT(IndexOf(WM_SIZE, std::size_t(finished)), finished) << "4161 lays the window out again";
     WinDestroyWindow(app.frameWindow);
     AutomationStop();
+}
+
+TEST_F(StartupTest, ProfileReadAtCreationAndTheCommandLineMaskWins)
+{
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* mask;  // file mask text after creation
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"the stored mask", "D:\\", "*.TXT", {"SRC\\", "NOTES.TXT"}},
+        {"a mask on the command line", "D:\\READ*", "READ*", {"SRC\\", "README"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreNumber(KEY_SORT, 2);
+        StoreText(KEY_MASK, "*.TXT");
+        StoreNumber(KEY_DDDEFAULT, 0);
+        StoreNumber(KEY_DIRDELDEFAULT, 0);
+        AutomationStart();
+        ASSERT_TRUE(StartWindow(c.argument));
+        AppState& app = App();
+        EXPECT_EQ(app.sortOrder, 2);
+        EXPECT_EQ(app.fileMask, c.mask);
+        EXPECT_EQ(Listed(), c.listed) << "the first scan already used the mask";
+        EXPECT_EQ(app.dragDropDefault, 0) << "the preferences are read as well";
+        EXPECT_EQ(app.promptDirectoryDelete, 0);
+        EXPECT_EQ(app.sortTopToBottom, 1) << "an absent preference keeps its start value";
+        WinDestroyWindow(app.frameWindow);
+        AutomationStop();
+        ProfileStateReset();
+        app = AppState{};
+    }
+}
+
+TEST_F(StartupTest, CloseKeepsTheQuickDirectoriesAndHistoryExitDoesNot)
+{
+    enum class Way { Close, Exit };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* quickDirs;  // QDLIST afterwards
+        const char* history;    // CMDLIST afterwards
+    };
+    const Case cases[] = {
+        {"closing the window", Way::Close, "D:\\SRC\\\nC:\\\n", "dir\nls -l\n"},
+        {"the Exit command", Way::Exit, "(absent)", "(absent)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreText(KEY_QDLIST, nullptr);
+        StoreText(KEY_CMDLIST, nullptr);
+        AutomationStart();
+        ASSERT_TRUE(StartWindow());
+        AppState& app = App();
+        app.quickDirList = ListOf({"D:\\SRC\\", "C:\\"});
+        app.commandHistory = ListOf({"dir", "ls -l"});
+        if (c.way == Way::Close) {
+            WinPostMsg(app.clientWindow, WM_CLOSE, 0, 0);
+        } else {
+            AutomationQueueMessageBox(MBID_YES);
+            ConfirmExit(app.clientWindow);
+        }
+        RunMessageLoop();
+        EXPECT_EQ(StoredText(KEY_QDLIST), c.quickDirs);
+        EXPECT_EQ(StoredText(KEY_CMDLIST), c.history);
+        WinDestroyWindow(app.frameWindow);
+        AutomationStop();
+        ProfileStateReset();
+        ItemListFree(&app.quickDirList);
+        ItemListFree(&app.commandHistory);
+        app = AppState{};
+    }
 }
 
 TEST_F(StartupTest, InternalErrorEndsWithExitCode99)

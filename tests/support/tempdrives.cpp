@@ -56,7 +56,10 @@ TempDrives::TempDrives(std::string_view letters) {
     MakeDirs(root_ + "/xdg-data");
     MakeDirs(root_ + "/xdg-config");
     ::setenv("OSTREL_DRIVES", map.c_str(), 1);
-    ::setenv("OSTREL_PATH", ProfileDir().c_str(), 1);
+    // A main window reads its profile while it is created, and only from a drive: with C:
+    // mapped the profile lives in C:\, beside the debug file, as in the end-to-end tests.
+    const bool hasC = letters.find_first_of("Cc") != std::string_view::npos;
+    ::setenv("OSTREL_PATH", hasC ? "C:\\" : ProfileDir().c_str(), 1);
     ::setenv("OSTREL_NO_DEFAULT_PATH", "1", 1);
     ::setenv("XDG_DATA_HOME", (root_ + "/xdg-data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root_ + "/xdg-config").c_str(), 1);

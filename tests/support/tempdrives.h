@@ -12,9 +12,10 @@
 namespace testsupport {
 
 // Makes <tmp>/ostrel-test-XXXXXX with one directory per drive letter ("drive_c", "drive_d",
-// ...), a profile directory "profile" (OSTREL_PATH) and XDG data/config directories inside the
-// tree; sets OSTREL_DRIVES, OSTREL_PATH, OSTREL_NO_DEFAULT_PATH=1, XDG_DATA_HOME and
-// XDG_CONFIG_HOME; and calls dos::ReloadDriveMap(). The destructor removes the whole tree.
+// ...), a profile directory "profile" and XDG data/config directories inside the tree; sets
+// OSTREL_DRIVES, OSTREL_PATH (C:\ when C is mapped, else the profile directory),
+// OSTREL_NO_DEFAULT_PATH=1, XDG_DATA_HOME and XDG_CONFIG_HOME; and calls
+// dos::ReloadDriveMap(). The destructor removes the whole tree.
 // The environment is left pointing at the removed tree on purpose: falling back to the
 // default map would create directories in the real home.
 class TempDrives {
