@@ -122,7 +122,20 @@ QFont InPixels(QFont font) {
 }
 
 QFont DefaultFont() {
-    return InPixels(QGuiApplication::font());
+    // Kept while the desktop's font and resolution stay, so that every caller shares one font
+    // object and with it Qt's font engine and our advance tables (textwidths.cpp): building a
+    // font afresh for every text measured cost more than measuring it.
+    thread_local QFont desktop;
+    thread_local int resolution = 0;
+    thread_local QFont inPixels;
+    const QFont current = QGuiApplication::font();
+    const int dpi = FontResolution(Qt::Vertical);
+    if (resolution == 0 || dpi != resolution || !(current == desktop)) {
+        desktop = current;
+        resolution = dpi;
+        inPixels = InPixels(current);
+    }
+    return inPixels;
 }
 
 QFont SpaceFont(const PresentationSpace& space) {

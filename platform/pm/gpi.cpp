@@ -7,6 +7,7 @@
 // GpiMove, GpiQueryCurrentPosition, GpiLine, GpiBox, GpiCharStringAt, GpiCharString,
 // GpiQueryTextBox.
 #include "platform/pm/gpi.h"
+#include "platform/pm/textwidths.h"
 #include "platform/pm/window.h"
 
 #include <QFontMetricsF>
@@ -559,15 +560,6 @@ LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG /*hRound*/, LONG /
 // ---------------------------------------------------------------------------------------
 // Text.
 
-namespace {
-
-// The advance of the text in whole pels, as drawn (rounded up so that a following text never
-// overlaps this one).
-LONG TextAdvance(const QFont& font, const QString& text) {
-    return static_cast<LONG>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) - 0.001));
-}
-
-}  // namespace
 
 LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG count, const char* text) {
     PresentationSpace* space = FindSpace(hps);
@@ -577,7 +569,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG count, const char* text)
     }
     const QFont font = SpaceFont(*space);
     const QString string = TextFromBytes(text, count);
-    const LONG advance = TextAdvance(font, string);
+    const LONG advance = TextAdvance(font, text, count, &string);
     if (PaintSurface* surface = SpaceSurface(*space); surface != nullptr && !string.isEmpty()) {
         const RECTL clip = SpaceClip(*space, *surface);
         const QFontMetrics metrics(font);
@@ -617,7 +609,7 @@ BOOL GpiQueryTextBox(HPS hps, LONG textLength, const char* text, LONG count, POI
     }
     const QFont font = SpaceFont(*space);
     const QFontMetrics metrics(font);
-    const LONG advance = TextAdvance(font, TextFromBytes(text, textLength));
+    const LONG advance = TextAdvance(font, text, textLength);
     const LONG top = metrics.ascent();
     const LONG bottom = -metrics.descent();
     const POINTL box[TXTBOX_COUNT] = {{0, top}, {0, bottom}, {advance, top}, {advance, bottom}, {advance, 0}};
