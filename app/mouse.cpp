@@ -26,6 +26,16 @@
 
 namespace {
 
+// A press makes the next pointer move be ignored. No move follows a press by itself here, so
+// presses made without moving arm one skip between them rather than one each, and the next
+// swipe is not cut short by clicks made before it.
+void SkipNextMove()
+{
+    PointerInput& pointer = Pointer();
+    if (pointer.skipMoves < 1)
+        pointer.skipMoves = 1;
+}
+
 MRESULT PassOn(HWND client, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     return WinDefWindowProc(client, msg, mp1, mp2);
@@ -217,7 +227,7 @@ MRESULT OnMouseMove(HWND client, MPARAM mp1, MPARAM mp2)
 MRESULT OnButton1Down(HWND client, MPARAM mp1, MPARAM mp2)
 {
     TakeKeySnapshot();
-    ++Pointer().skipMoves;
+    SkipNextMove();
     ActivateOverSizeDialog(client);
     if (!ScanIsBusy()) {
         if (Item* hit = EntryAt(mp1))
@@ -266,7 +276,7 @@ MRESULT OnButton1DblClk(HWND client, MPARAM mp1, MPARAM mp2)
 MRESULT OnButton2Down(HWND client, MPARAM mp1, MPARAM mp2)
 {
     TakeKeySnapshot();
-    ++Pointer().skipMoves;
+    SkipNextMove();
     ActivateOverSizeDialog(client);
     if (!ScanIsBusy()) {
         if (Item* hit = EntryAt(mp1)) {

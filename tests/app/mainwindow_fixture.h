@@ -77,6 +77,8 @@ protected:
         // The profile goes on the temporary drive C:.
         setenv("OSTREL_PATH", "C:\\", 1);
         AutomationStart();
+        Pointer() = PointerInput{};
+        TypeAheadRestart() = 1;
     }
 
     void TearDown() override
