@@ -88,6 +88,13 @@ void WalkLevel(std::string_view directory, const std::string& pattern, ULONG att
 {
     APIRET rc = NO_ERROR;
     const ULONG directories = WalkPass(directory, pattern, attribute, patterns, sink, &rc);
+    // A first pass that took every name and every directory the second pass would take has
+    // already handed on all there is: the second would find nothing new, and reading each
+    // directory without sub-directories twice would double the cost of a walk.
+    const bool everyName = (pattern == "*" || pattern == "*.*") && patterns == nullptr;
+    const ULONG filterBits = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+    if (everyName && (directoriesAttribute & filterBits & ~attribute) == 0)
+        return;
     // An unreadable directory has been logged; a second search of it would only log again. A
     // pattern the file system cannot take (too long, a refused character) only found nothing.
     const bool readable = rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE ||
