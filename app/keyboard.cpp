@@ -12,6 +12,7 @@
 #include "app/openentry.h"
 #include "app/selection.h"
 #include "app/shared.h"
+#include "app/sizeinfowindow.h"
 #include "app/state.h"
 #include "items/drives.h"
 #include "items/fileitem.h"
@@ -77,7 +78,7 @@ void MoveUpDown(HWND client, USHORT key)
             UpdateScrollBar(client);
         }
     }
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
@@ -102,7 +103,7 @@ void MoveLeftRight(HWND client, USHORT key)
         JumpToRow(row);
         UpdateScrollBar(client);
     }
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
@@ -124,7 +125,7 @@ void MoveHomeEnd(HWND client, USHORT key)
     const LONG row = RowsToReveal(next);
     if (row != -1)
         JumpToRow(key == VK_HOME ? 0 : row);
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
     UpdateScrollBar(client);
 }
@@ -158,7 +159,7 @@ void MovePage(HWND client, USHORT key)
     MarkEntry(next);
     GiveCursor(next);
     // The marking changed, so the Size Information dialog counts again.
-    NotifySizeDialog();
+    NotifySizeInformation();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -238,7 +239,7 @@ void TypeAhead(HWND client, Seek seek, char character)
         UpdateScrollBar(client);
     }
     // The mark moved, whether or not the grid had to scroll.
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
 }
 

@@ -12,6 +12,7 @@
 #include "app/openentry.h"
 #include "app/selection.h"
 #include "app/shared.h"
+#include "app/sizeinfowindow.h"
 #include "app/state.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
@@ -123,7 +124,7 @@ void PressOnEntry(HWND client, Item* hit, MPARAM point)
         WinSendMsg(client, WM_BUTTON1DBLCLK, point, 0);
         return;
     }
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
@@ -143,7 +144,7 @@ void ReleaseButton2OnEntry(HWND client, Item* hit)
         ToggleEntry(hit);
     }
     Layout().fullRedraw = 0;
-    NotifySizeDialog();
+    NotifySizeInformation();
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
@@ -250,7 +251,7 @@ MRESULT OnButton1Up(HWND client, MPARAM mp1, MPARAM mp2)
             PartialRepaint(client);
         }
     }
-    NotifySizeDialog();
+    NotifySizeInformation();
     return PassOn(client, WM_BUTTON1UP, mp1, mp2);
 }
 

@@ -88,13 +88,6 @@ void FullRepaint(HWND client)
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
-void NotifySizeDialog()
-{
-    const HWND dialog = App().sizeInfoDialog;
-    if (dialog != 0)
-        WinPostMsg(dialog, UM_SIZE_INFO_REFRESH, 0, 0);
-}
-
 void ActivateOverSizeDialog(HWND client)
 {
     const HWND dialog = App().sizeInfoDialog;
@@ -113,6 +106,7 @@ LONG RowsToReveal(const Item* entry)
 void JumpToRow(LONG row)
 {
     Layout().forceFullRepaint = 1;
+    Layout().topRow = row;
     if (App().fileList != nullptr)
         ItemListScrollToRow(App().fileList, row);
 }

@@ -248,6 +248,47 @@ TEST_F(GridKeysTest, KeysWhileAScanRunsOnlyTakeTheSnapshot)
     EXPECT_GT(snapshots, 0);
 }
 
+// Stands in for the Size Information window: counts the notices it gets.
+int& SizeNotices()
+{
+    static int notices = 0;
+    return notices;
+}
+
+MRESULT CountingSizeWindow(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == UM_SIZE_INFO_REFRESH)
+        ++SizeNotices();
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(GridKeysTest, EveryChangeOfTheMarksNotifiesTheSizeWindow)
+{
+    ASSERT_TRUE(WinRegisterClass(App().anchorBlock, "TestSizeInfo", CountingSizeWindow, 0, 0));
+    const HWND window = WinCreateWindow(HWND_OBJECT, "TestSizeInfo", "", 0, 0, 0, 0, 0, 0, 0, 1, nullptr, nullptr);
+    ASSERT_NE(window, 0u);
+    App().sizeInfoDialog = window;
+    struct Case {
+        const char* name;
+        int start;
+        int key;
+    } const cases[] = {
+        {"Down", 0, Qt::Key_Down},
+        {"Right", 0, Qt::Key_Right},
+        {"End", 0, Qt::Key_End},
+        // The cursor and the only mark move to a visible entry, so the counts change too.
+        {"Page Down moving the cursor", 0, Qt::Key_PageDown},
+    };
+    for (const Case& c : cases) {
+        Place(c.start, {c.start});
+        SizeNotices() = 0;
+        Type(c.key);
+        EXPECT_GE(SizeNotices(), 1) << c.name;
+    }
+    App().sizeInfoDialog = 0;
+    WinDestroyWindow(window);
+}
+
 // D:\FRUIT\ for the type-ahead search.
 class TypeAheadTest : public MainWindowTest {
 protected:
@@ -318,6 +359,22 @@ TEST_F(TypeAheadTest, SpaceAndLettersFindTheNextEntry)
     }
     Release(Qt::Key_Space);
     EXPECT_TRUE(AutomationShown().empty()) << "typing with Space held opens no dialog";
+}
+
+TEST_F(TypeAheadTest, AMatchInViewNotifiesTheSizeWindow)
+{
+    ASSERT_TRUE(WinRegisterClass(App().anchorBlock, "TestSizeInfo", CountingSizeWindow, 0, 0));
+    const HWND window = WinCreateWindow(HWND_OBJECT, "TestSizeInfo", "", 0, 0, 0, 0, 0, 0, 0, 1, nullptr, nullptr);
+    ASSERT_NE(window, 0u);
+    App().sizeInfoDialog = window;
+    SizeNotices() = 0;
+    Hold(Qt::Key_Space);
+    Type(Qt::Key_B, "b");
+    Release(Qt::Key_Space);
+    EXPECT_EQ(NameOf(ItemListCursorItem(Files())), "BANANA.TXT");
+    EXPECT_GE(SizeNotices(), 1);
+    App().sizeInfoDialog = 0;
+    WinDestroyWindow(window);
 }
 
 TEST_F(TypeAheadTest, ArrowsWithSpaceBeforeAnyTextDoNothing)
