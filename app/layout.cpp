@@ -5,6 +5,7 @@
 
 #include "app/messages.h"
 #include "app/state.h"
+#include "app/winpos.h"
 #include "dragdrop/title.h"
 #include "items/diskitem.h"
 #include "items/item.h"
@@ -64,13 +65,6 @@ bool CorrectFrameSize(HWND client, LONG width, LONG height)
     WinSetWindowPos(client, 0, cxBorder, cyBorder, layout.width, layout.height, flags);
     WinSendMsg(client, WM_SIZE, ClientSizeParam(), ClientSizeParam());
     return true;
-}
-
-// The first size of the run puts back the saved window position. True when one was applied:
-// the frame's resizing then brings the next WM_SIZE. No position is stored yet.
-bool RestoreWindowPosition(HWND /*client*/)
-{
-    return false;
 }
 
 }  // namespace

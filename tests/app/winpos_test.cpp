@@ -188,10 +188,10 @@ protected:
     }
 
     // The start-up steps up to the shown window, starting in D:\.
-    bool StartWindow()
+    bool StartWindow(PFNWP client = RestoringClient)
     {
         ApplyCommandLine({"ostrel32", "D:\\"});
-        if (!SizePathBuffers() || !StartWindowSystem(RestoringClient))
+        if (!SizePathBuffers() || !StartWindowSystem(client))
             return false;
         App().startupDialog = LoadStartupDialog();
         if (!CreateSemaphores())
@@ -276,6 +276,25 @@ TEST_F(WinPosTest, UsableRecordIsRestoredAndTheNewSizeLaidOut)
     EXPECT_EQ(Layout().height, client.cy);
     EXPECT_EQ(App().startupDialog, 0u);
     EXPECT_EQ(App().anotherInstance, 0);
+}
+
+TEST_F(WinPosTest, TheWindowsOwnFirstSizeRestoresTheRecord)
+{
+    const SavedWindowPos stored = InsideRecord();
+    StoreRecord(stored);
+    OtherInstancesRun(1);
+    ASSERT_TRUE(StartWindow(ClientWindowProc));
+    EXPECT_EQ(App().firstSize, 0);
+    EXPECT_EQ(App().anotherInstance, 1);
+    SavedWindowPos expected = stored;
+    OffsetForInstances(expected, 1, CurrentPositionMetrics());
+    const SWP frame = Frame();
+    EXPECT_EQ(frame.x, expected.x);
+    EXPECT_EQ(frame.y, expected.y);
+    EXPECT_EQ(frame.cx, stored.cx);
+    EXPECT_EQ(frame.cy, stored.cy);
+    EXPECT_EQ(Layout().width, Client().cx);
+    EXPECT_EQ(App().startupDialog, 0u);
 }
 
 TEST_F(WinPosTest, RecordThatDoesNotFitIsIgnoredAndTheFirstSizeLaysOut)
