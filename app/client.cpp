@@ -12,6 +12,7 @@
 #include "app/winpos.h"
 #include "config/profile.h"
 #include "dragdrop/title.h"
+#include "files/dirpath.h"
 #include "files/filemask.h"
 #include "files/scan.h"
 #include "items/fonts.h"
@@ -67,6 +68,7 @@ MRESULT CreateClient(HWND hwnd)
     // program ends with exit code 99.
     if (FileScanStart() != NO_ERROR)
         return 1;
+    DirectoryBoxesStart();
     const std::string commandLineMask = app.fileMask;
     LocateProfile(hwnd);
     LoadPreferences();

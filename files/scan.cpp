@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "commands/wildcard.h"
 #include "files/sort.h"
+#include "files/tree.h"
 #include "items/currentdir.h"
 #include "items/drives.h"
 #include "platform/crt.h"
@@ -212,18 +213,6 @@ void Serve(ULONG code)
 }
 
 // ---------------------------------------------------------------------------------------
-// The tree view and the sizes of sub-directories walk whole trees; until those walks are
-// written, the tree view lists the current directory as the normal view does and the
-// directories keep the sizes their records carry.
-
-APIRET ReadTreeAsDirectory(ItemList** holder, const std::string& path, const std::string& mask, ULONG attribute)
-{
-    return ReadDirectory(holder, path, mask, attribute);
-}
-
-void KeepRecordedDirectorySizes(ItemList*) {}
-
-// ---------------------------------------------------------------------------------------
 // The directory pass.
 
 std::string_view Trimmed(std::string_view text)
@@ -384,7 +373,7 @@ void ReadCurrentDirectory()
 {
     AppState& app = App();
     auto read = [&app] {
-        return app.treeMode ? ReadTreeAsDirectory(&app.fileList, app.currentPath, app.fileMask, app.searchAttributes)
+        return app.treeMode ? ReadTree(&app.fileList, app.currentPath, app.fileMask, app.searchAttributes)
                             : ReadDirectory(&app.fileList, app.currentPath, app.fileMask, app.searchAttributes);
     };
     APIRET rc = read();
@@ -396,7 +385,7 @@ void ReadCurrentDirectory()
             rc = read();
     }
     if (rc == NO_ERROR && !app.treeMode && app.showDirSizes)
-        KeepRecordedDirectorySizes(app.fileList);
+        TallyDirectorySizes();
 }
 
 // =======================================================================================
