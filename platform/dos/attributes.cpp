@@ -148,12 +148,23 @@ APIRET WriteFatBits(const std::string& hostPath, ULONG stored) {
 enum class XattrRead { Value, Absent, Unsupported, Failed };
 
 XattrRead ReadDosAttribValue(const std::string& hostPath, bool followLinks, std::string& value) {
-    value.assign(kMaxValue, '\0');
-    ssize_t length = followLinks ? ::getxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size())
-                                 : ::lgetxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size());
+    // Values are a few bytes (Samba's binary form under a hundred); a buffer on the stack
+    // serves them without an allocation per entry, and a longer one is read again at full size.
+    char small[128];
+    ssize_t length = followLinks ? ::getxattr(hostPath.c_str(), kDosAttribName, small, sizeof small)
+                                 : ::lgetxattr(hostPath.c_str(), kDosAttribName, small, sizeof small);
     if (length >= 0) {
-        value.resize(static_cast<size_t>(length));
+        value.assign(small, static_cast<size_t>(length));
         return XattrRead::Value;
+    }
+    if (errno == ERANGE) {
+        value.assign(kMaxValue, '\0');
+        length = followLinks ? ::getxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size())
+                             : ::lgetxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size());
+        if (length >= 0) {
+            value.resize(static_cast<size_t>(length));
+            return XattrRead::Value;
+        }
     }
     value.clear();
     if (errno == ENODATA) return XattrRead::Absent;
@@ -178,9 +189,23 @@ struct Stored {
     bool unsupported = false;  // the volume takes no user extended attributes
 };
 
-Stored ReadStored(const std::string& hostPath, const struct stat& info) {
+Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFacts* volume = nullptr) {
     Stored stored;
-    if (!S_ISLNK(info.st_mode) && IsVfat(hostPath, info.st_dev)) {
+    // A dangling link (the only link whose own status arrives here) tells nothing of a volume.
+    const bool link = S_ISLNK(info.st_mode);
+    if (volume != nullptr && !link && (!volume->known || volume->device != info.st_dev)) {
+        *volume = VolumeFacts{};
+        volume->known = true;
+        volume->device = info.st_dev;
+        volume->vfat = IsVfat(hostPath, info.st_dev);
+    }
+    const bool facts = volume != nullptr && volume->known && volume->device == info.st_dev;
+    if (facts && volume->noUserXattrs && !volume->vfat) {
+        stored.unsupported = true;
+        return stored;
+    }
+    const bool vfat = !link && (facts ? volume->vfat : IsVfat(hostPath, info.st_dev));
+    if (vfat) {
         stored.vfat = true;
         std::uint32_t bits = 0;
         if (ReadFatBits(hostPath, bits)) {
@@ -191,6 +216,8 @@ Stored ReadStored(const std::string& hostPath, const struct stat& info) {
     }
     XattrRead read = ReadDosAttribValue(hostPath, !S_ISLNK(info.st_mode), stored.value);
     stored.unsupported = read == XattrRead::Unsupported;
+    // EPERM answers for one file (a link on some volumes), the others for the whole volume.
+    if (facts && stored.unsupported && errno != EPERM) volume->noUserXattrs = true;
     if (read == XattrRead::Value) stored.present = DecodeDosAttrib(stored.value, stored.bits);
     return stored;
 }
@@ -248,14 +275,27 @@ bool UpdateDosAttrib(const std::string& value, ULONG dosAttributes, std::string&
 // =======================================================================================
 // Reading
 
-ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info) {
+namespace {
+
+ULONG Attributes(const std::string& hostPath, const std::string& name, const struct stat& info, VolumeFacts* volume) {
     ULONG attributes = 0;
     if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
     if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode)) attributes |= FILE_READONLY;
-    Stored stored = ReadStored(hostPath, info);
+    Stored stored = ReadStored(hostPath, info, volume);
     attributes |= EffectiveStoredBits(stored);
     if (StartsWithDot(name)) attributes |= FILE_HIDDEN;
     return attributes;
+}
+
+}  // namespace
+
+ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info) {
+    return Attributes(hostPath, name, info, nullptr);
+}
+
+ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
+                           VolumeFacts& volume) {
+    return Attributes(hostPath, name, info, &volume);
 }
 
 APIRET ReadAttributes(const std::string& hostPath, ULONG& attributes) {

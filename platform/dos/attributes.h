@@ -22,6 +22,19 @@ APIRET ReadAttributes(const std::string& hostPath, ULONG& attributes);
 // path is a dangling link); name is the entry's own name (its dot makes it hidden).
 ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info);
 
+// What a directory search learns once about the volume of its entries, so that it need not
+// find it out again for every entry: whether it is vfat, whether it takes user extended
+// attributes. Good for one search (volumes are not remounted under a listing in progress).
+struct VolumeFacts {
+    bool known = false;         // device, vfat and noUserXattrs below are set
+    dev_t device = 0;           // the volume they describe
+    bool vfat = false;          // the FAT attribute byte holds the bits
+    bool noUserXattrs = false;  // a read answered that the volume takes none
+};
+// AttributesFromStatus for the entries of one search, remembering the facts of their volume.
+ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
+                           VolumeFacts& volume);
+
 // How far a volume could take the bits asked for.
 struct AttributeWrite {
     APIRET rc = NO_ERROR;  // a real failure (permission, vanished file), else NO_ERROR

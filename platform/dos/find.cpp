@@ -2,6 +2,10 @@
 // wildcard rules and the attribute filter of the old file systems. Each search keeps its
 // directory open and reads entries relative to its descriptor; an entry that vanishes
 // between reading and examining it is skipped, never the end of the listing.
+// Entries are read and examined in batches ahead of the calls that hand them out. Examining
+// (a status and the stored attributes: two system calls per entry) is most of the cost of a
+// large listing, so a large batch is examined on several threads at once; the first batch is
+// small and examined on the caller's thread, so a small directory costs what it always did.
 #include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
@@ -13,11 +17,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,19 +73,40 @@ bool FindPatternMatches(std::string_view pattern, std::string_view name) {
 
 namespace {
 
+// Batches grow from a few entries, examined at once on the caller's thread, to thousands,
+// examined by several threads; a batch of at least kParallelBatch names is shared out.
+constexpr size_t kFirstBatch = 64;
+constexpr size_t kLargestBatch = 8192;
+constexpr size_t kParallelBatch = 1024;
+constexpr size_t kNamesPerThread = 512;  // fewer per thread would cost more to start than they save
+constexpr unsigned kMaxThreads = 8;
+
 // One search in progress.
 struct FindState {
     std::mutex mutex;            // a created handle may be used from several threads
-    DIR* dir = nullptr;          // the open directory, null when the search is over
+    DIR* dir = nullptr;          // the open directory, null when every entry has been read
     std::string hostDirectory;   // host path of the directory
     std::string pattern;         // the last component of the search specification
     ULONG attribute = 0;         // the search attribute: which of hidden, system, directory to return
     bool atRoot = false;         // the directory is a drive's root: "." and ".." are not entries
+    std::vector<std::string> names;    // the names of the last batch, as read
+    std::vector<FILEFINDBUF> records;  // what examining them found (the name comes on hand-out)
+    std::vector<char> keep;            // whether each is listed
+    size_t readyAt = 0;                // the next of them to hand out
+    size_t batch = kFirstBatch;      // names the next batch reads
+    APIRET readError = NO_ERROR;     // a failure of reading, reported once the batch is handed out
 
     ~FindState() { Close(); }
     void Close() {
         if (dir != nullptr) ::closedir(dir);
         dir = nullptr;
+        // The batch's buffers go with the search: a thread's own handle lives as long as it.
+        std::vector<std::string>().swap(names);
+        std::vector<FILEFINDBUF>().swap(records);
+        std::vector<char>().swap(keep);
+        readyAt = 0;
+        batch = kFirstBatch;
+        readError = NO_ERROR;
     }
 };
 
@@ -118,26 +147,54 @@ void DropHandle(HDIR handle) {
     table.handles.erase(handle);
 }
 
-void FillRecord(const std::string& name, const struct stat& info, bool symbolicLink, ULONG attributes,
+// The local time of the entries' times. The three times of an entry, and the entries of a
+// directory filled at one go, often share a second; converting each second once spares the
+// time-zone look-up of the C library that each conversion takes.
+class LocalTimes {
+public:
+    void Pack(std::time_t when, FDATE& date, FTIME& time) {
+        Packed& slot = slots_[static_cast<size_t>(when) % kSlots];
+        if (!slot.valid || slot.when != when) {
+            slot.when = when;
+            dos::PackLocalTime(when, slot.date, slot.time);
+            slot.valid = true;
+        }
+        date = slot.date;
+        time = slot.time;
+    }
+
+private:
+    struct Packed {
+        bool valid = false;
+        std::time_t when = 0;
+        FDATE date{};
+        FTIME time{};
+    };
+    static constexpr size_t kSlots = 64;
+    Packed slots_[kSlots];
+};
+
+void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, LocalTimes& times,
                 FILEFINDBUF& record) {
     bool directory = S_ISDIR(info.st_mode);
-    dos::PackLocalTime(info.st_ctime, record.fdateCreation, record.ftimeCreation);
-    dos::PackLocalTime(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-    dos::PackLocalTime(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
+    times.Pack(info.st_ctime, record.fdateCreation, record.ftimeCreation);
+    times.Pack(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
+    times.Pack(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
     record.cbFile = directory ? 0 : static_cast<ULONGLONG>(info.st_size);
     record.cbFileAlloc = directory ? 0 : static_cast<ULONGLONG>(info.st_blocks) * 512;
     record.attrFile = attributes;
     record.symbolicLink = symbolicLink;
-    record.achName = name;
 }
 
 // Examines one directory entry; false when it is to be skipped (vanished, filtered out).
-bool ExamineEntry(FindState& state, const char* name, FILEFINDBUF& record) {
-    std::string_view entry(name);
+// hostPath is a buffer holding the directory's host path and a slash, reused between entries.
+bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText, std::string& hostPath,
+                  size_t prefix, dos::VolumeFacts& volume, LocalTimes& times, FILEFINDBUF& record) {
+    const char* name = nameText.c_str();
+    std::string_view entry(nameText);
     bool dotEntry = entry == "." || entry == "..";
     if (dotEntry && state.atRoot) return false;
     if (!dos::FindPatternMatches(state.pattern, entry)) return false;
-    int dirFd = ::dirfd(state.dir);
     struct stat info{};
     if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     bool link = S_ISLNK(info.st_mode);
@@ -145,30 +202,103 @@ bool ExamineEntry(FindState& state, const char* name, FILEFINDBUF& record) {
         struct stat target{};
         if (::fstatat(dirFd, name, &target, 0) == 0) info = target;  // else dangling: the link itself
     }
-    std::string hostPath = state.hostDirectory == "/" ? "/" + std::string(entry) : state.hostDirectory + "/" + name;
-    ULONG attributes = dos::AttributesFromStatus(hostPath, std::string(entry), info);
+    hostPath.resize(prefix);
+    hostPath += entry;
+    ULONG attributes = dos::AttributesFromStatus(hostPath, nameText, info, volume);
     // Hidden, system and directory entries only when asked for; read-only and archived always.
     if ((attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)) & ~state.attribute) return false;
-    FillRecord(std::string(entry), info, link, attributes, record);
+    FillRecord(info, link, attributes, times, record);
+    return true;
+}
+
+// Examines names[begin, end) into records; keep[i] tells whether entry i is listed.
+void ExamineRange(const FindState& state, const std::vector<std::string>& names, size_t begin, size_t end,
+                  std::vector<FILEFINDBUF>& records, std::vector<char>& keep) {
+    int dirFd = ::dirfd(state.dir);
+    std::string hostPath = state.hostDirectory == "/" ? "/" : state.hostDirectory + "/";
+    const size_t prefix = hostPath.size();
+    dos::VolumeFacts volume;
+    LocalTimes times;
+    for (size_t i = begin; i < end; ++i) {
+        keep[i] = ExamineEntry(state, dirFd, names[i], hostPath, prefix, volume, times, records[i]);
+    }
+}
+
+unsigned ThreadsFor(size_t names) {
+    if (names < kParallelBatch) return 1;
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min<size_t>({cores, kMaxThreads, names / kNamesPerThread}));
+}
+
+// Examines every name, sharing them out among threads when there are many; each thread
+// writes its own slice of the records.
+void ExamineAll(const FindState& state, const std::vector<std::string>& names, std::vector<FILEFINDBUF>& records,
+                std::vector<char>& keep) {
+    records.resize(names.size());
+    keep.assign(names.size(), 0);
+    unsigned threads = ThreadsFor(names.size());
+    std::vector<std::thread> helpers;
+    size_t slice = (names.size() + threads - 1) / threads;
+    for (unsigned t = 1; t < threads; ++t) {
+        size_t begin = std::min(names.size(), t * slice);
+        size_t end = std::min(names.size(), begin + slice);
+        try {
+            helpers.emplace_back(ExamineRange, std::cref(state), std::cref(names), begin, end, std::ref(records),
+                                 std::ref(keep));
+        } catch (const std::system_error&) {
+            ExamineRange(state, names, begin, end, records, keep);  // no thread to be had: here
+        }
+    }
+    ExamineRange(state, names, 0, std::min(names.size(), slice), records, keep);
+    for (std::thread& helper : helpers) helper.join();
+}
+
+// Reads the next batch of names and examines them; false when the directory has no more.
+// The names stay with the search and move into the records as they are handed out, so that
+// the threads that examine them allocate nothing that the caller's thread frees.
+bool ReadBatch(FindState& state) {
+    if (state.dir == nullptr) return false;
+    std::vector<std::string>& names = state.names;
+    names.clear();
+    names.reserve(state.batch);
+    while (names.size() < state.batch) {
+        errno = 0;
+        struct dirent* entry = ::readdir(state.dir);
+        if (entry == nullptr) {
+            int error = errno;
+            if (error != 0) state.readError = dos::ApiretFromErrno(error, dos::NotFound::Path);
+            break;
+        }
+        names.emplace_back(entry->d_name);
+    }
+    bool more = names.size() == state.batch && state.readError == NO_ERROR;
+    ExamineAll(state, names, state.records, state.keep);
+    state.readyAt = 0;
+    state.batch = std::min(kLargestBatch, state.batch * 4);
+    if (!more) {
+        // Every name is read; the records wait, the error (if any) after them.
+        ::closedir(state.dir);
+        state.dir = nullptr;
+    }
     return true;
 }
 
 APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
     count = 0;
-    while (state.dir != nullptr) {
-        errno = 0;
-        struct dirent* entry = ::readdir(state.dir);
-        if (entry == nullptr) {
-            int error = errno;
-            state.Close();
-            return error == 0 ? ERROR_NO_MORE_FILES : dos::ApiretFromErrno(error, dos::NotFound::Path);
-        }
-        if (ExamineEntry(state, entry->d_name, record)) {
+    for (;;) {
+        while (state.readyAt < state.records.size()) {
+            size_t at = state.readyAt++;
+            if (!state.keep[at]) continue;
+            record = std::move(state.records[at]);
+            record.achName = std::move(state.names[at]);
             count = 1;
             return NO_ERROR;
         }
+        if (!ReadBatch(state)) break;
     }
-    return ERROR_NO_MORE_FILES;
+    APIRET error = state.readError;
+    state.Close();
+    return error != NO_ERROR ? error : ERROR_NO_MORE_FILES;
 }
 
 // Splits "D:\SRC\*.C" into its directory "D:\SRC" and pattern "*.C".

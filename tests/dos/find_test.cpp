@@ -5,6 +5,7 @@
 #include "platform/dos/find.h"
 #include "tests/support/tempdrives.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -283,6 +284,66 @@ TEST_F(FindTest, AnEntryThatVanishesIsSkipped) {
     DosFindClose(handle);
     EXPECT_GE(seen.size(), 1u);
     for (const std::string& name : seen) EXPECT_EQ(name.substr(0, 1), "f");
+}
+
+// A directory large enough to be read in several batches, the later ones examined on several
+// threads: every entry arrives once, in the directory's own order, with its own record, and
+// the filter and the wildcard apply in every batch.
+TEST_F(FindTest, ALargeDirectoryListsEveryEntryOnceWithItsOwnRecord) {
+    const int count = 5000;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "L/n" + std::to_string(i) + (i % 5 == 0 ? ".c" : ".txt");
+        ASSERT_TRUE(WriteFile(drives.Host('D', name), std::string(static_cast<size_t>(i % 7), 'x')));
+    }
+    if (xattrs) {
+        for (int i = 0; i < count; i += 97) {
+            std::string host = drives.Host('D', "L/n" + std::to_string(i) + (i % 5 == 0 ? ".c" : ".txt"));
+            ASSERT_EQ(setxattr(host.c_str(), dos::kDosAttribName, "0x22", 4, 0), 0);
+        }
+    }
+    struct Case {
+        const char* name;
+        const char* spec;
+        ULONG attribute;
+    };
+    const Case cases[] = {{"every file, hidden too", "D:\\L\\*", 0x37}, {"normal files", "D:\\L\\*", 0x00},
+                          {"one extension", "D:\\L\\*.C", 0x37}};
+    for (const Case& c : cases) {
+        std::vector<std::string> seen;
+        HDIR handle = HDIR_CREATE;
+        FILEFINDBUF record;
+        ULONG found = 1;
+        APIRET rc = DosFindFirst(c.spec, &handle, c.attribute, &record, &found);
+        while (rc == NO_ERROR) {
+            if (record.achName != "." && record.achName != "..") {
+                seen.push_back(record.achName);
+                const int i = std::stoi(record.achName.substr(1));
+                EXPECT_EQ(record.cbFile, static_cast<ULONGLONG>(i % 7)) << c.name << ": " << record.achName;
+                const bool hidden = xattrs && i % 97 == 0;
+                EXPECT_EQ(record.attrFile, hidden ? (FILE_HIDDEN | FILE_ARCHIVED) : FILE_ARCHIVED)
+                    << c.name << ": " << record.achName;
+            }
+            rc = DosFindNext(handle, &record, &found);
+        }
+        EXPECT_EQ(rc, ERROR_NO_MORE_FILES) << c.name;
+        DosFindClose(handle);
+        // The host's own reading order, less what the search leaves out.
+        std::vector<std::string> expected;
+        DIR* dir = opendir(drives.Host('D', "L").c_str());
+        ASSERT_NE(dir, nullptr);
+        while (struct dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            const int i = std::stoi(name.substr(1));
+            const bool hidden = xattrs && i % 97 == 0;
+            if (c.attribute == 0 && hidden) continue;
+            if (std::string(c.spec).back() == 'C' && i % 5 != 0) continue;
+            expected.push_back(name);
+        }
+        closedir(dir);
+        EXPECT_EQ(seen.size(), expected.size()) << c.name;
+        EXPECT_EQ(seen, expected) << c.name;
+    }
 }
 
 }  // namespace
