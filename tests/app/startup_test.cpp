@@ -12,6 +12,7 @@
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/diagnostics.h"
+#include "app/layout.h"
 #include "app/messages.h"
 #include "app/startupdialog.h"
 #include "app/state.h"
@@ -70,6 +71,14 @@ protected:
         setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
         setenv("HELP", "C:\\", 1);
         SeenMessages().clear();
+        // A window from an earlier test of this process leaves its state behind.
+        ProfileStateReset();
+        AppState& app = App();
+        for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
+                                &app.dropWindowList, &app.maskPatterns})
+            ItemListFree(list);
+        app = AppState{};
+        Layout() = WindowLayout{};
     }
     // Everything before the message loop; false when a step failed.
     bool StartWindow(const std::string& argument = "D:\\")
@@ -227,79 +236,77 @@ TEST_F(StartupTest, LaterScanTitlesFollowTheDirectory)
     AutomationStop();
 }
 
-TEST_F(StartupTest, ProfileReadAtCreationAndTheCommandLineMaskWins)
+// One window per case: a test process runs one main window with its scan thread.
+struct ProfileReadCase {
+    const char* name;
+    const char* argument;
+    const char* mask;  // file mask text after creation
+    std::vector<std::string> listed;
+};
+
+class ProfileReadTest : public StartupTest, public ::testing::WithParamInterface<ProfileReadCase> {};
+
+TEST_P(ProfileReadTest, StoredSettingsTakeEffectAndTheCommandLineMaskWins)
 {
-    struct Case {
-        const char* name;
-        const char* argument;
-        const char* mask;  // file mask text after creation
-        std::vector<std::string> listed;
-    };
-    const Case cases[] = {
-        {"the stored mask", "D:\\", "*.TXT", {"SRC\\", "NOTES.TXT"}},
-        {"a mask on the command line", "D:\\READ*", "READ*", {"SRC\\", "README"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StoreNumber(KEY_SORT, 2);
-        StoreText(KEY_MASK, "*.TXT");
-        StoreNumber(KEY_DDDEFAULT, 0);
-        StoreNumber(KEY_DIRDELDEFAULT, 0);
-        AutomationStart();
-        ASSERT_TRUE(StartWindow(c.argument));
-        AppState& app = App();
-        EXPECT_EQ(app.sortOrder, 2);
-        EXPECT_EQ(app.fileMask, c.mask);
-        EXPECT_EQ(Listed(), c.listed) << "the first scan already used the mask";
-        EXPECT_EQ(app.dragDropDefault, 0) << "the preferences are read as well";
-        EXPECT_EQ(app.promptDirectoryDelete, 0);
-        EXPECT_EQ(app.sortTopToBottom, 1) << "an absent preference keeps its start value";
-        WinDestroyWindow(app.frameWindow);
-        AutomationStop();
-        ProfileStateReset();
-        app = AppState{};
-    }
+    const ProfileReadCase& c = GetParam();
+    StoreNumber(KEY_SORT, 2);
+    StoreText(KEY_MASK, "*.TXT");
+    StoreNumber(KEY_DDDEFAULT, 0);
+    StoreNumber(KEY_DIRDELDEFAULT, 0);
+    AutomationStart();
+    ASSERT_TRUE(StartWindow(c.argument));
+    AppState& app = App();
+    EXPECT_EQ(app.sortOrder, 2);
+    EXPECT_EQ(app.fileMask, c.mask);
+    EXPECT_EQ(Listed(), c.listed) << "the first scan already used the mask";
+    EXPECT_EQ(app.dragDropDefault, 0) << "the preferences are read as well";
+    EXPECT_EQ(app.promptDirectoryDelete, 0);
+    EXPECT_EQ(app.sortTopToBottom, 1) << "an absent preference keeps its start value";
+    WinDestroyWindow(app.frameWindow);
+    AutomationStop();
 }
 
-TEST_F(StartupTest, CloseKeepsTheQuickDirectoriesAndHistoryExitDoesNot)
+INSTANTIATE_TEST_SUITE_P(Startup, ProfileReadTest,
+                         ::testing::Values(ProfileReadCase{"StoredMask", "D:\\", "*.TXT", {"SRC\\", "NOTES.TXT"}},
+                                           ProfileReadCase{"CommandLineMask", "D:\\READ*", "READ*", {"SRC\\", "README"}}),
+                         [](const ::testing::TestParamInfo<ProfileReadCase>& info) { return info.param.name; });
+
+enum class WayOut { Close, Exit };
+
+struct WayOutCase {
+    const char* name;
+    WayOut way;
+    const char* quickDirs;  // QDLIST afterwards
+    const char* history;    // CMDLIST afterwards
+};
+
+class WayOutTest : public StartupTest, public ::testing::WithParamInterface<WayOutCase> {};
+
+TEST_P(WayOutTest, CloseKeepsTheQuickDirectoriesAndHistoryExitDoesNot)
 {
-    enum class Way { Close, Exit };
-    struct Case {
-        const char* name;
-        Way way;
-        const char* quickDirs;  // QDLIST afterwards
-        const char* history;    // CMDLIST afterwards
-    };
-    const Case cases[] = {
-        {"closing the window", Way::Close, "D:\\SRC\\\nC:\\\n", "dir\nls -l\n"},
-        {"the Exit command", Way::Exit, "(absent)", "(absent)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StoreText(KEY_QDLIST, nullptr);
-        StoreText(KEY_CMDLIST, nullptr);
-        AutomationStart();
-        ASSERT_TRUE(StartWindow());
-        AppState& app = App();
-        app.quickDirList = ListOf({"D:\\SRC\\", "C:\\"});
-        app.commandHistory = ListOf({"dir", "ls -l"});
-        if (c.way == Way::Close) {
-            WinPostMsg(app.clientWindow, WM_CLOSE, 0, 0);
-        } else {
-            AutomationQueueMessageBox(MBID_YES);
-            ConfirmExit(app.clientWindow);
-        }
-        RunMessageLoop();
-        EXPECT_EQ(StoredText(KEY_QDLIST), c.quickDirs);
-        EXPECT_EQ(StoredText(KEY_CMDLIST), c.history);
-        WinDestroyWindow(app.frameWindow);
-        AutomationStop();
-        ProfileStateReset();
-        ItemListFree(&app.quickDirList);
-        ItemListFree(&app.commandHistory);
-        app = AppState{};
+    const WayOutCase& c = GetParam();
+    AutomationStart();
+    ASSERT_TRUE(StartWindow());
+    AppState& app = App();
+    app.quickDirList = ListOf({"D:\\SRC\\", "C:\\"});
+    app.commandHistory = ListOf({"dir", "ls -l"});
+    if (c.way == WayOut::Close) {
+        WinPostMsg(app.clientWindow, WM_CLOSE, 0, 0);
+    } else {
+        AutomationQueueMessageBox(MBID_YES);
+        ConfirmExit(app.clientWindow);
     }
+    RunMessageLoop();
+    EXPECT_EQ(StoredText(KEY_QDLIST), c.quickDirs);
+    EXPECT_EQ(StoredText(KEY_CMDLIST), c.history);
+    WinDestroyWindow(app.frameWindow);
+    AutomationStop();
 }
+
+INSTANTIATE_TEST_SUITE_P(Startup, WayOutTest,
+                         ::testing::Values(WayOutCase{"CloseWindow", WayOut::Close, "D:\\SRC\\\nC:\\\n", "dir\nls -l\n"},
+                                           WayOutCase{"ExitCommand", WayOut::Exit, "(absent)", "(absent)"}),
+                         [](const ::testing::TestParamInfo<WayOutCase>& info) { return info.param.name; });
 
 TEST_F(StartupTest, InternalErrorEndsWithExitCode99)
 {

@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "config/profile.h"
 #include "dragdrop/title.h"
+#include "items/item.h"
 #include "platform/pmautomate.h"
 #include "platform/pmprf.h"
 #include "platform/pmshl.h"
@@ -171,6 +172,14 @@ protected:
         setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
         setenv("HELP", "C:\\", 1);
         FirstSizeSeen() = FirstSize{};
+        // A window from an earlier test of this process leaves its state behind.
+        ProfileStateReset();
+        AppState& app = App();
+        for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
+                                &app.dropWindowList, &app.maskPatterns})
+            ItemListFree(list);
+        app = AppState{};
+        Layout() = WindowLayout{};
         AutomationStart();
     }
     void TearDown() override
@@ -182,9 +191,6 @@ protected:
         for (HSWITCH handle : others_)
             WinRemoveSwitchEntry(handle);
         AutomationStop();
-        ProfileStateReset();
-        app.firstSize = 1;
-        app.anotherInstance = 0;
     }
 
     // The start-up steps up to the shown window, starting in D:\.
@@ -297,42 +303,42 @@ TEST_F(WinPosTest, TheWindowsOwnFirstSizeRestoresTheRecord)
     EXPECT_EQ(App().startupDialog, 0u);
 }
 
-TEST_F(WinPosTest, RecordThatDoesNotFitIsIgnoredAndTheFirstSizeLaysOut)
+// One window per case: a test process runs one main window with its scan thread.
+struct UnfitCase {
+    const char* name;
+    SavedWindowPos (*record)(SHORT w, SHORT h);  // from the screen's size; null: no record
+};
+
+const UnfitCase kUnfitCases[] = {
+    {"NoRecord", nullptr},
+    {"WiderThanTheScreen", [](SHORT w, SHORT h) { return Record(0, 0, SHORT(w + 1), SHORT(h / 2)); }},
+    {"TallerThanTheScreen", [](SHORT w, SHORT h) { return Record(0, 0, SHORT(w / 2), SHORT(h + 1)); }},
+    {"SmallerThanTwoCharacters", [](SHORT, SHORT h) { return Record(10, 10, 1, SHORT(h / 2)); }},
+    {"RightOfTheScreen", [](SHORT w, SHORT h) { return Record(SHORT(w + 10), 10, SHORT(w / 2), SHORT(h / 2)); }},
+    {"BelowTheScreen", [](SHORT w, SHORT h) { return Record(10, -50, SHORT(w / 2), SHORT(h / 2)); }},
+};
+
+class UnfitRecordTest : public WinPosTest, public ::testing::WithParamInterface<UnfitCase> {};
+
+TEST_P(UnfitRecordTest, IsIgnoredAndTheFirstSizeLaysOut)
 {
-    struct Case {
-        const char* name;
-        bool store;
-        SavedWindowPos position;
-    };
     const PositionMetrics screen = CurrentPositionMetrics();
-    const SHORT w = SHORT(screen.screenWidth);
-    const SHORT h = SHORT(screen.screenHeight);
-    const Case cases[] = {
-        {"no record", false, {}},
-        {"wider than the screen", true, Record(0, 0, SHORT(w + 1), SHORT(h / 2))},
-        {"taller than the screen", true, Record(0, 0, SHORT(w / 2), SHORT(h + 1))},
-        {"smaller than two characters", true, Record(10, 10, 1, SHORT(h / 2))},
-        {"right of the screen", true, Record(SHORT(w + 10), 10, SHORT(w / 2), SHORT(h / 2))},
-        {"below the screen", true, Record(10, -50, SHORT(w / 2), SHORT(h / 2))},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.store)
-            StoreRecord(c.position);
-        ASSERT_TRUE(StartWindow());
-        const FirstSize& first = FirstSizeSeen();
-        ASSERT_TRUE(first.seen);
-        EXPECT_FALSE(first.applied);
-        EXPECT_EQ(first.after.x, first.before.x);
-        EXPECT_EQ(first.after.y, first.before.y);
-        EXPECT_EQ(first.after.cx, first.before.cx);
-        EXPECT_EQ(first.after.cy, first.before.cy);
-        EXPECT_EQ(Layout().width, Client().cx);
-        EXPECT_EQ(App().startupDialog, 0u);
-        TearDown();
-        SetUp();
-    }
+    if (GetParam().record != nullptr)
+        StoreRecord(GetParam().record(SHORT(screen.screenWidth), SHORT(screen.screenHeight)));
+    ASSERT_TRUE(StartWindow());
+    const FirstSize& first = FirstSizeSeen();
+    ASSERT_TRUE(first.seen);
+    EXPECT_FALSE(first.applied);
+    EXPECT_EQ(first.after.x, first.before.x);
+    EXPECT_EQ(first.after.y, first.before.y);
+    EXPECT_EQ(first.after.cx, first.before.cx);
+    EXPECT_EQ(first.after.cy, first.before.cy);
+    EXPECT_EQ(Layout().width, Client().cx);
+    EXPECT_EQ(App().startupDialog, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(WinPos, UnfitRecordTest, ::testing::ValuesIn(kUnfitCases),
+                         [](const ::testing::TestParamInfo<UnfitCase>& info) { return info.param.name; });
 
 TEST_F(WinPosTest, SecondInstanceStepsAsideAndDoesNotSaveAtShutdown)
 {
