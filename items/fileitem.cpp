@@ -46,12 +46,11 @@ std::string_view TrimBlanks(std::string_view text)
 
 // ItemPlainName's rule on a display name: blanks trimmed at both ends, and every blank that is
 // followed, after any further blanks, by a dot removed (the blank the display puts before an
-// extension).
-std::string PlainFromDisplay(std::string_view display)
+// extension). Written into plain, whose room is kept from call to call.
+void PlainFromDisplayInto(std::string_view display, std::string& plain)
 {
     std::string_view text = TrimBlanks(display);
-    std::string plain;
-    plain.reserve(text.size());
+    plain.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ') {
             std::size_t next = text.find_first_not_of(' ', i);
@@ -60,6 +59,12 @@ std::string PlainFromDisplay(std::string_view display)
         }
         plain += text[i];
     }
+}
+
+std::string PlainFromDisplay(std::string_view display)
+{
+    std::string plain;
+    PlainFromDisplayInto(display, plain);
     return plain;
 }
 
@@ -160,44 +165,72 @@ Item* EntryWith(FileItem* record, LONG tag)
     return item;
 }
 
-std::string SizeText(ULONGLONG size)
+// The texts of sizes, dates and times are formatted by hand: a listing formats three for
+// every entry, and the C library's formatting cost more than the rest of an entry's texts.
+// Each writes into a buffer of at least 24 characters and answers the text written.
+
+// "%7llu": the decimal digits, right-aligned in seven places.
+std::string_view FormatSize(ULONGLONG size, char* buffer)
 {
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%7llu", static_cast<unsigned long long>(size));
-    return buffer.data();
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + size % 10);
+        size /= 10;
+    } while (size != 0);
+    int at = 0;
+    for (int pad = n; pad < 7; ++pad)
+        buffer[at++] = ' ';
+    while (n > 0)
+        buffer[at++] = digits[--n];
+    return std::string_view(buffer, static_cast<std::size_t>(at));
 }
 
-// Four letters in the order read-only, archived, system, hidden.
-std::string AttributeText(ULONG attributes)
+// Two decimal places, as "%02d" writes a value of 0..99.
+char* TwoDigits(char* out, unsigned value)
 {
-    std::string text = "----";
-    if (attributes & FILE_READONLY)
-        text[0] = 'r';
-    if (attributes & FILE_ARCHIVED)
-        text[1] = 'a';
-    if (attributes & FILE_SYSTEM)
-        text[2] = 's';
-    if (attributes & FILE_HIDDEN)
-        text[3] = 'h';
-    return text;
+    out[0] = static_cast<char>('0' + value / 10 % 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
 }
 
 // The year with all four digits: the packed year counts from 1980, and two digits plus 80
-// gave "100" for 2000, which also sorted this century behind 1999.
-std::string DateText(const FDATE& date)
+// gave "100" for 2000, which also sorted this century behind 1999. "%04d/%02d/%02d"; the
+// packed fields hold at most 2107, 15 and 31.
+std::string_view FormatDate(const FDATE& date, char* buffer)
 {
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%04d/%02d/%02d", 1980 + date.year, static_cast<int>(date.month),
-                  static_cast<int>(date.day));
-    return buffer.data();
+    char* out = TwoDigits(buffer, (1980u + date.year) / 100);
+    out = TwoDigits(out, (1980u + date.year) % 100);
+    *out++ = '/';
+    out = TwoDigits(out, date.month);
+    *out++ = '/';
+    out = TwoDigits(out, date.day);
+    return std::string_view(buffer, static_cast<std::size_t>(out - buffer));
 }
 
-std::string TimeText(const FTIME& time)
+// "%02d:%02d"; the packed fields hold at most 31 and 63.
+std::string_view FormatTime(const FTIME& time, char* buffer)
 {
-    std::array<char, 16> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%02d:%02d", static_cast<int>(time.hours),
-                  static_cast<int>(time.minutes));
-    return buffer.data();
+    char* out = TwoDigits(buffer, time.hours);
+    *out++ = ':';
+    out = TwoDigits(out, time.minutes);
+    return std::string_view(buffer, static_cast<std::size_t>(out - buffer));
+}
+
+std::string SizeText(ULONGLONG size)
+{
+    char buffer[32];
+    return std::string(FormatSize(size, buffer));
+}
+
+// Four letters in the order read-only, archived, system, hidden.
+std::string_view FormatAttributes(ULONG attributes, char* buffer)
+{
+    buffer[0] = (attributes & FILE_READONLY) ? 'r' : '-';
+    buffer[1] = (attributes & FILE_ARCHIVED) ? 'a' : '-';
+    buffer[2] = (attributes & FILE_SYSTEM) ? 's' : '-';
+    buffer[3] = (attributes & FILE_HIDDEN) ? 'h' : '-';
+    return std::string_view(buffer, 4);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -391,10 +424,17 @@ Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, Entr
         dot = name.size();
     std::string_view folder = path == EntryPath::WithDirectory ? directory : std::string_view{};
 
-    std::string base = " ";
+    // The texts are put together in buffers of this thread's that keep their room from entry
+    // to entry: a listing makes a million of them.
+    thread_local std::string base;
+    thread_local std::string ext;
+    thread_local std::string display;
+    thread_local std::string exact;
+    thread_local std::string plain;
+    base.assign(" ");
     base += folder;
     base += name.substr(0, dot);
-    std::string ext(name.substr(dot));
+    ext.assign(name.substr(dot));
     if (isDirectory) {
         ext += '\\';
         if (padded)
@@ -402,20 +442,26 @@ Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, Entr
     } else if (padded) {
         base += ' ';
     }
-    std::string size = SizeText(find.cbFile);
-    std::string attrs = isDirectory ? "    " : AttributeText(find.attrFile);
-    std::string date = DateText(find.fdateLastWrite);
-    std::string time = TimeText(find.ftimeLastWrite);
+    char sizeBuffer[32];
+    char attrsBuffer[8];
+    char dateBuffer[32];
+    char timeBuffer[32];
+    std::string_view size = FormatSize(find.cbFile, sizeBuffer);
+    std::string_view attrs = isDirectory ? std::string_view("    ") : FormatAttributes(find.attrFile, attrsBuffer);
+    std::string_view date = FormatDate(find.fdateLastWrite, dateBuffer);
+    std::string_view time = FormatTime(find.ftimeLastWrite, timeBuffer);
 
     // The name routines read a name back out of the display texts; where that would not give
     // the file system's name (a blank before a dot, blanks at the ends of a name, which Linux
     // names may have) the exact name is kept beside them.
-    std::string exact(folder);
+    exact.assign(folder);
     exact += find.achName;
     if (isDirectory)
         exact += '\\';
-    std::string display = base + ext;
-    bool keepExact = PlainFromDisplay(display) != exact;
+    display.assign(base);
+    display += ext;
+    PlainFromDisplayInto(display, plain);
+    bool keepExact = plain != exact;
     Texts texts{base, ext, size, attrs, date, time, keepExact ? std::string_view(exact) : std::string_view{}};
     return EntryWith(PackRecord(texts), isDirectory ? TAG_DIRECTORY : TAG_FILE);
 }

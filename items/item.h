@@ -31,14 +31,16 @@ constexpr LONG KIND_DRIVE = 2;  // data is a DiskItem record
 
 struct ColumnWidths;  // a file list's measured column widths (file items)
 
+// The fields stand in the order that leaves no gaps between them (88 bytes, not 96): a listing
+// holds one item per entry, and the allocator rounds each up to its next size.
 struct Item {
     LONG kind = KIND_PLAIN;  // KIND_*: what data points to
-    void* data = nullptr;    // the item's text (plain) or its kind's record
     LONG tag = 0;            // TAG_*, a drive letter's code, or the creator's own value
     RECTL rect{};            // cell in list space (pels, right and top exclusive), set by layout
+    USHORT flags = 0;        // ITEM_CURSOR | ITEM_MARKED | ITEM_REPAINT
+    void* data = nullptr;    // the item's text (plain) or its kind's record
     Item* prev = nullptr;    // chain links; null at the ends and while in no list
     Item* next = nullptr;
-    USHORT flags = 0;        // ITEM_CURSOR | ITEM_MARKED | ITEM_REPAINT
     std::string text;        // the name given at creation (" " for file and drive entries)
 };
 
