@@ -3,6 +3,9 @@
 // default procedure. Window thread only.
 #include "app/client.h"
 
+#include "app/cleanup.h"
+#include "app/clientnotices.h"
+#include "app/commands.h"
 #include "app/diagnostics.h"
 #include "app/layout.h"
 #include "app/messages.h"
@@ -108,24 +111,6 @@ MRESULT TakeFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// WM_CLOSE: the quick-change list and the command history are kept, then the clean-up
-// message ends the loop.
-MRESULT CloseClient(HWND hwnd)
-{
-    SaveListsOnClose();
-    WinSendMsg(hwnd, UM_TEMPFILE_CLEANUP, MPFROMLONG(0x10001), 0);
-    return 0;
-}
-
-// Removing finished temporary command files comes with the programs that write them; the
-// quit request is served here.
-MRESULT CleanUpTemporaryFiles(HWND hwnd, MPARAM mp1)
-{
-    if (SHORT1FROMMP(mp1) != 0)
-        WinPostMsg(hwnd, WM_QUIT, 0, 0);
-    return 0;
-}
-
 // WM_DESTROY: the presentation space goes with the window, and so does the task-list entry,
 // so that other instances no longer count this one while it ends. Internal errors raised
 // from now on end the program at once, as there is no window left to show their box.
@@ -154,13 +139,20 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_VSCROLL: return ScrollClient(hwnd, msg, mp1, mp2);
     case UM_SCROLLBAR_RESET:
     case UM_SCROLLBAR_UPDATE: return UpdateScrollBarFromList(hwnd, msg, mp1, mp2);
-    case WM_CLOSE: return CloseClient(hwnd);
+    case WM_COMMAND: return ClientCommand(hwnd, mp1, mp2);
+    case WM_CLOSE: return CloseMainWindow(hwnd);
     case WM_DESTROY: return DestroyClient();
-    case UM_TEMPFILE_CLEANUP: return CleanUpTemporaryFiles(hwnd, mp1);
+    case UM_TEMPFILE_CLEANUP: return CleanUpTempFiles(hwnd, mp1);
     case UM_SCAN_STARTED: return ShowScanStarted();
     case UM_SCAN_FINISHED: return ShowScanFinished(hwnd);
     case UM_INTERNAL_ERROR: InternalErrorStop();
     case UM_TAKE_FOCUS: return TakeFocus(hwnd, msg, mp1, mp2);
+    case WM_SETFOCUS: return ClientSetFocus(hwnd, mp1, mp2);
+    case WM_FOCUSCHANGE: return ClientFocusChange(hwnd, mp1, mp2);
+    case UM_KEY_SNAPSHOT: return ClientKeySnapshot();
+    case HM_ERROR: return ClientHelpError(hwnd, mp1, mp2);
+    case HM_QUERY_KEYS_HELP: return ClientKeysHelpPanel();
+    case DD_QUERY_INSTANCE: return ClientQueryInstance();
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
