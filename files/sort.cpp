@@ -134,10 +134,11 @@ constexpr std::uint32_t kPositionMask = 0x3FFFFFFFu;
 // written as first text, a NUL, second text (no text holds a NUL, so these bytes order as the
 // texts do), after the part every entry shares (" IMG_" in a photo directory). Most
 // comparisons end here without reading the entries' own texts; a date and its time fit whole.
+// The key is held in 32-bit words, so that it takes 20 bytes rather than 24 with the padding
+// that 64-bit words would bring: a sort of a large listing holds one key per entry.
 struct TextKey {
-    std::uint64_t high;  // bytes 0..7, big-endian, zero-padded
-    std::uint64_t low;   // bytes 8..15
-    std::uint32_t bits;  // kRankBit, kWholeBit, position
+    std::uint32_t bytes[4];  // bytes 0..15, four big-endian words, zero-padded
+    std::uint32_t bits;      // kRankBit, kWholeBit, position
 };
 
 // The key of one entry for the size order.
@@ -165,14 +166,12 @@ struct TextOrder {
     {
         if ((a.bits ^ b.bits) & kRankBit)
             return a.bits < b.bits;
-        int result;
-        if (a.high != b.high)
-            result = a.high < b.high ? -1 : 1;
-        else if (a.low != b.low)
-            result = a.low < b.low ? -1 : 1;
-        else if ((a.bits & b.bits & kWholeBit) != 0)
-            result = 0;
-        else
+        int result = 0;
+        for (int i = 0; i < 4 && result == 0; ++i) {
+            if (a.bytes[i] != b.bytes[i])
+                result = a.bytes[i] < b.bytes[i] ? -1 : 1;
+        }
+        if (result == 0 && (a.bits & b.bits & kWholeBit) == 0)
             result = CompareWhole(PositionOf(a.bits), PositionOf(b.bits));
         if (result != 0)
             return direction == Direction::Ascending ? result < 0 : result > 0;
@@ -229,11 +228,10 @@ bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFir
     if (n < bytes.size())
         bytes[n++] = 0;
     put(second);
-    key.high = 0;
-    key.low = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        key.high = (key.high << 8) | bytes[i];
-        key.low = (key.low << 8) | bytes[i + 8];
+    for (std::size_t word = 0; word < 4; ++word) {
+        key.bytes[word] = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            key.bytes[word] = (key.bytes[word] << 8) | bytes[word * 4 + i];
     }
     return first.size() + 1 + second.size() <= bytes.size();
 }
@@ -262,17 +260,26 @@ void Put(Item* item, Contents&& contents)
     item->data = item->kind == KIND_PLAIN ? item->text.data() : contents.data;
 }
 
-// Moves contents so that position i receives what stood at position source[i].
-void Permute(const std::vector<Item*>& items, std::vector<std::uint32_t>& source)
+// Moves contents so that position i receives what stood at the position keys[i] carries.
+// The sorted keys themselves record the permutation, and each is marked as its position
+// is filled, so the move needs no array of its own.
+template <typename Key>
+void Permute(const std::vector<Item*>& items, std::vector<Key>& keys)
 {
-    for (std::uint32_t start = 0; start < source.size(); ++start) {
-        if (source[start] == start)
+    constexpr std::uint32_t kDone = kRankBit;  // the rank is no longer needed once sorted
+    auto source = [&keys](std::uint32_t at) { return PositionOf(keys[at].bits); };
+    for (std::uint32_t start = 0; start < keys.size(); ++start) {
+        if ((keys[start].bits & kDone) != 0)
             continue;
+        if (source(start) == start) {
+            keys[start].bits |= kDone;
+            continue;
+        }
         Contents saved = Take(items[start]);
         std::uint32_t to = start;
         while (true) {
-            std::uint32_t from = source[to];
-            source[to] = to;
+            std::uint32_t from = source(to);
+            keys[to].bits |= kDone;
             if (from == start) {
                 Put(items[to], std::move(saved));
                 break;
@@ -291,12 +298,9 @@ void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order o
     if (std::is_sorted(keys.begin(), keys.end(), order))
         return;
     std::sort(keys.begin(), keys.end(), order);
-    std::vector<std::uint32_t> source(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        source[i] = PositionOf(keys[i].bits);
-    keys.clear();
-    keys.shrink_to_fit();
-    Permute(items, source);
+    for (Key& key : keys)
+        key.bits &= ~kRankBit;
+    Permute(items, keys);
 }
 
 // Whether every entry already stands where the order puts it: one pass that reads each entry
@@ -411,7 +415,12 @@ void SortFileList(ItemList* list)
     if (app.treeMode == 0 && app.sortOrder == SORT_PATH)
         app.sortOrder = SORT_NAME;
 
+    // Sized once: growing by doubling would hold two arrays at once on the largest listings.
+    std::size_t count = 0;
+    for (const Item* item = list->first; item != nullptr; item = item->next)
+        ++count;
     std::vector<Item*> items;
+    items.reserve(count);
     for (Item* item = list->first; item != nullptr; item = item->next)
         items.push_back(item);
     // Positions share a word with the rank; no listing comes near a thousand million entries.

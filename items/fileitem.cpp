@@ -1,11 +1,13 @@
 // Module FILEITEM: file entries, the file list's measuring, layout width and drawing, and the
-// name routines; see fileitem.h. The record and its texts are one allocation, so a listing
-// of a million entries costs one small block per entry beside its Item. Reading directories
+// name routines; see fileitem.h. The record and its texts are one piece, placed like the
+// items in entry blocks (items/entryblocks.h), so a listing of a million entries costs no
+// allocation of its own per entry. Reading directories
 // and sorting them are the directory scan's and the sort's.
 #include "items/fileitem.h"
 
 #include "app/diagnostics.h"
 #include "app/state.h"
+#include "items/entryblocks.h"
 #include "items/fontmetrics.h"
 #include "items/fonts.h"
 #include "items/itemframe.h"
@@ -90,7 +92,7 @@ FileItem* PackRecord(const Texts& texts)
         ReportFailure(__LINE__, "FileItem texts", ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }
-    void* block = ::operator new(sizeof(FileItem) + length, std::nothrow);
+    void* block = EntryBlockPlace(sizeof(FileItem) + length);
     if (block == nullptr) {
         ReportFailure(__LINE__, "FileItem allocation", ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -132,7 +134,7 @@ void FreeRecord(FileItem* record)
 {
     if (record != nullptr) {
         record->~FileItem();
-        ::operator delete(record);
+        EntryBlockRelease(record);
     }
 }
 

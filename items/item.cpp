@@ -6,6 +6,7 @@
 #include "items/item.h"
 
 #include "app/diagnostics.h"
+#include "items/entryblocks.h"
 #include "items/fontmetrics.h"
 #include "items/itemkinds.h"
 
@@ -548,8 +549,9 @@ Item* ItemListNeighbour(ItemList* list, Item* item, USHORT key)
 
 Item* ItemCreate(std::string_view name, LONG tag)
 {
-    auto* item = new (std::nothrow) Item;
-    ASSERT(item != nullptr);
+    void* room = EntryBlockPlace(sizeof(Item));
+    ASSERT(room != nullptr);
+    auto* item = new (room) Item;
     item->text.assign(name);
     item->data = item->text.data();
     item->tag = tag;
@@ -564,7 +566,8 @@ void ItemFree(Item** item)
     const ItemKindOps* ops = ItemKindFind(static_cast<ULONG>((*item)->kind));
     if (ops != nullptr && ops->freeData != nullptr)
         ops->freeData(*item);
-    delete *item;
+    (*item)->~Item();
+    EntryBlockRelease(*item);
     *item = nullptr;
 }
 
