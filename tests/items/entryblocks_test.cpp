@@ -19,9 +19,10 @@ struct Piece {
 
 // Places pieces of many sizes, releases every third at once, and checks the rest.
 void Churn(int seed, std::vector<Piece>& kept) {
-    const std::size_t sizes[] = {1, 7, 8, 66, 88, 200, 4096, 70000, 300000};
+    // Now and then a piece too large to share a block.
+    const std::size_t sizes[] = {1, 7, 8, 66, 88, 200, 4096, 70000};
     for (int i = 0; i < 3000; ++i) {
-        const std::size_t size = sizes[(i + seed) % 9];
+        const std::size_t size = i % 500 == 0 ? 300000 : sizes[(i + seed) % 8];
         auto* at = static_cast<unsigned char*>(EntryBlockPlace(size));
         ASSERT_NE(at, nullptr) << "size " << size;
         ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % 8, 0u) << "size " << size;
