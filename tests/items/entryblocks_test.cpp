@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -45,9 +46,10 @@ TEST(EntryBlocks, PiecesKeepTheirBytesAcrossThreads) {
     // Released on another thread than the one that placed them, after that thread has ended.
     for (int t = 0; t < 4; ++t) {
         for (const Piece& piece : kept[t]) {
-            for (std::size_t i = 0; i < piece.size; ++i) {
-                ASSERT_EQ(piece.at[i], piece.fill) << "thread " << t << " size " << piece.size << " byte " << i;
-            }
+            const unsigned char* end = piece.at + piece.size;
+            const unsigned char* wrong =
+                std::find_if(piece.at, end, [&piece](unsigned char c) { return c != piece.fill; });
+            ASSERT_EQ(wrong, end) << "thread " << t << " size " << piece.size << " byte " << (wrong - piece.at);
             EntryBlockRelease(piece.at);
         }
     }
