@@ -46,10 +46,11 @@ TEST(EntryBlocks, PiecesKeepTheirBytesAcrossThreads) {
     // Released on another thread than the one that placed them, after that thread has ended.
     for (int t = 0; t < 4; ++t) {
         for (const Piece& piece : kept[t]) {
-            const unsigned char* end = piece.at + piece.size;
+            const unsigned char* begin = piece.at;
+            const unsigned char* end = begin + piece.size;
             const unsigned char* wrong =
-                std::find_if(piece.at, end, [&piece](unsigned char c) { return c != piece.fill; });
-            ASSERT_EQ(wrong, end) << "thread " << t << " size " << piece.size << " byte " << (wrong - piece.at);
+                std::find_if(begin, end, [&piece](unsigned char c) { return c != piece.fill; });
+            ASSERT_EQ(wrong, end) << "thread " << t << " size " << piece.size << " byte " << (wrong - begin);
             EntryBlockRelease(piece.at);
         }
     }
