@@ -29,7 +29,7 @@ csv_field() {  # csv_field FILE ROW_PREFIX COLUMN
     index($1, row) { print $c; exit }' "$1"
 }
 
-printf '%-9s %10s %10s %10s %10s %8s %8s %10s %10s\n' entries find_ms ls_ms scan_ms resort_ms "x find" "x ls" heap_B/e peak_B/e
+printf '%-9s %10s %10s %10s %10s %8s %8s %10s %10s\n' entries find_ms ls_ms scan_ms resort_ms "x find" "x ls" kept_B/e peak_B/e
 for count in "$@"; do
   dir=$("$here/make-tree.sh" "$tmp" "$count")
   find "$dir" >/dev/null  # the same warm cache for every contender
@@ -39,8 +39,8 @@ for count in "$@"; do
   OSTREL_BENCH_DIR=$dir "$bench" --benchmark_format=csv >"$out" 2>/dev/null
   scan_ms=$(csv_field "$out" '"BM_FullRescan' real_time)
   resort_ms=$(csv_field "$out" '"BM_ResortOf' real_time)
-  heap=$(csv_field "$out" '"BM_FullRescan' heap_bytes_per_entry)
+  kept=$(csv_field "$out" '"BM_FullRescan' kept_bytes_per_entry)
   peak=$(csv_field "$out" '"BM_FullRescan' peak_bytes_per_entry)
-  echo "$count $find_ms $ls_ms $scan_ms $resort_ms $heap $peak" | awk '{
+  echo "$count $find_ms $ls_ms $scan_ms $resort_ms $kept $peak" | awk '{
     printf "%-9s %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %10.0f %10.0f\n", $1, $2, $3, $4, $5, $4 / $2, $4 / $3, $6, $7 }'
 done

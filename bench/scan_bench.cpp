@@ -11,7 +11,6 @@
 #include "platform/pmwin.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,27 +20,27 @@
 namespace {
 
 HPS layoutSpace = 0;  // the presentation space the listing is measured in
-double heapPerEntry = 0;  // heap bytes the first listing kept, per entry
+double keptPerEntry = 0;  // growth of the resident size the first listing kept, per entry
 double peakPerEntry = 0;  // growth of the peak resident size over the first scan, per entry
 ULONG entries = 0;
 
-// VmHWM of /proc/self/status in bytes.
-double PeakResident()
+// A field of /proc/self/status ("VmHWM:", "VmRSS:") in bytes.
+double StatusBytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) * 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::strtod(line.c_str() + std::string(field).size(), nullptr) * 1024.0;
     }
     return 0;
 }
 
-double HeapInUse()
-{
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
+// The peak resident size. Resident sizes rather than the allocator's counts, since entries
+// live in large blocks of their own (items/entryblocks.h) whose reserved size the allocator
+// counts whole while only their used part is ever touched.
+double PeakResident() { return StatusBytes("VmHWM:"); }
+double Resident() { return StatusBytes("VmRSS:"); }
 
 void FullScanAndLayout()
 {
@@ -57,7 +56,7 @@ void BM_FullRescanSortedAndLaidOut(benchmark::State& state)
     for (auto _ : state)
         FullScanAndLayout();
     state.counters["entries"] = entries;
-    state.counters["heap_bytes_per_entry"] = heapPerEntry;
+    state.counters["kept_bytes_per_entry"] = keptPerEntry;
     state.counters["peak_bytes_per_entry"] = peakPerEntry;
 }
 BENCHMARK(BM_FullRescanSortedAndLaidOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -135,11 +134,11 @@ int main(int argc, char** argv)
         return 1;
     }
     // The first scan, as at start-up, gives the memory figures.
-    const double heapBefore = HeapInUse();
+    const double keptBefore = Resident();
     const double peakBefore = PeakResident();
     FullScanAndLayout();
     entries = ItemListCount(App().fileList);
-    heapPerEntry = (HeapInUse() - heapBefore) / entries;
+    keptPerEntry = (Resident() - keptBefore) / entries;
     peakPerEntry = (PeakResident() - peakBefore) / entries;
 
     benchmark::RunSpecifiedBenchmarks();
