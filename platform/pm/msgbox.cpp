@@ -1,6 +1,7 @@
 // WinMessageBox: the box of the old window system on a QMessageBox, with its button groups,
 // icons, default button and modality (to the owner's window, or the whole program when the
 // owner is the desktop). Under the automation hook the box is answered without a window.
+#include "platform/pm/core.h"
 #include "platform/pm/dlgcore.h"
 
 #include <QMessageBox>
@@ -63,6 +64,10 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
     const size_t defaultIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
     if (defaultIndex < made.size()) box->setDefaultButton(static_cast<QPushButton*>(made[defaultIndex].first));
     QPointer<QMessageBox> guarded(box);
+    // Closing the box is a Qt event, not a message: wake the loop below, which waits for
+    // messages, so that it sees the box gone.
+    const HMQ queue = CurrentQueue();
+    QObject::connect(box, &QMessageBox::finished, [queue] { WinPostQueueMsg(queue, WM_NULL, 0, 0); });
     box->open();
     RunModalLoop([guarded] { return guarded == nullptr || !guarded->isVisible(); });
     ULONG answer = MBID_ERROR;
