@@ -36,6 +36,12 @@ constexpr HWND HWND_BOTTOM = 4;
 
 constexpr MPARAM MPVOID = 0;
 
+// Results of a dialog (WinDlgBox, WinFontDlg's lReturn) and the ids of its OK and Cancel
+// buttons. Small enough to compare with signed and unsigned results alike.
+constexpr USHORT DID_OK = 1;
+constexpr USHORT DID_CANCEL = 2;
+constexpr USHORT DID_ERROR = 0xFFFF;
+
 constexpr MPARAM MPFROMSHORT(USHORT s) { return static_cast<MPARAM>(s); }
 constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
     return static_cast<MPARAM>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));

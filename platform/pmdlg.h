@@ -12,11 +12,8 @@
 #include <string>
 
 // ---------------------------------------------------------------------------------------
-// Dialog results and the source of a WM_COMMAND (low half of mp2).
-
-constexpr ULONG DID_OK = 1;
-constexpr ULONG DID_CANCEL = 2;
-constexpr ULONG DID_ERROR = 0xFFFF;
+// Dialog results (DID_OK, DID_CANCEL, DID_ERROR: platform/pmdef.h) and the source of a
+// WM_COMMAND (low half of mp2).
 
 constexpr USHORT CMDSRC_OTHER = 0;
 constexpr USHORT CMDSRC_PUSHBUTTON = 1;
