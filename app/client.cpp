@@ -7,8 +7,10 @@
 #include "app/clientnotices.h"
 #include "app/commands.h"
 #include "app/diagnostics.h"
+#include "app/keyboard.h"
 #include "app/layout.h"
 #include "app/messages.h"
+#include "app/mouse.h"
 #include "app/scroll.h"
 #include "app/shared.h"
 #include "app/state.h"
@@ -141,6 +143,14 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_SCROLLBAR_UPDATE: return UpdateScrollBarFromList(hwnd, msg, mp1, mp2);
     case WM_COMMAND: return ClientCommand(hwnd, mp1, mp2);
     case WM_CLOSE: return CloseMainWindow(hwnd);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
+    case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1, mp2);
+    case WM_BUTTON1DBLCLK: return OnButton1DblClk(hwnd, mp1, mp2);
+    case WM_BUTTON2DOWN: return OnButton2Down(hwnd, mp1, mp2);
+    case WM_BUTTON2UP: return OnButton2Up(hwnd, mp1, mp2);
+    case WM_BUTTON2DBLCLK: return OnButton2DblClk(hwnd, mp1, mp2);
+    case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case WM_DESTROY: return DestroyClient();
     case UM_TEMPFILE_CLEANUP: return CleanUpTempFiles(hwnd, mp1);
     case UM_SCAN_STARTED: return ShowScanStarted();

@@ -46,22 +46,11 @@ inline std::vector<ClientMessage>& ClientMessages()
     return seen;
 }
 
-// The client procedure with the mouse and keyboard handlers in front of it; it records what
-// the client receives.
-inline MRESULT InputClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+// The real client procedure, recording what the client receives.
+inline MRESULT RecordingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     ClientMessages().push_back(ClientMessage{msg, msg == WM_COMMAND ? SHORT1FROMMP(mp1) : USHORT(0)});
-    switch (msg) {
-    case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
-    case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
-    case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1, mp2);
-    case WM_BUTTON1DBLCLK: return OnButton1DblClk(hwnd, mp1, mp2);
-    case WM_BUTTON2DOWN: return OnButton2Down(hwnd, mp1, mp2);
-    case WM_BUTTON2UP: return OnButton2Up(hwnd, mp1, mp2);
-    case WM_BUTTON2DBLCLK: return OnButton2DblClk(hwnd, mp1, mp2);
-    case WM_CHAR: return OnChar(hwnd, mp1, mp2);
-    default: return ClientWindowProc(hwnd, msg, mp1, mp2);
-    }
+    return ClientWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -96,7 +85,7 @@ protected:
     bool StartIn(const std::string& directory)
     {
         ApplyCommandLine({"ostrel32", directory});
-        if (!SizePathBuffers() || !StartWindowSystem(InputClientProc) || !CreateSemaphores())
+        if (!SizePathBuffers() || !StartWindowSystem(RecordingClientProc) || !CreateSemaphores())
             return false;
         if (!CreateMainWindow())
             return false;
