@@ -82,12 +82,6 @@ void PartialRepaint(HWND client)
     WinInvalidateRect(client, nullptr, TRUE);
 }
 
-void FullRepaint(HWND client)
-{
-    Layout().forceFullRepaint = 1;
-    WinInvalidateRect(client, nullptr, TRUE);
-}
-
 void ActivateOverSizeDialog(HWND client)
 {
     const HWND dialog = App().sizeInfoDialog;

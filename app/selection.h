@@ -1,6 +1,6 @@
 // The selection of the directory window and the small steps the mouse and keyboard handlers
 // build it from: one entry of fileList carries the cursor, any number carry a mark. Also
-// where a point of the client lies (entry, drive button), the two kinds of repaint request,
+// where a point of the client lies (entry, drive button), the partial repaint request,
 // the return from the Size Information dialog and the jump that brings a row to the top.
 // It does not decide what a click or a key means (app/mouse.h, app/keyboard.h).
 // Window thread only, while no scan runs.
@@ -36,8 +36,6 @@ Item* DriveButtonAt(MPARAM point);
 
 // Only the entries flagged ITEM_REPAINT are drawn by the next paint.
 void PartialRepaint(HWND client);
-// The next paint draws everything.
-void FullRepaint(HWND client);
 // The main window becomes active again when the Size Information dialog is.
 void ActivateOverSizeDialog(HWND client);
 
