@@ -86,6 +86,14 @@ TEST_F(Menus, AttributesAreFoundInPullDownsOnlyWhenAsked) {
     }
 }
 
+TEST_F(Menus, TheStartSortOrderIsCheckedBeforeAnyProfileIsRead) {
+    EXPECT_EQ(send(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(283, TRUE), MPFROMSHORT(MIA_CHECKED)), MIA_CHECKED);
+    for (USHORT other : {282, 284, 393}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(send(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(other, TRUE), MPFROMSHORT(MIA_CHECKED)), 0);
+    }
+}
+
 TEST_F(Menus, SortByPathIsAppendedToViewAndDeletedAgain) {
     const HWND view = pullDown(258);
     ASSERT_NE(view, 0u);
