@@ -296,8 +296,9 @@ bool Matches(const ACCEL& entry, USHORT flags, USHORT character, USHORT virtualK
     if (entry.fs & AF_VIRTUALKEY) {
         return (flags & KC_VIRTUALKEY) && virtualKey == entry.key && shift == ((entry.fs & AF_SHIFT) != 0);
     }
-    // A character carries its own case, so Shift only counts when the entry asks for it.
-    if ((entry.fs & AF_SHIFT) && !shift) return false;
+    // A character carries its own case (the upper-case entries serve Caps Lock), but Shift
+    // held with Ctrl is a key of its own: Ctrl+Shift+letter is not the Ctrl+letter command.
+    if (((entry.fs & AF_SHIFT) != 0) != shift) return false;
     return (flags & KC_CHAR) && character == entry.key;
 }
 

@@ -164,7 +164,6 @@ TEST_F(Menus, AcceleratorsBecomeCommandsInsteadOfKeys) {
     };
     const std::vector<Case> cases = {
         {"Ctrl+k", Qt::Key_K, Qt::ControlModifier, 285},
-        {"Ctrl+K", Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, 285},
         {"F3", Qt::Key_F3, Qt::NoModifier, 263},
         {"Ctrl+/", Qt::Key_Slash, Qt::ControlModifier, 286},
         {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, 809},
@@ -182,6 +181,11 @@ TEST_F(Menus, AcceleratorsBecomeCommandsInsteadOfKeys) {
 
 TEST_F(Menus, KeysWithoutAnEntryOrWithADisabledItemAreNoCommand) {
     key(Qt::Key_K, Qt::AltModifier);  // no Alt entries: the window gets the key
+    ASSERT_EQ(clientSaw.size(), 1u);
+    EXPECT_EQ(clientSaw[0].msg, WM_CHAR);
+    clientSaw.clear();
+    // Ctrl+Shift+letter is the window's own key (it changes drive), not Ctrl+letter's command.
+    key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(clientSaw.size(), 1u);
     EXPECT_EQ(clientSaw[0].msg, WM_CHAR);
     clientSaw.clear();
