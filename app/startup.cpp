@@ -1,6 +1,6 @@
 // The start-up sequence, the message loop and the teardown. The order matters: the first scan
-// is finished inside window creation, before the window is first shown. The profile is not
-// read yet, so every setting keeps its start value.
+// is finished inside window creation, before the window is first shown; window creation also
+// reads the profile (app/client.cpp).
 #include "app/startup.h"
 
 #include "app/client.h"
