@@ -94,6 +94,7 @@ MRESULT ShowScanStarted()
     const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
     if (WinQueryPointer(HWND_DESKTOP) != wait)
         WinSetPointer(HWND_DESKTOP, wait);
+    WinInvalidateRect(App().clientWindow, nullptr, FALSE);  // the busy text replaces the stale lists
     return 0;
 }
 
