@@ -5,6 +5,8 @@
 // that entry is already expanded, the directories come up exactly in the order they were
 // appended: a queue. So the walk keeps the directories waiting in a queue, appends files as
 // it finds them, and touches every entry once, however many directories the tree holds.
+// Reading the directories is nearly all of the cost; they are read on several threads ahead
+// of the list, which still takes each up in the queue's order.
 #include "files/tree.h"
 
 #include "app/diagnostics.h"
@@ -14,9 +16,12 @@
 #include "files/walklevel.h"
 #include "items/fileitem.h"
 
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -66,22 +71,73 @@ APIRET EnterDirectory(const std::string& path)
     return DosSetCurrentDir(PathWithoutTrailingSlash(path));
 }
 
-// Appends every file below top, level by level.
+// One directory of the tree as a worker read it, waiting for its turn in the list.
+struct TreeDirectory {
+    std::string path;                                          // full path, ending with a backslash
+    std::vector<FILEFINDBUF> files;                            // its files, in the order read
+    std::vector<std::unique_ptr<TreeDirectory>> directories;   // its directories to walk, in order
+    std::vector<APIRET> failures;                              // codes of the searches that failed
+    std::atomic<bool> read{false};                             // all of the above is filled in
+};
+
+// What every directory of one tree is read with.
+struct TreeRead {
+    WalkWorkers& workers;
+    const std::string& pattern;
+    ULONG attribute;
+    const ItemList* patterns;
+};
+
+// Reads one directory and queues the reading of the directories it holds.
+void ReadInto(TreeDirectory* directory, const TreeRead& how)
+{
+    WalkLevel(
+        directory->path, how.pattern, how.attribute, how.patterns, kDirectoriesOnly,
+        [directory](const FILEFINDBUF& find, WalkEntry kind) {
+            if (kind != WalkEntry::Directory) {
+                directory->files.push_back(find);
+                return;
+            }
+            auto below = std::make_unique<TreeDirectory>();
+            below->path.reserve(directory->path.size() + find.achName.size() + 1);
+            below->path = directory->path;
+            below->path += find.achName;
+            below->path += '\\';
+            directory->directories.push_back(std::move(below));
+        },
+        &directory->failures);
+    for (const std::unique_ptr<TreeDirectory>& below : directory->directories) {
+        TreeDirectory* next = below.get();
+        how.workers.Queue([next, &how] { ReadInto(next, how); });
+    }
+    // The last the reader does with the directory: from here on it belongs to the list.
+    directory->read.store(true, std::memory_order_release);
+}
+
+// Appends every file below top, level by level. The directories are read on several threads,
+// in about the order the list takes them up; the list takes them up strictly in the order of
+// the queue, so the entries stand exactly as a walk on one thread would put them.
 void WalkTree(ItemList* list, const std::string& top, const std::string& mask, ULONG attribute)
 {
     const ItemList* patterns = App().maskPatterns;
     const std::string pattern = WalkPattern(mask, patterns);
-    std::deque<std::string> pending{Trimmed(top)};
+    WalkWorkers workers;
+    const TreeRead how{workers, pattern, attribute, patterns};
+    std::deque<std::unique_ptr<TreeDirectory>> pending;
+    pending.push_back(std::make_unique<TreeDirectory>());
+    pending.front()->path = Trimmed(top);
+    TreeDirectory* root = pending.front().get();
+    workers.Queue([root, &how] { ReadInto(root, how); });
     while (!pending.empty()) {
-        const std::string directory = std::move(pending.front());
+        const std::unique_ptr<TreeDirectory> directory = std::move(pending.front());
         pending.pop_front();
-        WalkLevel(directory, pattern, attribute, patterns, kDirectoriesOnly,
-                  [&](const FILEFINDBUF& find, WalkEntry kind) {
-                      if (kind == WalkEntry::Directory)
-                          pending.push_back(directory + find.achName + '\\');
-                      else
-                          AppendEntry(list, FileItemFromFind(find, directory, EntryPath::WithDirectory));
-                  });
+        workers.WaitUntil([&directory] { return directory->read.load(std::memory_order_acquire); });
+        for (APIRET rc : directory->failures)
+            LogWalkFailure(directory->path, rc);
+        for (const FILEFINDBUF& find : directory->files)
+            AppendEntry(list, FileItemFromFind(find, directory->path, EntryPath::WithDirectory));
+        for (std::unique_ptr<TreeDirectory>& below : directory->directories)
+            pending.push_back(std::move(below));
     }
 }
 

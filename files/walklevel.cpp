@@ -6,6 +6,9 @@
 #include "app/diagnostics.h"
 #include "commands/wildcard.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace {
 
 // Search attributes of a directories-only pass; directories only when exactly one of them.
@@ -13,6 +16,9 @@ constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                              
 constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
 // Every entry a directory holds: links are sought among all of them.
 constexpr ULONG kEverything = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+// Threads of a walk: the reading is system calls on one disk, and beyond this many threads
+// they only wait on each other in the file system.
+constexpr unsigned kMaxThreads = 8;
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -44,7 +50,7 @@ WalkEntry KindOf(const FILEFINDBUF& find)
 // WalkPass
 
 ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
-               const WalkSink& sink, APIRET* endCode)
+               const WalkSink& sink, APIRET* endCode, std::vector<APIRET>* failures)
 {
     const std::string_view dir = Trimmed(directory);
     const bool directoriesOnly = attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
@@ -71,8 +77,10 @@ ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG att
     // The directory that could not be read is named, not the one the window shows: in a walk
     // they differ, and the line is what tells the support contact which one it was.
     if (rc != NO_ERROR && rc != ERROR_NO_MORE_FILES) {
-        LogFormatted("DosFindFirst/Next Return Code %lu for directory %s\n", static_cast<unsigned long>(rc),
-                     std::string(dir).c_str());
+        if (failures != nullptr)
+            failures->push_back(rc);
+        else
+            LogWalkFailure(dir, rc);
     }
     DosFindClose(handle);
     if (endCode != nullptr)
@@ -81,13 +89,22 @@ ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG att
 }
 
 // =======================================================================================
+// LogWalkFailure
+
+void LogWalkFailure(std::string_view directory, APIRET rc)
+{
+    LogFormatted("DosFindFirst/Next Return Code %lu for directory %s\n", static_cast<unsigned long>(rc),
+                 std::string(Trimmed(directory)).c_str());
+}
+
+// =======================================================================================
 // WalkLevel
 
 void WalkLevel(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
-               ULONG directoriesAttribute, const WalkSink& sink)
+               ULONG directoriesAttribute, const WalkSink& sink, std::vector<APIRET>* failures)
 {
     APIRET rc = NO_ERROR;
-    const ULONG directories = WalkPass(directory, pattern, attribute, patterns, sink, &rc);
+    const ULONG directories = WalkPass(directory, pattern, attribute, patterns, sink, &rc, failures);
     // A first pass that took every name and every directory the second pass would take has
     // already handed on all there is: the second would find nothing new, and reading each
     // directory without sub-directories twice would double the cost of a walk.
@@ -100,7 +117,7 @@ void WalkLevel(std::string_view directory, const std::string& pattern, ULONG att
     const bool readable = rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE ||
                           rc == ERROR_INVALID_NAME;
     if (directories == 0 && readable)
-        WalkPass(directory, "*", directoriesAttribute, nullptr, sink);
+        WalkPass(directory, "*", directoriesAttribute, nullptr, sink, nullptr, failures);
 }
 
 std::string WalkPattern(const std::string& mask, const ItemList* patterns)
@@ -119,4 +136,89 @@ std::unordered_set<std::string> LinkedDirectoriesIn(std::string_view directory)
             links.insert(find.achName);
     });
     return links;
+}
+
+// =======================================================================================
+// WalkWorkers
+
+WalkWorkers::WalkWorkers() = default;
+
+WalkWorkers::~WalkWorkers()
+{
+    WaitIdle();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+void WalkWorkers::Queue(std::function<void()> job)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    const unsigned limit = std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+    if (jobs_.size() > idle_ && threads_.size() < limit) {
+        try {
+            threads_.emplace_back(&WalkWorkers::Work, this);
+        } catch (const std::system_error&) {
+            // No thread to be had: the threads there are, and the one that waits, do the work.
+        }
+    }
+    const bool waiters = waiting_ != 0;
+    lock.unlock();
+    queued_.notify_one();
+    if (waiters)
+        changed_.notify_all();
+}
+
+void WalkWorkers::WaitUntil(const std::function<bool()>& done)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done()) {
+        if (jobs_.empty()) {
+            ++waiting_;
+            changed_.wait(lock);
+            --waiting_;
+            continue;
+        }
+        RunFirst(lock);
+    }
+}
+
+void WalkWorkers::WaitIdle()
+{
+    WaitUntil([this] { return jobs_.empty() && running_ == 0; });
+}
+
+void WalkWorkers::RunFirst(std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++running_;
+    lock.unlock();
+    job();
+    job = nullptr;  // what the job holds goes before the waiter hears that it ended
+    lock.lock();
+    --running_;
+    if (waiting_ != 0)
+        changed_.notify_all();
+}
+
+void WalkWorkers::Work()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (!jobs_.empty()) {
+            RunFirst(lock);
+            continue;
+        }
+        if (ending_)
+            return;
+        ++idle_;
+        queued_.wait(lock);
+        --idle_;
+    }
 }
