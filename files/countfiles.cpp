@@ -1,13 +1,15 @@
 // Module FILES: CountFiles (see countfiles.h). The count reads directories straight from the
 // find records instead of building a listing of each: the sum of the entries' size texts is
 // the sum of the sizes the records carry, and a count of a large tree should not pay for
-// display texts nobody sees. Directories wait on an explicit stack, so a deep tree never
-// deepens the thread's stack.
+// display texts nobody sees. Every directory is a job of its own for the walk's threads, so
+// a deep tree never deepens a thread's stack, and the directories of all the trees a count
+// takes are read side by side.
 #include "files/countfiles.h"
 
 #include "app/state.h"
 #include "files/walklevel.h"
 
+#include <atomic>
 #include <charconv>
 #include <string_view>
 #include <unordered_map>
@@ -46,26 +48,57 @@ struct Tally {
     ULONGLONG bytes = 0;   // sum of their sizes
 };
 
-// Counts everything below directory; directories found are walked in turn.
-void CountBelow(const std::string& directory, const std::string& mask, const ItemList* patterns, ULONG attribute,
-                Tally& tally)
+// What every directory of a count is read with, and where each tree's totals go. A total is
+// a sum, the same whichever thread adds which directory first.
+struct CountRead {
+    WalkWorkers& workers;
+    const std::string& pattern;
+    const ItemList* patterns;
+    ULONG attribute;
+    ULONG directoriesAttribute;
+    std::vector<std::atomic<ULONG>>& files;       // per tree
+    std::vector<std::atomic<ULONGLONG>>& bytes;   // per tree
+};
+
+// Counts one directory of tree number tree and queues the directories found in it.
+void CountDirectory(const std::string& directory, std::size_t tree, const CountRead& how)
+{
+    Tally tally;
+    std::vector<std::string> below;
+    WalkLevel(directory, how.pattern, how.attribute, how.patterns, how.directoriesAttribute,
+              [&](const FILEFINDBUF& find, WalkEntry kind) {
+                  if (kind == WalkEntry::Directory) {
+                      below.push_back(directory + find.achName + '\\');
+                      return;
+                  }
+                  ++tally.files;
+                  tally.bytes += find.cbFile;
+              });
+    how.files[tree].fetch_add(tally.files, std::memory_order_relaxed);
+    how.bytes[tree].fetch_add(tally.bytes, std::memory_order_relaxed);
+    for (std::string& next : below)
+        how.workers.Queue([path = std::move(next), tree, &how] { CountDirectory(path, tree, how); });
+}
+
+// Counts everything below each of the directories, all of them on the same threads.
+std::vector<Tally> CountBelowEach(const std::vector<std::string>& directories, const std::string& mask,
+                                  const ItemList* patterns, ULONG attribute)
 {
     const std::string pattern = WalkPattern(mask, patterns);
     const ULONG directoriesAttribute = (attribute & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
-    std::vector<std::string> pending{directory};
-    while (!pending.empty()) {
-        const std::string current = std::move(pending.back());
-        pending.pop_back();
-        WalkLevel(current, pattern, attribute, patterns, directoriesAttribute,
-                  [&](const FILEFINDBUF& find, WalkEntry kind) {
-                      if (kind == WalkEntry::Directory) {
-                          pending.push_back(current + find.achName + '\\');
-                          return;
-                      }
-                      ++tally.files;
-                      tally.bytes += find.cbFile;
-                  });
+    std::vector<std::atomic<ULONG>> files(directories.size());
+    std::vector<std::atomic<ULONGLONG>> bytes(directories.size());
+    {
+        WalkWorkers workers;
+        const CountRead how{workers, pattern, patterns, attribute, directoriesAttribute, files, bytes};
+        for (std::size_t tree = 0; tree < directories.size(); ++tree)
+            workers.Queue([&directories, tree, &how] { CountDirectory(directories[tree], tree, how); });
+        workers.WaitIdle();
     }
+    std::vector<Tally> tallies(directories.size());
+    for (std::size_t tree = 0; tree < directories.size(); ++tree)
+        tallies[tree] = {files[tree].load(), bytes[tree].load()};
+    return tallies;
 }
 
 // Where an item's directory lies: its parent directory and its own name, without the
@@ -101,6 +134,7 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
     // The entries came from a listing that does not say which directories are links; each
     // parent is asked once, however many of its entries the list holds.
     std::unordered_map<std::string, std::unordered_set<std::string>> links;
+    std::vector<std::string> directories;
     for (const Item* item = items != nullptr ? items->first : nullptr; item != nullptr; item = item->next) {
         if (item->tag == TAG_FILE) {
             ++tally.files;
@@ -118,7 +152,11 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
             tally.bytes += SizeOf(item);
             continue;
         }
-        CountBelow(place.parent + place.name + '\\', app.fileMask, app.maskPatterns, app.searchAttributes, tally);
+        directories.push_back(place.parent + place.name + '\\');
+    }
+    for (const Tally& below : CountBelowEach(directories, app.fileMask, app.maskPatterns, app.searchAttributes)) {
+        tally.files += below.files;
+        tally.bytes += below.bytes;
     }
     if (bytes != nullptr)
         *bytes = tally.bytes;
@@ -131,9 +169,21 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
 ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns,
                       ULONG attribute, ULONGLONG* bytes)
 {
-    Tally tally;
-    CountBelow(directory, mask, patterns, attribute, tally);
+    const Tally tally = CountBelowEach({directory}, mask, patterns, attribute).front();
     if (bytes != nullptr)
         *bytes = tally.bytes;
     return tally.files;
+}
+
+// =======================================================================================
+// CountFilesBelowEach
+
+std::vector<ULONGLONG> CountFilesBelowEach(const std::vector<std::string>& directories, const std::string& mask,
+                                           const ItemList* patterns, ULONG attribute)
+{
+    std::vector<ULONGLONG> bytes;
+    bytes.reserve(directories.size());
+    for (const Tally& tally : CountBelowEach(directories, mask, patterns, attribute))
+        bytes.push_back(tally.bytes);
+    return bytes;
 }

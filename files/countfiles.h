@@ -10,6 +10,7 @@
 #include "platform/doscalls.h"
 
 #include <string>
+#include <vector>
 
 // The number of files among the items and below the directories among them; *bytes, when
 // given, gets the sum of their sizes. An entry tagged TAG_FILE counts 1 (with the value of its
@@ -26,3 +27,8 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
 // CountFiles reads them; *bytes gets the sum of their sizes.
 ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns,
                       ULONG attribute, ULONGLONG* bytes);
+
+// The sum of the sizes of the files below each directory, in the order given, as
+// CountFilesBelow reads them; the directories are read side by side.
+std::vector<ULONGLONG> CountFilesBelowEach(const std::vector<std::string>& directories, const std::string& mask,
+                                           const ItemList* patterns, ULONG attribute);

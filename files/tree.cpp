@@ -190,6 +190,8 @@ void TallyDirectorySizes()
     // once, when the first directory entry comes up.
     bool linksKnown = false;
     std::unordered_set<std::string> links;
+    std::vector<Item*> items;
+    std::vector<std::string> directories;
     for (Item* item = list->first; item != nullptr; item = item->next) {
         if (item->tag != TAG_DIRECTORY)
             continue;
@@ -205,11 +207,14 @@ void TallyDirectorySizes()
             bare.pop_back();
         if (links.count(bare) != 0)
             continue;
-        // The sizes are those of every file the search attribute admits, whatever the mask,
-        // read without the program's mask being changed for the while.
-        ULONGLONG total = 0;
-        CountFilesBelow(app.currentPath + name, "*", nullptr, app.searchAttributes, &total);
-        FileItemSetSize(item, total);
+        items.push_back(item);
+        directories.push_back(app.currentPath + name);
     }
+    // The sizes are those of every file the search attribute admits, whatever the mask, read
+    // without the program's mask being changed for the while. All the directories are read
+    // side by side: one large directory among small ones still has every thread at work.
+    const std::vector<ULONGLONG> totals = CountFilesBelowEach(directories, "*", nullptr, app.searchAttributes);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        FileItemSetSize(items[i], totals[i]);
     ItemListUnlock(list);
 }
