@@ -1,12 +1,60 @@
 // Bit-block transfers: copies of pixels within one presentation space (scrolling, the
 // inversion of a marked cell) and from a memory space's bitmap onto another space, through
-// any of the raster operations. The source is read whole before the target is written, so a
-// region copied onto itself shifted comes out right however the two overlap.
+// any of the raster operations. A region copied onto itself shifted comes out right however
+// the two overlap: a plain copy moves whole lines in the order that reads each one before it
+// is overwritten, any other operation reads a copy of the source.
 // Calls: GpiBitBlt. WinDrawBitmap (bitmaps.cpp) ends in the same transfer.
 #include "platform/pm/gpi.h"
 #include "platform/pm/window.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pm {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+// One scan line through the operation: the common ones as plain loops the compiler turns
+// into vector code, every other one through ApplyRop. The line is read and written forward;
+// `in` never overlaps `out` except where it is the same pels (an operation in place).
+void RopLine(std::uint8_t rop, QRgb pattern, const QRgb* in, QRgb* out, int count) {
+    switch (rop) {
+    case 0xCC:
+        for (int i = 0; i < count; ++i) out[i] = in[i] | kOpaque;
+        break;
+    case 0x33:
+        for (int i = 0; i < count; ++i) out[i] = ~in[i] | kOpaque;
+        break;
+    case 0x88:
+        for (int i = 0; i < count; ++i) out[i] = (in[i] & out[i]) | kOpaque;
+        break;
+    case 0x66:
+        for (int i = 0; i < count; ++i) out[i] = (in[i] ^ out[i]) | kOpaque;
+        break;
+    case 0xEE:
+        for (int i = 0; i < count; ++i) out[i] = in[i] | out[i] | kOpaque;
+        break;
+    case 0x55:
+        for (int i = 0; i < count; ++i) out[i] = ~out[i] | kOpaque;
+        break;
+    case 0xF0:
+        std::fill(out, out + count, pattern | kOpaque);
+        break;
+    case 0x00:
+        std::fill(out, out + count, kOpaque);
+        break;
+    case 0xFF:
+        std::fill(out, out + count, 0xFFFFFFFFu);
+        break;
+    default:
+        for (int i = 0; i < count; ++i) out[i] = ApplyRop(rop, pattern, in[i], out[i]);
+        break;
+    }
+}
+
+}  // namespace
 
 void BlitPixels(PaintSurface& target, const RECTL& rect, const RECTL& clip, const QImage& source, std::uint8_t rop,
                 QRgb pattern) {
@@ -26,12 +74,55 @@ void BlitPixels(PaintSurface& target, const RECTL& rect, const RECTL& clip, cons
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.image.scanLine(y));
         const auto* in = reinterpret_cast<const QRgb*>(pels.constScanLine(y - whole.top()));
-        for (int x = visible.left(); x <= visible.right(); ++x) {
-            out[x] = ApplyRop(rop, pattern, in[x - whole.left()], out[x]);
-        }
+        RopLine(rop, pattern, in + (visible.left() - whole.left()), out + visible.left(), visible.width());
     }
     target.Changed(visible);
 }
+
+namespace {
+
+// A transfer from a surface onto itself, the rectangles of the same size and already cut to
+// the surface and the clip, without copying the source first: in place when they coincide, by
+// whole lines for a plain copy. False, with nothing drawn, for what it does not handle.
+bool BlitWithin(PaintSurface& surface, const RECTL& rect, const RECTL& sourceRect, std::uint8_t rop,
+                QRgb pattern) {
+    const QRect to = surface.Physical(rect);
+    const QRect from = surface.Physical(sourceRect);
+    if (to.isEmpty() || from.size() != to.size() || to != surface.PhysicalUnclipped(rect)) {
+        return false;
+    }
+    QImage& image = surface.image;
+    if (from == to) {
+        // Source and target are the same pels: each line through the operation in place.
+        for (int y = to.top(); y <= to.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + to.left();
+            RopLine(rop, pattern, line, line, to.width());
+        }
+    } else if (rop == 0xCC) {
+        // A plain copy onto itself shifted (a scroll): whole lines with memmove, which copes
+        // with a sideways overlap; lines are taken in the order that reads each source line
+        // before it is overwritten.
+        const int dy = to.top() - from.top();
+        const int count = to.height();
+        const std::size_t bytes = static_cast<std::size_t>(to.width()) * sizeof(QRgb);
+        const bool opaque = image.format() == QImage::Format_RGB32;  // alpha is always 0xFF there
+        for (int i = 0; i < count; ++i) {
+            const int y = dy > 0 ? to.bottom() - i : to.top() + i;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y)) + to.left();
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - dy)) + from.left();
+            std::memmove(out, in, bytes);
+            if (!opaque) {
+                for (int x = 0; x < to.width(); ++x) out[x] |= kOpaque;
+            }
+        }
+    } else {
+        return false;
+    }
+    surface.Changed(to);
+    return true;
+}
+
+}  // namespace
 
 }  // namespace pm
 
@@ -103,6 +194,10 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
         if (RectEmpty(sourceRect) || RectEmpty(rect)) {
             return GPI_OK;
         }
+    }
+    // Within one surface the common cases need no copy of the source.
+    if (in == out && sameSize && BlitWithin(*out, rect, sourceRect, static_cast<std::uint8_t>(rop), pattern)) {
+        return GPI_OK;
     }
     // A copy, not a view: the target may be the source itself.
     const QImage pels = in->image.copy(in->Physical(sourceRect));
