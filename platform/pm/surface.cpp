@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace pm {
 
@@ -156,9 +157,13 @@ void FillPels(PaintSurface& surface, const RECTL& rect, const RECTL& clip, QRgb 
     if (area.isEmpty()) {
         return;
     }
+    // wchar_t is 32 bits here, so the C library's vector fill of wide characters fills pels;
+    // a plain loop over the line is not vectorised at the build's optimisation level.
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    const auto pel = static_cast<wchar_t>(color);
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(surface.image.scanLine(y));
-        std::fill(line + area.left(), line + area.right() + 1, color);
+        auto* line = reinterpret_cast<wchar_t*>(surface.image.scanLine(y));
+        std::wmemset(line + area.left(), pel, static_cast<std::size_t>(area.width()));
     }
     surface.Changed(area);
 }
