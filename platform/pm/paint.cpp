@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 namespace pm {
@@ -95,8 +96,15 @@ void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area) {
     if (!surface || !window.widget) {
         return;
     }
-    painter.fillRect(area, QColor::fromRgb(ColorOrDefault(SYSCLR_WINDOW)));
+    // Only what the image does not cover is filled: filling under the image first would
+    // write every shown pixel twice.
     const QRect shown = area.intersected(QRect(0, 0, surface->width, surface->height));
+    if (shown != area) {
+        const QColor background = QColor::fromRgb(ColorOrDefault(SYSCLR_WINDOW));
+        for (const QRect& uncovered : QRegion(area).subtracted(QRegion(shown))) {
+            painter.fillRect(uncovered, background);
+        }
+    }
     if (!shown.isEmpty()) {
         const QRect source = surface->Physical(shown);
         painter.drawImage(QRectF(shown), surface->image, QRectF(source));

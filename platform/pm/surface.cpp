@@ -160,9 +160,13 @@ void FillPels(PaintSurface& surface, const RECTL& rect, const RECTL& clip, QRgb 
     // wchar_t is 32 bits here, so the C library's vector fill of wide characters fills pels;
     // a plain loop over the line is not vectorised at the build's optimisation level.
     static_assert(sizeof(wchar_t) == sizeof(QRgb));
+    // The image is detached once here, not by a scanLine call per line (each of which checks
+    // the sharing again: a cell of text is filled many times per paint).
     const auto pel = static_cast<wchar_t>(color);
+    uchar* bits = surface.image.bits();
+    const qsizetype stride = surface.image.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* line = reinterpret_cast<wchar_t*>(surface.image.scanLine(y));
+        auto* line = reinterpret_cast<wchar_t*>(bits + y * stride);
         std::wmemset(line + area.left(), pel, static_cast<std::size_t>(area.width()));
     }
     surface.Changed(area);
