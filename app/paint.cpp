@@ -87,7 +87,9 @@ void PaintBackground(HPS hps, const RECTL& update)
     WinFillRect(hps, &update, CLR_BACKGROUND);
     if (app.driveList != nullptr)
         ItemListInvalidate(app.driveList);
-    if (app.fileList != nullptr)
+    // A laid-out listing needs only the entries in view flagged: those outside keep the
+    // flag until they are drawn.
+    if (app.fileList != nullptr && !ItemListInvalidateVisible(app.fileList, Layout().gridHeight, Layout().width))
         ItemListInvalidate(app.fileList);
     GpiSetColor(hps, SYSCLR_WINDOWTEXT);
     GpiSetLineType(hps, app.fileMask == "*" ? LINETYPE_SOLID : LINETYPE_SHORTDASH);

@@ -131,6 +131,81 @@ void PlaceInRows(ItemList* list, LONG columnWidth, LONG rowHeight, LONG columns)
     }
 }
 
+// Keeps the position index of a file list just laid out; other kinds are short and walked.
+void IndexGrid(ItemList* list, bool inColumns, LONG columns, LONG remainder, LONG columnWidth, LONG rowHeight)
+{
+    ItemList::Grid& grid = list->grid;
+    grid.fresh = false;
+    grid.items.clear();
+    grid.offered.clear();
+    if (list->kind != KIND_FILE)
+        return;
+    for (Item* item = list->first; item != nullptr; item = item->next)
+        grid.items.push_back(item);
+    grid.inColumns = inColumns;
+    grid.columns = columns;
+    grid.remainder = remainder;
+    grid.columnWidth = columnWidth;
+    grid.rowHeight = rowHeight;
+    grid.topY = list->scrollTop;
+    grid.fresh = true;
+}
+
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// The positions whose cells can meet the area, ascending: every item ItemIsVisible accepts
+// and a row or column more on each side, which drawing tests and flags like any other
+// invisible item.
+Ranges CandidateRanges(const ItemList* list, const RECTL& area)
+{
+    const ItemList::Grid& grid = list->grid;
+    Ranges ranges;
+    const LONG rh = grid.rowHeight;
+    const LONG rowsMax = std::max<LONG>(list->rows, 1);
+    // Row r's cell has its bottom at topY - r * rh.
+    const LONG rowLo = std::max<LONG>((grid.topY + rh - area.yTop) / rh - 1, 0);
+    const LONG rowHi = std::min<LONG>((grid.topY - area.yBottom) / rh + 1, rowsMax - 1);
+    if (rowLo > rowHi || area.xRight < area.xLeft)
+        return ranges;
+    const std::size_t size = grid.items.size();
+    if (!grid.inColumns) {
+        const auto first = static_cast<std::size_t>(rowLo) * static_cast<std::size_t>(grid.columns);
+        const auto last = std::min(static_cast<std::size_t>(rowHi + 1) * static_cast<std::size_t>(grid.columns), size);
+        if (first < last)
+            ranges.emplace_back(first, last);
+        return ranges;
+    }
+    // Column c's cells start at 1 + c * columnWidth.
+    const LONG colLo = std::max<LONG>((area.xLeft - 1) / grid.columnWidth - 1, 0);
+    const LONG colHi = std::min<LONG>((area.xRight - 1) / grid.columnWidth + 1, grid.columns - 1);
+    std::size_t start = 0;
+    LONG rowsHere = rowsMax;
+    LONG remainder = grid.remainder;
+    for (LONG column = 0; column <= colHi && start < size; ++column) {
+        if (column >= colLo && rowLo < rowsHere) {
+            const std::size_t first = start + static_cast<std::size_t>(rowLo);
+            const std::size_t last = std::min(start + static_cast<std::size_t>(std::min(rowHi + 1, rowsHere)), size);
+            if (first < last)
+                ranges.emplace_back(first, last);
+        }
+        start += static_cast<std::size_t>(rowsHere);
+        if (remainder > 0 && --remainder == 0)
+            --rowsHere;
+    }
+    return ranges;
+}
+
+bool InRanges(const Ranges& ranges, std::size_t position)
+{
+    for (const auto& [first, last] : ranges) {
+        if (position < first)
+            return false;
+        if (position < last)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -180,6 +255,7 @@ void ItemListClear(ItemList* list)
 {
     if (list == nullptr)
         return;
+    list->grid.fresh = false;
     Item* item = list->first;
     while (item != nullptr) {
         Item* next = item->next;
@@ -195,6 +271,7 @@ void ItemListAppend(ItemList* list, Item* item)
         ItemFailure(__LINE__, "ItemListAppend", ERROR_INVALID_PARAMETER);
         return;
     }
+    list->grid.fresh = false;
     const ItemKindOps* ops = KindOf(list);
     if (ops != nullptr && ops->insert != nullptr)
         ops->insert(list, item);
@@ -204,6 +281,7 @@ void ItemListAppend(ItemList* list, Item* item)
 
 void ItemListInsertAfter(ItemList* list, Item* existing, Item* item)
 {
+    list->grid.fresh = false;
     list->current = list->first;
     while (list->current != nullptr && list->current != existing)
         list->current = list->current->next;
@@ -215,6 +293,7 @@ void ItemListInsertAfter(ItemList* list, Item* existing, Item* item)
 
 void ItemListPrepend(ItemList* list, Item* item)
 {
+    list->grid.fresh = false;
     item->prev = nullptr;
     item->next = list->first;
     if (list->first != nullptr)
@@ -231,6 +310,7 @@ int ItemListUnlink(ItemList* list, Item* item)
         found = found->next;
     if (found == nullptr)
         return 0;
+    list->grid.fresh = false;
     if (item->prev != nullptr)
         item->prev->next = item->next;
     else
@@ -392,6 +472,7 @@ void ItemListLayout(ItemList* list, HPS hps, LONG availableWidth)
         PlaceInColumns(list, columnWidth, rowHeight, remainder);
     else
         PlaceInRows(list, columnWidth, rowHeight, columns);
+    IndexGrid(list, inColumns, columns, remainder, columnWidth, rowHeight);
 }
 
 RECTL ItemListVisibleArea(const ItemList* list, LONG areaHeight, LONG widthUnits)
@@ -412,8 +493,39 @@ void ItemListPaint(ItemList* list, HPS hps, LONG areaHeight, LONG widthUnits)
     if (ops == nullptr || ops->draw == nullptr)
         return;
     RECTL area = ItemListVisibleArea(list, areaHeight, widthUnits);
-    for (Item* item = list->first; item != nullptr; item = item->next)
-        ops->draw(list, item, hps, area);
+    ItemList::Grid& grid = list->grid;
+    if (!grid.fresh) {
+        for (Item* item = list->first; item != nullptr; item = item->next)
+            ops->draw(list, item, hps, area);
+        return;
+    }
+    // Only the cells near the area are offered. An item offered last time and not now has
+    // left the area, and is flagged as the drawing would have flagged it; one never offered
+    // still carries the flag its layout gave it, as only drawing clears it.
+    Ranges ranges = CandidateRanges(list, area);
+    for (const auto& [first, last] : grid.offered) {
+        for (std::size_t position = first; position < last; ++position) {
+            if (!InRanges(ranges, position))
+                grid.items[position]->flags |= ITEM_REPAINT;
+        }
+    }
+    for (const auto& [first, last] : ranges) {
+        for (std::size_t position = first; position < last; ++position)
+            ops->draw(list, grid.items[position], hps, area);
+    }
+    grid.offered = std::move(ranges);
+}
+
+bool ItemListInvalidateVisible(ItemList* list, LONG areaHeight, LONG widthUnits)
+{
+    if (!list->grid.fresh)
+        return false;
+    const RECTL area = ItemListVisibleArea(list, areaHeight, widthUnits);
+    for (const auto& [first, last] : CandidateRanges(list, area)) {
+        for (std::size_t position = first; position < last; ++position)
+            list->grid.items[position]->flags |= ITEM_REPAINT;
+    }
+    return true;
 }
 
 Item* ItemListHitTest(ItemList* list, HPS /*hps*/, LONG areaHeight, LONG widthUnits, LONG x, LONG y)

@@ -9,8 +9,11 @@
 #include "platform/doscalls.h"
 #include "platform/pmdef.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Item flags.
 constexpr USHORT ITEM_CURSOR = 1;   // the item carries the keyboard cursor
@@ -55,6 +58,22 @@ struct ItemList {
     LONG height = -1;                // rows x row height (pels)
     LONG width = -1;                 // columns x column width (pels)
     HMTX mutex = 0;                  // guards the list across threads
+    // The items by position as the last layout placed them, so that painting reaches the
+    // visible cells without walking the whole chain (file lists only: they are the long
+    // ones). Any change of the chain makes it stale until the next layout; a stale index is
+    // never read.
+    struct Grid {
+        std::vector<Item*> items;
+        bool fresh = false;
+        bool inColumns = true;
+        LONG columns = 0;
+        LONG remainder = 0;   // columns holding one entry more than the rest
+        LONG columnWidth = 1;
+        LONG rowHeight = 1;
+        LONG topY = 0;        // list-space bottom of the first row
+        // Position ranges [first, last) offered to drawing at the last paint.
+        std::vector<std::pair<std::size_t, std::size_t>> offered;
+    } grid;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -88,6 +107,9 @@ void ItemListSelectAll(ItemList* list);
 // Marks a..b or b..a, whichever comes first in the list; removes no mark.
 void ItemListMarkRange(ItemList* list, Item* a, Item* b);
 void ItemListInvalidate(ItemList* list);
+// Flags for repaint the items whose cells can meet the visible area; true when it could (the
+// list is laid out and unchanged since), false when the caller must use ItemListInvalidate.
+bool ItemListInvalidateVisible(ItemList* list, LONG areaHeight, LONG widthUnits);
 
 // Places the items in cells of the kind's width and height across availableWidth pels and
 // scrolls to the first row. Plain lists are never laid out.
@@ -95,7 +117,9 @@ void ItemListLayout(ItemList* list, HPS hps, LONG availableWidth);
 // The list-space rectangle shown in an area areaHeight pels high and widthUnits character
 // widths wide.
 RECTL ItemListVisibleArea(const ItemList* list, LONG areaHeight, LONG widthUnits);
-// Offers every item to its list kind's drawing; nothing while scrolled past the end.
+// Offers the items to their list kind's drawing; nothing while scrolled past the end. A file
+// list laid out and unchanged since offers only the cells near the area, and flags for
+// repaint those offered last time that have left it, so the flags end as offering all gives.
 void ItemListPaint(ItemList* list, HPS hps, LONG areaHeight, LONG widthUnits);
 // The first item under the window point (x, y); `current` is left on it.
 Item* ItemListHitTest(ItemList* list, HPS hps, LONG areaHeight, LONG widthUnits, LONG x, LONG y);

@@ -643,3 +643,173 @@ TEST_F(ItemListTest, TheLockBelongsToTheThreadThatTookIt)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Painting only what is in view: a file list, laid out, offers its drawing only the cells
+// near the visible area. Every entry's flags after each step must be what offering every
+// entry gives (the reference below): in view and flagged is drawn and cleared, out of view
+// is flagged.
+
+namespace {
+
+std::size_t gFileDrawn = 0;
+
+// Draws as file entries do: an entry outside the area waits for repaint, a flagged one
+// inside it is drawn.
+void FileLikeDraw(ItemList*, Item* item, HPS, const RECTL& area)
+{
+    ++gFileDrawn;
+    if (!ItemIsVisible(item, area))
+        item->flags |= ITEM_REPAINT;
+    else
+        item->flags &= ~ITEM_REPAINT;
+}
+
+enum class Step { Layout, Paint, FullRepaint, ScrollTo, Mark, Shrink };
+
+struct PaintStep {
+    Step step;
+    LONG value = 0;  // the row for ScrollTo, the entry for Mark, the area height for Shrink
+};
+
+struct InViewCase {
+    const char* name;
+    int count;
+    LONG columns;
+    bool columnOrder;
+    std::vector<PaintStep> steps;
+};
+
+class InViewPaintTest : public ItemListTest, public ::testing::WithParamInterface<InViewCase> {
+protected:
+    void SetUp() override
+    {
+        ItemListTest::SetUp();
+        const ItemKindOps* before = ItemKindFind(KIND_FILE);
+        hadFileKind = before != nullptr;
+        if (hadFileKind)
+            savedFileKind = *before;
+        ItemKindOps fileLike;
+        fileLike.columnWidth = GridColumnWidth;
+        fileLike.rowHeight = GridRowHeight;
+        fileLike.columnOrder = GridColumnOrder;
+        fileLike.draw = FileLikeDraw;
+        ItemKindRegister(KIND_FILE, fileLike);
+        list->kind = KIND_FILE;
+        gFileDrawn = 0;
+    }
+    void TearDown() override
+    {
+        ItemListTest::TearDown();
+        if (hadFileKind)
+            ItemKindRegister(KIND_FILE, savedFileKind);
+    }
+    bool hadFileKind = false;
+    ItemKindOps savedFileKind;
+};
+
+// The flags every entry has after offering each of them to the drawing.
+void ReferencePaint(const std::vector<Item*>& items, std::vector<USHORT>& flags, const RECTL& area)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!ItemIsVisible(items[i], area))
+            flags[i] |= ITEM_REPAINT;
+        else
+            flags[i] &= ~ITEM_REPAINT;
+    }
+}
+
+TEST_P(InViewPaintTest, FlagsMatchOfferingEveryEntry)
+{
+    const InViewCase& c = GetParam();
+    gColumnOrder = c.columnOrder;
+    std::vector<Item*> items = Fill(c.count);
+    std::vector<USHORT> expected(items.size(), 0);
+    const LONG width = c.columns * kWidth + kWidth / 2;
+    LONG areaHeight = 3 * kHeight + kHeight / 2;  // three whole rows and part of a fourth
+    for (std::size_t n = 0; n < c.steps.size(); ++n) {
+        const PaintStep& s = c.steps[n];
+        const RECTL area = ItemListVisibleArea(list, areaHeight, width);
+        switch (s.step) {
+        case Step::Layout:
+            ItemListLayout(list, 0, width);
+            for (USHORT& f : expected)
+                f |= ITEM_REPAINT;
+            break;
+        case Step::Paint:
+            ItemListPaint(list, 0, areaHeight, width);
+            ReferencePaint(items, expected, area);
+            break;
+        case Step::FullRepaint:
+            if (!ItemListInvalidateVisible(list, areaHeight, width))
+                ItemListInvalidate(list);
+            ItemListPaint(list, 0, areaHeight, width);
+            for (USHORT& f : expected)
+                f |= ITEM_REPAINT;
+            ReferencePaint(items, expected, area);
+            break;
+        case Step::ScrollTo:
+            ItemListScrollToRow(list, s.value);
+            break;
+        case Step::Mark:
+            items[static_cast<std::size_t>(s.value)]->flags |= ITEM_REPAINT;
+            expected[static_cast<std::size_t>(s.value)] |= ITEM_REPAINT;
+            break;
+        case Step::Shrink:
+            areaHeight = s.value;
+            break;
+        }
+        for (std::size_t i = 0; i < items.size(); ++i)
+            ASSERT_EQ(items[i]->flags & ITEM_REPAINT, expected[i] & ITEM_REPAINT) << "step " << n << ", entry " << i;
+    }
+}
+
+const PaintStep kLayout{Step::Layout};
+const PaintStep kPaint{Step::Paint};
+const PaintStep kFull{Step::FullRepaint};
+PaintStep ScrollTo(LONG row) { return {Step::ScrollTo, row}; }
+PaintStep MarkEntry(LONG entry) { return {Step::Mark, entry}; }
+PaintStep AreaHeight(LONG pels) { return {Step::Shrink, pels}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, InViewPaintTest,
+    ::testing::Values(
+        InViewCase{"PaintTwiceAtTheTop", 100, 3, true, {kLayout, kPaint, kPaint}},
+        InViewCase{"ScrollDownAndBack", 100, 3, true,
+                   {kLayout, kPaint, ScrollTo(1), kPaint, ScrollTo(10), kPaint, ScrollTo(0), kPaint}},
+        InViewCase{"FullRepaintsWhileScrolling", 100, 4, true,
+                   {kLayout, kFull, ScrollTo(5), kFull, kPaint, ScrollTo(2), kFull}},
+        InViewCase{"MarksInAndOutOfView", 60, 3, true,
+                   {kLayout, kPaint, MarkEntry(0), MarkEntry(59), kPaint, ScrollTo(19), kPaint, MarkEntry(0),
+                    kPaint}},
+        InViewCase{"UnevenColumns", 31, 4, true,
+                   {kLayout, kPaint, ScrollTo(5), kPaint, ScrollTo(7), kFull, ScrollTo(3), kPaint}},
+        InViewCase{"RowOrder", 50, 3, false,
+                   {kLayout, kPaint, ScrollTo(4), kPaint, ScrollTo(15), kFull, ScrollTo(0), kPaint}},
+        InViewCase{"AreaShrinksAndGrows", 80, 2, true,
+                   {kLayout, kPaint, AreaHeight(kHeight), kPaint, AreaHeight(20 * kHeight), kPaint,
+                    AreaHeight(0), kFull}},
+        InViewCase{"RelayoutBetweenPaints", 40, 2, true,
+                   {kLayout, kPaint, ScrollTo(6), kPaint, kLayout, kPaint, ScrollTo(3), kPaint}},
+        InViewCase{"ShortListAllInView", 5, 3, true, {kLayout, kPaint, kFull, kPaint}}),
+    [](const ::testing::TestParamInfo<InViewCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// A change of the chain after layout goes back to offering every entry until the next
+// layout; a laid-out long list offers only the few cells near the view.
+TEST_F(InViewPaintTest, ChangedChainOffersEveryEntry)
+{
+    std::vector<Item*> items = Fill(1000);
+    ItemListLayout(list, 0, 3 * kWidth + kWidth / 2);
+    ItemListPaint(list, 0, 3 * kHeight, 3 * kWidth);
+    EXPECT_LT(gFileDrawn, 100u);
+    Item* extra = ItemCreate("extra", TAG_FILE);
+    ItemListAppend(list, extra);
+    EXPECT_FALSE(ItemListInvalidateVisible(list, 3 * kHeight, 3 * kWidth));
+    gFileDrawn = 0;
+    ItemListPaint(list, 0, 3 * kHeight, 3 * kWidth);
+    EXPECT_EQ(gFileDrawn, 1001u);
+    ItemListLayout(list, 0, 3 * kWidth + kWidth / 2);
+    EXPECT_TRUE(ItemListInvalidateVisible(list, 3 * kHeight, 3 * kWidth));
+}
