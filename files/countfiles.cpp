@@ -7,6 +7,7 @@
 #include "files/countfiles.h"
 
 #include "app/state.h"
+#include "files/listing.h"
 #include "files/walklevel.h"
 
 #include <atomic>
@@ -18,17 +19,6 @@
 
 namespace {
 
-// Search attributes of the directories-only pass of a listing.
-constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
-constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
-
-std::string_view Trimmed(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The value of a file entry's size text; 0 for any other item.
 ULONGLONG SizeOf(const Item* item)
@@ -36,7 +26,7 @@ ULONGLONG SizeOf(const Item* item)
     const FileItem* record = FileItemOf(item);
     if (record == nullptr)
         return 0;
-    std::string_view text = Trimmed(record->size());
+    std::string_view text = TrimBlanks(record->size());
     ULONGLONG value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -111,7 +101,7 @@ struct Place {
 Place PlaceOf(const Item* item, const std::string& dirPath, EntryPath texts)
 {
     std::string text = texts == EntryPath::WithDirectory ? ItemPlainName(item) : ItemFileName(item);
-    text = std::string(Trimmed(text));
+    text = std::string(TrimBlanks(text));
     if (!text.empty() && text.back() == '\\')
         text.pop_back();
     if (texts != EntryPath::WithDirectory)
@@ -141,7 +131,7 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
             tally.bytes += SizeOf(item);
             continue;
         }
-        if (item->tag != TAG_DIRECTORY || Trimmed(ItemFileName(item)) == "..\\")
+        if (item->tag != TAG_DIRECTORY || TrimBlanks(ItemFileName(item)) == "..\\")
             continue;
         const Place place = PlaceOf(item, dirPath, texts);
         auto found = links.find(place.parent);

@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/state.h"
 #include "commands/wildcard.h"
+#include "files/listing.h"
 #include "files/sort.h"
 #include "files/tree.h"
 #include "items/currentdir.h"
@@ -33,8 +34,6 @@ constexpr ULONG kScanMutexWait = 180000;
 
 // Search attributes of the directories-only pass; the scan lists directories only when the
 // attribute is exactly one of them.
-constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
-constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
 
 // ---------------------------------------------------------------------------------------
 // Boxes from the scan thread.
@@ -161,18 +160,6 @@ void EnterCurrentPath()
     ChangeDirectory("\\");
 }
 
-// The first entry gets the cursor and the mark, each flagged for repaint when it is new.
-void MarkFirst(ItemList* list)
-{
-    Item* first = list->first;
-    if (first == nullptr)
-        return;
-    if (!(first->flags & ITEM_CURSOR))
-        first->flags |= ITEM_CURSOR | ITEM_REPAINT;
-    if (!(first->flags & ITEM_MARKED))
-        first->flags |= ITEM_MARKED | ITEM_REPAINT;
-}
-
 // The cursor on the first entry, which is also the only marked one.
 void ResetSelection(ItemList* list)
 {
@@ -183,7 +170,7 @@ void ResetSelection(ItemList* list)
         if (item->flags & ITEM_CURSOR)
             item->flags = static_cast<USHORT>((item->flags & ~ITEM_CURSOR) | ITEM_REPAINT);
     }
-    MarkFirst(list);
+    MarkFirstEntry(list);
 }
 
 void FlagAllForRepaint(ItemList* list)
@@ -215,29 +202,12 @@ void Serve(ULONG code)
 // ---------------------------------------------------------------------------------------
 // The directory pass.
 
-std::string_view Trimmed(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
-{
-    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {
-        if (WildcardMatch(name, pattern->text))
-            return true;
-    }
-    return false;
-}
-
 // ScanDirectory with the pattern list given: the directories pass of ReadDirectory runs
 // without the list, and must not take it away from the program to do so.
 ULONG ScanPass(ItemList* list, const std::string& directory, const std::string& pattern, ULONG attribute,
                EntryPath path, const ItemList* patterns, APIRET* findResult)
 {
-    const std::string_view dir = Trimmed(directory);
+    const std::string_view dir = TrimBlanks(directory);
     const bool directoriesOnly = attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
     ULONG directories = 0;
 
@@ -284,22 +254,12 @@ bool Unreadable(APIRET rc)
            rc != ERROR_INVALID_NAME;
 }
 
-void AppendEntry(ItemList* list, Item* item)
-{
-    if (item == nullptr) {
-        CheckReturnCode(kModule, __LINE__, "FileItemCreate", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
-        RaiseInternalError();
-        return;
-    }
-    ItemListAppend(list, item);
-}
-
 // The listing of a directory that cannot be shown: the placeholder alone.
 void ShowNothing(ItemList* list)
 {
     ItemListClear(list);
-    AppendEntry(list, FileItemCreatePlaceholder());
-    MarkFirst(list);
+    AppendFileEntry(list, FileItemCreatePlaceholder());
+    MarkFirstEntry(list);
 }
 
 APIRET EnterDirectory(const std::string& path)
@@ -406,7 +366,7 @@ APIRET ReadDirectory(ItemList** holder, const std::string& path, const std::stri
     APIRET rc = EnterDirectory(path);
     if (rc == NO_ERROR) {
         if (path.find('\\') != path.rfind('\\'))
-            AppendEntry(list, FileItemCreateParent());
+            AppendFileEntry(list, FileItemCreateParent());
 
         const ItemList* patterns = App().maskPatterns;
         APIRET findResult = NO_ERROR;
@@ -427,8 +387,8 @@ APIRET ReadDirectory(ItemList** holder, const std::string& path, const std::stri
         return rc;
     }
     if (list->first == nullptr)
-        AppendEntry(list, FileItemCreatePlaceholder());
-    MarkFirst(list);
+        AppendFileEntry(list, FileItemCreatePlaceholder());
+    MarkFirstEntry(list);
     ItemListUnlock(list);
     return NO_ERROR;
 }

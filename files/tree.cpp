@@ -12,6 +12,7 @@
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "files/countfiles.h"
+#include "files/listing.h"
 #include "files/scan.h"
 #include "files/walklevel.h"
 #include "items/fileitem.h"
@@ -24,41 +25,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kModule = "FILES";
-
-// The tree's directories-only passes take every directory but hidden and system ones,
-// whatever the search attribute says.
-constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;  // 0x10
-
-std::string Trimmed(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-void AppendEntry(ItemList* list, Item* item)
-{
-    if (item == nullptr) {
-        CheckReturnCode(kModule, __LINE__, "FileItemCreate", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
-        RaiseInternalError();
-        return;
-    }
-    ItemListAppend(list, item);
-}
-
-void MarkFirst(ItemList* list)
-{
-    Item* first = list->first;
-    if (first == nullptr)
-        return;
-    if (!(first->flags & ITEM_CURSOR))
-        first->flags |= ITEM_CURSOR | ITEM_REPAINT;
-    if (!(first->flags & ITEM_MARKED))
-        first->flags |= ITEM_MARKED | ITEM_REPAINT;
-}
 
 APIRET EnterDirectory(const std::string& path)
 {
@@ -91,6 +57,8 @@ struct TreeRead {
 // Reads one directory and queues the reading of the directories it holds.
 void ReadInto(TreeDirectory* directory, const TreeRead& how)
 {
+    // The tree's directories-only passes take every directory but hidden and system ones,
+    // whatever the search attribute says.
     WalkLevel(
         directory->path, how.pattern, how.attribute, how.patterns, kDirectoriesOnly,
         [directory](const FILEFINDBUF& find, WalkEntry kind) {
@@ -125,7 +93,7 @@ void WalkTree(ItemList* list, const std::string& top, const std::string& mask, U
     const TreeRead how{workers, pattern, attribute, patterns};
     std::deque<std::unique_ptr<TreeDirectory>> pending;
     pending.push_back(std::make_unique<TreeDirectory>());
-    pending.front()->path = Trimmed(top);
+    pending.front()->path = TrimBlanks(top);
     TreeDirectory* root = pending.front().get();
     workers.Queue([root, &how] { ReadInto(root, how); });
     while (!pending.empty()) {
@@ -135,7 +103,7 @@ void WalkTree(ItemList* list, const std::string& top, const std::string& mask, U
         for (APIRET rc : directory->failures)
             LogWalkFailure(directory->path, rc);
         for (const FILEFINDBUF& find : directory->files)
-            AppendEntry(list, FileItemFromFind(find, directory->path, EntryPath::WithDirectory));
+            AppendFileEntry(list, FileItemFromFind(find, directory->path, EntryPath::WithDirectory));
         for (std::unique_ptr<TreeDirectory>& below : directory->directories)
             pending.push_back(std::move(below));
     }
@@ -170,8 +138,8 @@ APIRET ReadTree(ItemList** holder, const std::string& top, const std::string& ma
     }
     WalkTree(list, top, mask, attribute);
     if (list->first == nullptr)
-        AppendEntry(list, FileItemCreatePlaceholder());
-    MarkFirst(list);
+        AppendFileEntry(list, FileItemCreatePlaceholder());
+    MarkFirstEntry(list);
     ItemListUnlock(list);
     return NO_ERROR;
 }

@@ -5,6 +5,7 @@
 
 #include "app/diagnostics.h"
 #include "commands/wildcard.h"
+#include "files/listing.h"
 
 #include <algorithm>
 #include <system_error>
@@ -12,30 +13,11 @@
 namespace {
 
 // Search attributes of a directories-only pass; directories only when exactly one of them.
-constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
-constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
 // Every entry a directory holds: links are sought among all of them.
 constexpr ULONG kEverything = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 // Threads of a walk: the reading is system calls on one disk, and beyond this many threads
 // they only wait on each other in the file system.
 constexpr unsigned kMaxThreads = 8;
-
-std::string_view Trimmed(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
-{
-    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {
-        if (WildcardMatch(name, pattern->text))
-            return true;
-    }
-    return false;
-}
 
 WalkEntry KindOf(const FILEFINDBUF& find)
 {
@@ -52,7 +34,7 @@ WalkEntry KindOf(const FILEFINDBUF& find)
 ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
                const WalkSink& sink, APIRET* endCode, std::vector<APIRET>* failures)
 {
-    const std::string_view dir = Trimmed(directory);
+    const std::string_view dir = TrimBlanks(directory);
     const bool directoriesOnly = attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
     ULONG directories = 0;
 
@@ -94,7 +76,7 @@ ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG att
 void LogWalkFailure(std::string_view directory, APIRET rc)
 {
     LogFormatted("DosFindFirst/Next Return Code %lu for directory %s\n", static_cast<unsigned long>(rc),
-                 std::string(Trimmed(directory)).c_str());
+                 std::string(TrimBlanks(directory)).c_str());
 }
 
 // =======================================================================================

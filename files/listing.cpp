@@ -1,0 +1,43 @@
+// Pieces shared by the directory passes; see listing.h.
+#include "files/listing.h"
+
+#include "app/diagnostics.h"
+#include "commands/wildcard.h"
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
+{
+    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {
+        if (WildcardMatch(name, pattern->text))
+            return true;
+    }
+    return false;
+}
+
+void AppendFileEntry(ItemList* list, Item* item)
+{
+    if (item == nullptr) {
+        CheckReturnCode("FILES", __LINE__, "FileItemCreate", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
+        RaiseInternalError();
+        return;
+    }
+    ItemListAppend(list, item);
+}
+
+void MarkFirstEntry(ItemList* list)
+{
+    Item* first = list->first;
+    if (first == nullptr)
+        return;
+    if (!(first->flags & ITEM_CURSOR))
+        first->flags |= ITEM_CURSOR | ITEM_REPAINT;
+    if (!(first->flags & ITEM_MARKED))
+        first->flags |= ITEM_MARKED | ITEM_REPAINT;
+}

@@ -1,0 +1,26 @@
+// Small pieces shared by the directory passes of the scan, the tree walks and the counts:
+// the search attributes of a directories-only pass, the trimming of directory texts, the
+// pattern-list test, and how an entry joins a listing and how a listing starts selected.
+#pragma once
+
+#include "items/item.h"
+#include "platform/os2def.h"
+
+#include <string>
+#include <string_view>
+
+// Search attributes of a directories-only pass: without and with hidden and system entries.
+constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
+constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
+
+// The text without blanks at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+// Whether the name matches one of the list's patterns, tried in list order (WildcardMatch).
+bool MatchesAnyPattern(const ItemList* patterns, const std::string& name);
+
+// Appends a made entry; an entry that could not be made is reported as an internal error.
+void AppendFileEntry(ItemList* list, Item* item);
+
+// The first entry gets the cursor and the mark, each flagged for repaint when it is new.
+void MarkFirstEntry(ItemList* list);
