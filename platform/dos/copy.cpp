@@ -489,23 +489,6 @@ void RemoveTemporaryTree(const std::string& path) {
     ::rmdir(path.c_str());
 }
 
-// True when target's parent directory is directory itself or lies inside it.
-bool LiesInside(const std::string& target, const struct stat& directory) {
-    char resolved[PATH_MAX];
-    if (::realpath(dos::HostParentOf(target).c_str(), resolved) == nullptr) {
-        return false;
-    }
-    for (std::string path = resolved;; path = dos::HostParentOf(path)) {
-        struct stat status;
-        if (::stat(path.c_str(), &status) == 0 && dos::SameEntry(status, directory)) {
-            return true;
-        }
-        if (path == "/" || path == ".") {
-            return false;
-        }
-    }
-}
-
 APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, const std::string& target,
                         const dos::CopyOptions& options);
 APIRET CopyDirectoryInto(const std::string& source, const std::string& target, const dos::CopyOptions& options);
@@ -621,7 +604,7 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
         if (errno != ENOENT) {
             return PathCode(errno);
         }
-        if (LiesInside(target, status)) {
+        if (dos::HostLiesInside(target, status)) {
             return ERROR_ACCESS_DENIED;
         }
         APIRET rc = CopyDirectoryNew(source, status, target, options);
@@ -639,7 +622,7 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
     if (!S_ISDIR(existing.st_mode) || options.existing != dos::Existing::Replace) {
         return ERROR_ACCESS_DENIED;
     }
-    if (LiesInside(dos::HostJoin(target, "x"), status)) {
+    if (dos::HostLiesInside(dos::HostJoin(target, "x"), status)) {
         return ERROR_ACCESS_DENIED;
     }
     return CopyDirectoryInto(source, target, options);

@@ -28,4 +28,8 @@ inline bool SameEntry(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when the directory holding target is the given directory or lies inside it, however
+// the two are named (links and other mounts of the same directory included).
+bool HostLiesInside(const std::string& target, const struct stat& directory);
+
 }  // namespace dos

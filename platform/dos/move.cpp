@@ -38,23 +38,6 @@ std::string GivenName(const std::string& path) {
     return path.substr(begin, end - begin);
 }
 
-// True when the directory of target is directory itself or lies inside it.
-bool LiesInside(const std::string& target, const struct stat& directory) {
-    char resolved[PATH_MAX];
-    if (::realpath(dos::HostParentOf(target).c_str(), resolved) == nullptr) {
-        return false;
-    }
-    for (std::string path = resolved;; path = dos::HostParentOf(path)) {
-        struct stat status;
-        if (::stat(path.c_str(), &status) == 0 && dos::SameEntry(status, directory)) {
-            return true;
-        }
-        if (path == "/") {
-            return false;
-        }
-    }
-}
-
 int SyncDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -168,7 +151,7 @@ APIRET DosMove(const std::string& source, const std::string& target) {
     } else if (errno != ENOENT) {
         return PathCode(errno);
     }
-    if (directory && LiesInside(to.hostPath, status)) {
+    if (directory && dos::HostLiesInside(to.hostPath, status)) {
         return ERROR_ACCESS_DENIED;  // a directory cannot move into itself
     }
 
