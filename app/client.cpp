@@ -14,7 +14,7 @@
 #include "app/scroll.h"
 #include "app/shared.h"
 #include "app/state.h"
-#include "app/winpos.h"
+#include "config/winpos.h"
 #include "config/profile.h"
 #include "dragdrop/title.h"
 #include "files/dirpath.h"

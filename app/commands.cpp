@@ -6,20 +6,24 @@
 #include "app/clipboardlines.h"
 #include "app/commandids.h"
 #include "app/displaycommands.h"
-#include "app/entercommand.h"
+#include "commands/entercommand.h"
 #include "app/layout.h"
 #include "app/maskdialog.h"
 #include "app/menustate.h"
 #include "app/messages.h"
-#include "app/quickdir.h"
+#include "config/quickdir.h"
 #include "app/selectall.h"
-#include "app/sizeinfowindow.h"
+#include "operations/sizeinfowindow.h"
 #include "app/state.h"
+#include "config/listeditors.h"
 #include "config/profile.h"
+#include "config/settingsdialogs.h"
 #include "files/scan.h"
+#include "operations/delete.h"
+#include "operations/singleitem.h"
+#include "operations/transfer.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
-#include "resources/stringids.h"
 
 namespace {
 
@@ -49,30 +53,7 @@ MenuMark MarkFor(USHORT setting)
 // ---------------------------------------------------------------------------------------
 // File pull-down.
 
-// A second transfer would share the one progress dialog with the first.
-void MoveOrCopy(USHORT copy)
-{
-    AppState& app = App();
-    if (app.transferActive) {
-        std::string title;
-        std::string text;
-        WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TITLE, title);
-        WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TEXT, text);
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 0, MB_OK | MB_MOVEABLE);
-        return;
-    }
-    app.copyChoice = copy;
-    // The destination chooser and the transfer it starts join with the copy/move engine.
-}
-
-// Connected with the single-item operations (clone and rename dialogs).
-void CloneEntry() {}
-void RenameEntry() {}
-// Connected with the delete engine.
-void DeleteEntries() {}
-// Connected with the single-item operations (the attributes dialog and its rescan).
-void ChangeAttributes() {}
-// The dialog opens without a preset text; what it runs comes with the command language.
+// The dialog opens without a preset text.
 void EnterCommand()
 {
     RunEnterCommand("");
@@ -118,10 +99,11 @@ void SortBy(USHORT order)
 // ---------------------------------------------------------------------------------------
 // Options pull-down.
 
-// Connected with the single-item operations (the new directory dialog), outside the tree view.
-void NewDirectory() {}
-// Connected with the list editors (the quick-switch dialog).
-void QuickChange() {}
+void NewDirectory()
+{
+    if (!App().treeMode)
+        CreateNewDirectory();
+}
 
 void SaveDirectory()
 {
@@ -144,15 +126,6 @@ void ToggleRememberDirectories()
 
 // ---------------------------------------------------------------------------------------
 // Profile pull-down.
-
-// Connected with the list editors (dialog 484 on the custom menu, the associations and the
-// drag/drop windows).
-void EditCustomMenu() {}
-void EditAssociations() {}
-void EditDropWindows() {}
-// Connected with the settings dialogs (temporary-files drive, preferences).
-void ChooseTemporaryDrive() {}
-void EditPreferences() {}
 
 void SaveOptions()
 {
@@ -179,17 +152,14 @@ void About()
     RunDialog(AboutDialogProc, DLG_ABOUT);
 }
 
-// Connected with the list editors, which run the customMenuList entry with this id.
-void RunCustomMenuEntry(USHORT) {}
-
 void RunCommand(HWND client, USHORT id)
 {
     switch (id) {
     case IDM_SIZE_INFORMATION: return OpenSizeInformation();
     case IDM_EXIT: return ConfirmExit(client);
     case IDM_COMMAND: return EnterCommand();
-    case IDM_ATTRIBUTES: return ChangeAttributes();
-    case IDM_DELETE: return DeleteEntries();
+    case IDM_ATTRIBUTES: return ChangeFileAttributes();
+    case IDM_DELETE: return StartDelete();
     case IDM_LIST_ATTRIBUTES: return ToggleDisplayForm(client);
     case IDM_SORT_NAME: return SortBy(SORT_BY_NAME);
     case IDM_SORT_EXTENSION: return SortBy(SORT_BY_EXTENSION);
@@ -198,12 +168,12 @@ void RunCommand(HWND client, USHORT id)
     case IDM_SORT_PATH: return SortBy(SORT_BY_PATH);
     case IDM_FILE_MASK: return FileMask();
     case IDM_SELECT_ALL: return SelectAllEntries(client);
-    case IDM_MOVE: return MoveOrCopy(0);
-    case IDM_COPY: return MoveOrCopy(1);
+    case IDM_MOVE: return CopyOrMoveCommand(TransferKind::Move);
+    case IDM_COPY: return CopyOrMoveCommand(TransferKind::Copy);
     case IDM_REFRESH: return Refresh();
     case IDM_DIR_SIZES: return ToggleDirectorySizes();
-    case IDM_CLONE: return CloneEntry();
-    case IDM_RENAME: return RenameEntry();
+    case IDM_CLONE: return CloneOrRename(NameChange::Clone);
+    case IDM_RENAME: return CloneOrRename(NameChange::Rename);
     case IDM_NEW_DIRECTORY: return NewDirectory();
     case IDM_ABOUT: return About();
     case IDM_UNSELECT_ALL: return UnselectAllEntries(client);

@@ -1,7 +1,8 @@
 // The main window's commands: WM_COMMAND from the menu bar, the accelerator table and the
 // other modules, dropped while a scan runs, otherwise routed by id to one handler each. The
-// handlers of the commands whose modules come later do nothing yet and say which module
-// connects them. Menu marks are menustate.h's; the dialogs have modules of their own.
+// operations, the command language, the list editors and the settings dialogs own their
+// commands' work in their folders; the handlers here only route to them. Menu marks are
+// menustate.h's.
 // Window thread only.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 #include "app/messages.h"
 #include "app/state.h"
-#include "app/winpos.h"
+#include "config/winpos.h"
 #include "dragdrop/title.h"
 #include "items/diskitem.h"
 #include "items/item.h"

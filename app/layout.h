@@ -2,7 +2,7 @@
 // and the entry grid below it. Owns the client's size, its regions, the scroll state of the
 // grid and the repaint flags, and serves WM_SIZE and WM_PAINT; while a scan runs the lists are
 // not laid out and the window shows the busy text instead. Scrolling the grid (WM_VSCROLL and
-// the scroll-bar updates) is app/scroll.h; the saved window position is app/winpos.h.
+// the scroll-bar updates) is app/scroll.h; the saved window position is config/winpos.h.
 #pragma once
 
 #include "platform/pmdef.h"

@@ -9,11 +9,12 @@
 #include "app/mouse.h"
 
 #include "app/layout.h"
-#include "app/openentry.h"
+#include "commands/openentry.h"
 #include "app/selection.h"
 #include "app/shared.h"
-#include "app/sizeinfowindow.h"
+#include "operations/sizeinfowindow.h"
 #include "app/state.h"
+#include "dragdrop/drag.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"
@@ -47,30 +48,6 @@ void SetPointerOnce(HPOINTER pointer)
 {
     if (pointer != 0 && WinQueryPointer(HWND_DESKTOP) != pointer)
         WinSetPointer(HWND_DESKTOP, pointer);
-}
-
-// Dragging entries out of the window (button 2 held) comes with drag and drop; until then a
-// move with button 2 held starts nothing.
-MRESULT StartDrag(HWND client)
-{
-    (void)client;
-    return MRESULT(1);
-}
-
-// The code of the drop target under the point during a configurable drag, 0 when there is
-// none; connected with drag and drop.
-ULONG DropTargetAt(HWND client, MPARAM point)
-{
-    (void)client;
-    (void)point;
-    return 0;
-}
-
-// Drops the dragged entries at the point; connected with drag and drop.
-void DropAt(HWND client, MPARAM point)
-{
-    (void)client;
-    (void)point;
 }
 
 // A configurable drag runs: the pointer says whether the point would take the drop.
@@ -194,12 +171,6 @@ MRESULT OpenDriveButton(HWND client, Item* button, MPARAM mp1, MPARAM mp2)
 }
 
 }  // namespace
-
-PointerInput& Pointer()
-{
-    static PointerInput pointer;
-    return pointer;
-}
 
 MRESULT OnMouseMove(HWND client, MPARAM mp1, MPARAM mp2)
 {

@@ -8,15 +8,7 @@
 
 #include "platform/pmdef.h"
 
-struct PointerInput {
-    SHORT skipMoves = 0;        // pointer moves still to ignore: one per button press, 30000
-                                // while the "No Objects to Drag" box is up
-    USHORT dragCount = 0;       // entries of the configurable drag in progress, 0 when none
-    ULONG wpsDragActive = 0;    // 1 while a Workplace Shell drag runs
-};
-
-// The mouse state of the main window.
-PointerInput& Pointer();
+#include "app/pointerstate.h"
 
 // The handlers; mp1 holds the pointer position (x low, y high, client coordinates). Each
 // answers what its message asks, or what the default procedure answers when it passes the

@@ -2,7 +2,7 @@
 #include "files/listing.h"
 
 #include "app/diagnostics.h"
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 
 std::string_view TrimBlanks(std::string_view text)
 {

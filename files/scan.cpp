@@ -7,7 +7,7 @@
 #include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/state.h"
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 #include "files/listing.h"
 #include "files/sort.h"
 #include "files/tree.h"

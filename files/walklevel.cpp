@@ -4,7 +4,7 @@
 #include "files/walklevel.h"
 
 #include "app/diagnostics.h"
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 #include "files/listing.h"
 
 #include <algorithm>

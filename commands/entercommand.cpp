@@ -1,5 +1,5 @@
 // The "Enter Command" dialog opened from the keyboard, with its preset text.
-#include "app/entercommand.h"
+#include "commands/entercommand.h"
 
 #include "app/shared.h"
 #include "app/state.h"

@@ -4,7 +4,7 @@
 // restored on the first size or, when it does not fit, ignored; another instance's offset;
 // the minimized case both ways; saving on 4165 and at system shutdown, the latter only
 // without another instance, and a minimized frame saving its restore place.
-#include "app/winpos.h"
+#include "config/winpos.h"
 
 #include "app/client.h"
 #include "app/cmdline.h"

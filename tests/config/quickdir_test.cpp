@@ -1,7 +1,7 @@
 // Pushing onto the quick-change list: one entry per directory, newest first, upper case with
 // a backslash, at most twenty; and command 400's box.
 #include "app/commandids.h"
-#include "app/quickdir.h"
+#include "config/quickdir.h"
 #include "tests/app/command_fixture.h"
 
 namespace {

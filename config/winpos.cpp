@@ -1,6 +1,6 @@
 // Saving and restoring the main window's position (WINDOWPOS). The stored record is the
 // 16-bit build's, so both programs share one saved place.
-#include "app/winpos.h"
+#include "config/winpos.h"
 
 #include "app/state.h"
 #include "dragdrop/title.h"

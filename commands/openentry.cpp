@@ -1,8 +1,8 @@
 // Opening an entry of the directory window and the argument of a second window.
-#include "app/openentry.h"
+#include "commands/openentry.h"
 
 #include "app/state.h"
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"

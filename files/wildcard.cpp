@@ -1,7 +1,7 @@
 // Module TOOLS: WildcardMatch on the wildcard edit of the control program. A name matches a
 // pattern when editing the name with the pattern (meta level 1) gives the name back, which is
 // the meaning the copy and rename commands of the old system gave to "*" and "?".
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 
 #include "app/diagnostics.h"
 #include "platform/doscalls.h"

@@ -1,6 +1,6 @@
 // WildcardMatch: the cases the masks and associations rely on, as a table, and the refusal of
 // a text too long to be a name.
-#include "commands/wildcard.h"
+#include "files/wildcard.h"
 
 #include "tests/support/tempdrives.h"
 

@@ -1,5 +1,5 @@
 // Pushing onto the quick-change list, and the two commands that use it without its dialog.
-#include "app/quickdir.h"
+#include "config/quickdir.h"
 
 #include "app/state.h"
 #include "files/scan.h"

@@ -1,7 +1,7 @@
 // The Size Information window as command 257 opens it: modeless, owned by the main frame,
 // opened once however often the command comes, forgotten and announced closed after OK.
 #include "app/commandids.h"
-#include "app/sizeinfowindow.h"
+#include "operations/sizeinfowindow.h"
 #include "tests/app/command_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Opening entries: which association a file name gets, and the one-word argument of a second
 // window on a directory entry or a drive button.
-#include "app/openentry.h"
+#include "commands/openentry.h"
 
 #include "app/state.h"
 #include "items/diskitem.h"

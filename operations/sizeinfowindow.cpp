@@ -1,5 +1,5 @@
 // Opening, notifying and closing the Size Information window.
-#include "app/sizeinfowindow.h"
+#include "operations/sizeinfowindow.h"
 
 #include "app/commandids.h"
 #include "app/messages.h"

@@ -1,0 +1,15 @@
+// The operations on one marked entry at a time: clone and rename (330, 331), a new directory
+// (348) and the attributes of the marked entries (265). Window thread only.
+#pragma once
+
+// Whether the new-name dialog clones (copies) or renames the marked entries.
+enum class NameChange { Clone, Rename };
+
+// Commands 330 (Clone) and 331 (Rename).
+void CloneOrRename(NameChange change);
+
+// Command 348, outside the tree view.
+void CreateNewDirectory();
+
+// Command 265.
+void ChangeFileAttributes();
