@@ -16,9 +16,14 @@ struct ResourceScript {
     const char* text = "";  // the templates, NUL-terminated
 };
 
+// A picture of the program by resource id: XPM text (its header line, its colours, its rows),
+// or null when the program has no picture of that id.
+using PictureLookup = const char* const* (*)(ULONG id);
+
 struct ResourceSet {
     std::vector<ResourceScript> scripts;           // dialog, menu and accelerator templates
     const char* (*stringText)(ULONG id) = nullptr;  // the string table: a text, or null
+    PictureLookup pictures = nullptr;              // the bitmaps and icons, or null for none
 };
 
 // Registers the program's resources (module 0), replacing any registered before. Every

@@ -3,6 +3,7 @@
 #include "resources/resourceset.h"
 
 #include "resources/embedded.h"
+#include "resources/pictures.h"
 #include "resources/stringtable.h"
 
 const ResourceSet& OstrelResources() {
@@ -10,6 +11,7 @@ const ResourceSet& OstrelResources() {
         ResourceSet set;
         set.scripts.assign(kEmbeddedScripts, kEmbeddedScripts + kEmbeddedScriptCount);
         set.stringText = &StringTableText;
+        set.pictures = &ProgramPicture;
         return set;
     }();
     return resources;

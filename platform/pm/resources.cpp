@@ -2,6 +2,7 @@
 // module 0, read once into records, and WinLoadString over the string table. Building
 // dialogs and menus from the records is dialogs.cpp's and menus.cpp's business.
 #include "platform/pm/dlgcore.h"
+#include "platform/pm/resbitmaps.h"
 #include "platform/pmres.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@ struct Registry {
     std::mutex lock;
     ResourceTables tables;                         // module 0's templates
     const char* (*stringText)(ULONG id) = nullptr;  // module 0's string table
+    PictureLookup pictures = nullptr;              // module 0's bitmaps and icons
 };
 
 Registry& TheRegistry() {
@@ -57,6 +59,12 @@ const char* FindString(HMODULE module, ULONG id) {
     return registry.stringText ? registry.stringText(id) : nullptr;
 }
 
+PictureLookup RegisteredPictures() {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    return registry.pictures;
+}
+
 }  // namespace pm
 
 // ---------------------------------------------------------------------------------------
@@ -75,6 +83,7 @@ BOOL WinRegisterResources(const ResourceSet& resources, std::string* error) {
     std::lock_guard<std::mutex> hold(registry.lock);
     registry.tables = std::move(tables);
     registry.stringText = resources.stringText;
+    registry.pictures = resources.pictures;
     // Frames made from now on find their menus and accelerator tables here.
     pm::InstallMenuHooks();
     return TRUE;

@@ -6,6 +6,8 @@
 #include "items/drives.h"
 #include "items/fontmetrics.h"
 #include "items/icons.h"
+#include "platform/pmres.h"
+#include "resources/resourceset.h"
 #include "tests/support/pmcanvas.h"
 #include "tests/support/tempdrives.h"
 
@@ -22,6 +24,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(drives.Ok());
+        // The drive pictures come with the program's registered resources.
+        ASSERT_TRUE(WinRegisterResources(OstrelResources()));
         if (bitmapPS == 0)
             LoadDriveBitmaps();
         saved_[0] = lineHeight;

@@ -2,6 +2,8 @@
 // are drawn: plainly over the window colour, and through a mask (ROP_SRCAND, then the image
 // with ROP_SRCINVERT) so the row's background stays around the picture.
 #include "platform/pm/resbitmaps.h"
+#include "platform/pmres.h"
+#include "resources/resourceset.h"
 #include "tests/support/pmcanvas.h"
 
 #include <QImage>
@@ -11,6 +13,12 @@
 using pmtest::Canvas;
 
 namespace {
+
+// The pictures are the program's: they come with its registered resources.
+class DriveBitmaps : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(WinRegisterResources(OstrelResources())); }
+};
 
 // The drawing of a picture as stored: transparent outside the picture.
 QImage Drawing(ULONG id) {
@@ -37,7 +45,7 @@ struct BitmapSpace {
     }
 };
 
-TEST(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
+TEST_F(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
     struct Case {
         const char* name;
         ULONG image;
@@ -89,7 +97,7 @@ TEST(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
     }
 }
 
-TEST(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture) {
+TEST_F(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture) {
     for (ULONG id : {552u, 553u}) {
         Canvas row(40, 20);
         const RECTL all{0, 0, 40, 20};
@@ -111,7 +119,7 @@ TEST(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture) {
     }
 }
 
-TEST(DriveBitmaps, LoadingAndSelecting) {
+TEST_F(DriveBitmaps, LoadingAndSelecting) {
     BitmapSpace space;
     for (ULONG id = 552; id <= 557; ++id) {
         const HBITMAP bitmap = GpiLoadBitmap(space.hps, 0, id, 32, 16);
