@@ -1,6 +1,7 @@
 // The About dialog: the date, the profile path and the program's width written in when it
 // opens, centred over the main window.
 #include "app/aboutdialog.h"
+#include "app/program.h"
 
 #include "app/commandids.h"
 #include "app/shared.h"
@@ -13,11 +14,11 @@ namespace {
 
 MRESULT InitAboutDialog(HWND dialog)
 {
-    WinSetDlgItemText(dialog, ID_ABOUT_DATE, kBuildDate);
+    WinSetDlgItemText(dialog, ID_ABOUT_DATE, Program().buildDate);
     WinSetDlgItemText(dialog, ID_ABOUT_PROFILE, App().profilePath);
     std::string product;
     WinQueryDlgItemText(dialog, ID_ABOUT_PRODUCT, product);
-    WinSetDlgItemText(dialog, ID_ABOUT_PRODUCT, product + " : 32-bit");
+    WinSetDlgItemText(dialog, ID_ABOUT_PRODUCT, product + Program().widthText);
     CentreDialog(dialog);
     return 0;
 }

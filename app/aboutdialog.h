@@ -4,9 +4,6 @@
 
 #include "platform/pmdef.h"
 
-// The build date the dialog shows.
-inline constexpr const char* kBuildDate = "May 30 1993";
-
 // OK, Esc and the window's close box end the dialog with ID_ABOUT_OK; other commands are
 // ignored.
 MRESULT AboutDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -2,6 +2,7 @@
 // is finished inside window creation, before the window is first shown; window creation also
 // reads the profile (app/client.cpp).
 #include "app/startup.h"
+#include "app/program.h"
 
 #include "app/client.h"
 #include "app/cmdline.h"
@@ -52,11 +53,11 @@ bool StartWindowSystem(PFNWP clientProcedure)
 {
     AppState& app = App();
     std::string error;
-    if (!WinRegisterResources(OstrelResources(), &error)) {
+    if (!WinRegisterResources(Program().resources(), &error)) {
         LogLine("Cannot register the program's resources: " + error);
         return false;
     }
-    RegisterHelpTables(HelpTableSet::Ostrel32);
+    RegisterHelpTables(Program().helpTables);
     FileItemRegisterKind();
     DriveKindRegister();
     app.anchorBlock = WinInitialize(0);
@@ -108,7 +109,7 @@ void CreateHelpInstance()
     init.idActionBar = 0;
     init.pszHelpWindowTitle = "Help for Ostrel/PM";
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = "OSTREL32.HLP";
+    init.pszHelpLibraryName = Program().helpLibrary;
     app.helpInstance = WinCreateHelpInstance(app.anchorBlock, &init);
     if (app.helpInstance == 0 || init.ulReturnCode != 0)
         ShowHelpFileBox();

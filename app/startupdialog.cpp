@@ -1,5 +1,6 @@
 // The start-up dialog's procedure: its initialisation and the three status texts.
 #include "app/startupdialog.h"
+#include "app/program.h"
 
 #include "app/messages.h"
 #include "app/state.h"
@@ -23,7 +24,7 @@ void CentreOnScreen(HWND dialog)
 
 MRESULT InitStartupDialog(HWND dialog)
 {
-    WinSetDlgItemText(dialog, ID_STARTUP_DATE, kBuildDate);
+    WinSetDlgItemText(dialog, ID_STARTUP_DATE, Program().buildDate);
     WinSetDlgItemText(dialog, ID_STARTUP_STATUS, "");
     CentreOnScreen(dialog);
     return 0;

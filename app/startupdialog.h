@@ -10,9 +10,6 @@ constexpr ULONG DLG_STARTUP = 600;
 constexpr ULONG ID_STARTUP_DATE = 606;    // the build date line
 constexpr ULONG ID_STARTUP_STATUS = 607;  // the status line
 
-// The date the dialog and the About box show.
-inline constexpr const char* kBuildDate = "May 30 1993";
-
 MRESULT StartupDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Loads the dialog, owner and parent the desktop; 0 when it cannot be made.
