@@ -5,6 +5,7 @@
 #include "files/scan.h"
 
 #include "app/diagnostics.h"
+#include "app/messagenames.h"
 #include "app/messages.h"
 #include "app/state.h"
 #include "files/wildcard.h"
@@ -313,13 +314,13 @@ void FileScan(void*)
     for (;;) {
         const ULONG code = TakeRequest();
         if (scanNotify)
-            WinPostMsg(app.clientWindow, UM_SCAN_STARTED, 0, 0);
+            PostOrLog(app.clientWindow, UM_SCAN_STARTED, 0, 0);
         EnterCurrentPath();
         Serve(code);
         ResetSelection(app.fileList);
         FinishRequest();
         if (scanNotify)
-            WinPostMsg(app.clientWindow, UM_SCAN_FINISHED, 0, 0);
+            PostOrLog(app.clientWindow, UM_SCAN_FINISHED, 0, 0);
         scanNotify = 1;
         if (app.sizeInfoDialog != 0)
             WinPostMsg(app.sizeInfoDialog, UM_SIZE_INFO_REFRESH, 0, 0);

@@ -3,6 +3,7 @@
 // the assertion stop, the internal error reaching the main window from another thread, and
 // the program ending when there is no window to reach.
 #include "app/diagnostics.h"
+#include "app/messagenames.h"
 #include "app/messages.h"
 #include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
@@ -127,6 +128,14 @@ TEST_F(DiagnosticsTest, ReportsWithoutAProfilePathLeaveItEmpty)
     std::vector<std::string> entries = LogEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1], "Ostrel/PM Initialization File: ");
+}
+
+TEST_F(DiagnosticsTest, AFailedPostIsLoggedByTheMessagesName)
+{
+    // No window has this handle.
+    const HWND gone = 0x7ffffff0;
+    EXPECT_FALSE(PostOrLog(gone, UM_SCAN_FINISHED, 0, 0));
+    EXPECT_EQ(LogEntries(), std::vector<std::string>{"Cannot post UM_SCAN_FINISHED to window 0x7ffffff0"});
 }
 
 TEST_F(DiagnosticsTest, EntriesAccumulateAcrossWrites)

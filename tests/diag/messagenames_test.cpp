@@ -1,0 +1,30 @@
+// The message-name table of the debug log: the window system's and the program's own messages
+// by name, an unknown number by its value.
+#include "app/messagenames.h"
+
+#include "app/messages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageNames, KnownAndUnknownNumbers)
+{
+    const struct {
+        ULONG msg;
+        const char* name;
+    } cases[] = {
+        {0x0020, "WM_COMMAND"},
+        {0x007A, "WM_CHAR"},
+        {476, "UM_SIZE_INFO_REFRESH"},
+        {768, "DD_QUERY_INSTANCE"},
+        {4161, "UM_SCAN_FINISHED"},
+        {4193, "UM_DIRECTORY_BOX"},
+        {4099, "message 4099"},
+        {0, "WM_NULL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageName(c.msg), c.name) << c.msg;
+}
+
+}  // namespace
