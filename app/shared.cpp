@@ -27,20 +27,39 @@ void TakeKeySnapshot()
     app.button2Down = IsDown(VK_BUTTON2);
 }
 
+namespace {
+
+// The screen's extent in pels. A window rectangle ends before its right and top edges.
+SIZEL ScreenSize()
+{
+    RECTL desktop;
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    return SIZEL{desktop.xRight - desktop.xLeft, desktop.yTop - desktop.yBottom};
+}
+
+}  // namespace
+
 void CentreDialog(HWND dialog)
 {
     SWP main;
     SWP own;
-    RECTL desktop;
     WinQueryWindowPos(App().frameWindow, &main);
     WinQueryWindowPos(dialog, &own);
-    WinQueryWindowRect(HWND_DESKTOP, &desktop);
-    // The screen's extent counts the desktop rectangle's last pel as well.
-    const LONG screenWidth = desktop.xRight - desktop.xLeft + 1;
-    const LONG screenHeight = desktop.yTop - desktop.yBottom + 1;
+    const SIZEL screen = ScreenSize();
+    const LONG screenWidth = screen.cx;
+    const LONG screenHeight = screen.cy;
     LONG x = main.x + main.cx / 2 - own.cx / 2;
     LONG y = main.y + main.cy / 2 - own.cy / 2;
     x = std::max<LONG>(0, std::min<LONG>(x, screenWidth - own.cx));
     y = std::max<LONG>(0, std::min<LONG>(y, screenHeight - own.cy));
     WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_SHOW | SWP_ZORDER);
+}
+
+void CentreOnScreen(HWND dialog)
+{
+    SWP own;
+    WinQueryWindowPos(dialog, &own);
+    const SIZEL screen = ScreenSize();
+    WinSetWindowPos(dialog, HWND_TOP, screen.cx / 2 - own.cx / 2, screen.cy / 2 - own.cy / 2, 0, 0,
+                    SWP_MOVE | SWP_SHOW);
 }

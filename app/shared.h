@@ -1,5 +1,5 @@
-// Two small operations every window of the program shares: taking a snapshot of the keys
-// and mouse buttons held down, and centring a dialog over the main window. (Installing a
+// The small operations every window of the program shares: taking a snapshot of the keys
+// and mouse buttons held down, and centring a dialog over the main window or the screen. (Installing a
 // file mask, the third shared operation, is files/filemask.h.) Window thread only.
 #pragma once
 
@@ -12,3 +12,7 @@ void TakeKeySnapshot();
 // Places the dialog's centre on the main frame's centre, kept inside the screen, and brings
 // it to the top, shown. Its size stays.
 void CentreDialog(HWND dialog);
+
+// Places the dialog's centre on the screen's centre, shown, for the windows that open before
+// the main window exists. Its size stays.
+void CentreOnScreen(HWND dialog);

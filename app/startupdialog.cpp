@@ -1,31 +1,20 @@
 // The start-up dialog's procedure: its initialisation and the three status texts.
 #include "app/startupdialog.h"
-#include "app/program.h"
 
 #include "app/messages.h"
+#include "app/program.h"
+#include "app/shared.h"
 #include "app/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
 namespace {
 
-// Centred on the screen: the main window, which other dialogs centre over, does not exist yet.
-void CentreOnScreen(HWND dialog)
-{
-    SWP own;
-    RECTL desktop;
-    WinQueryWindowPos(dialog, &own);
-    WinQueryWindowRect(HWND_DESKTOP, &desktop);
-    const LONG screenWidth = desktop.xRight - desktop.xLeft + 1;
-    const LONG screenHeight = desktop.yTop - desktop.yBottom + 1;
-    WinSetWindowPos(dialog, HWND_TOP, screenWidth / 2 - own.cx / 2, screenHeight / 2 - own.cy / 2, 0, 0,
-                    SWP_MOVE | SWP_SHOW);
-}
-
 MRESULT InitStartupDialog(HWND dialog)
 {
     WinSetDlgItemText(dialog, ID_STARTUP_DATE, Program().buildDate);
     WinSetDlgItemText(dialog, ID_STARTUP_STATUS, "");
+    // The main window, which other dialogs centre over, does not exist yet.
     CentreOnScreen(dialog);
     return 0;
 }

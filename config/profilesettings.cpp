@@ -6,6 +6,7 @@
 #include "config/profile.h"
 
 #include "app/messages.h"
+#include "app/shared.h"
 #include "app/state.h"
 #include "files/filemask.h"
 #include "items/item.h"
@@ -131,15 +132,8 @@ MRESULT InstallDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg != WM_INITDLG)
         return WinDefDlgProc(dialog, msg, mp1, mp2);
     WinSetDlgItemText(dialog, ID_INSTALL_PATH, App().profilePath);
-    // Centred on the screen: there is no main window to centre over yet.
-    SWP own;
-    RECTL desktop;
-    WinQueryWindowPos(dialog, &own);
-    WinQueryWindowRect(HWND_DESKTOP, &desktop);
-    const LONG screenWidth = desktop.xRight - desktop.xLeft + 1;
-    const LONG screenHeight = desktop.yTop - desktop.yBottom + 1;
-    WinSetWindowPos(dialog, HWND_TOP, screenWidth / 2 - own.cx / 2, screenHeight / 2 - own.cy / 2, 0, 0,
-                    SWP_MOVE | SWP_SHOW);
+    // There is no main window to centre over yet.
+    CentreOnScreen(dialog);
     return 0;
 }
 

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 struct CentreCase {
     const char* name;
-    LONG x, y, cx, cy;  // the main frame; the dialog's expected place is computed from them
+    LONG x, y, cx, cy;          // the main frame
+    LONG expectedX, expectedY;  // where the dialog (390 by 136 pels) goes
 };
 
+// The offscreen screen is 800 by 800 pels; its desktop rectangle ends before pel 800.
 TEST(CentreDialog, OverTheMainWindowInsideTheScreen)
 {
     ASSERT_TRUE(WinRegisterResources(OstrelResources()));
@@ -30,33 +30,27 @@ TEST(CentreDialog, OverTheMainWindowInsideTheScreen)
     ASSERT_NE(dialog, 0u);
     RECTL desktop;
     WinQueryWindowRect(HWND_DESKTOP, &desktop);
-    const LONG screenCx = desktop.xRight + 1;
-    const LONG screenCy = desktop.yTop + 1;
+    ASSERT_EQ(desktop.xRight - desktop.xLeft, 800);
+    ASSERT_EQ(desktop.yTop - desktop.yBottom, 800);
     SWP size;
     WinQueryWindowPos(dialog, &size);
+    ASSERT_EQ(size.cx, 390);
+    ASSERT_EQ(size.cy, 136);
 
     const CentreCase cases[] = {
-        {"in the middle", 200, 150, 600, 400},
-        {"near the right and top edges", screenCx - 100, screenCy - 80, 300, 200},
-        {"beyond the left and bottom edges", -400, -300, 300, 200},
+        {"in the middle", 200, 150, 600, 400, 305, 282},
+        {"near the right and top edges", 700, 720, 300, 200, 410, 664},
+        {"beyond the left and bottom edges", -400, -300, 300, 200, 0, 0},
     };
     for (const CentreCase& c : cases) {
         ASSERT_TRUE(WinSetWindowPos(app.frameWindow, HWND_TOP, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE));
-        SWP main;
-        WinQueryWindowPos(app.frameWindow, &main);
         CentreDialog(dialog);
         SWP placed;
         WinQueryWindowPos(dialog, &placed);
-        LONG x = main.x + main.cx / 2 - size.cx / 2;
-        LONG y = main.y + main.cy / 2 - size.cy / 2;
-        x = std::max<LONG>(0, std::min<LONG>(x, screenCx - size.cx));
-        y = std::max<LONG>(0, std::min<LONG>(y, screenCy - size.cy));
-        EXPECT_EQ(placed.x, x) << c.name;
-        EXPECT_EQ(placed.y, y) << c.name;
-        EXPECT_EQ(placed.cx, size.cx) << c.name << ": the size stays";
+        EXPECT_EQ(placed.x, c.expectedX) << c.name;
+        EXPECT_EQ(placed.y, c.expectedY) << c.name;
+        EXPECT_EQ(placed.cx, 390) << c.name << ": the size stays";
         EXPECT_TRUE(WinIsWindowVisible(dialog)) << c.name;
-        EXPECT_GE(placed.x, 0) << c.name;
-        EXPECT_LE(placed.x + placed.cx, screenCx) << c.name;
     }
     WinDestroyWindow(dialog);
     WinDestroyWindow(app.frameWindow);

@@ -180,15 +180,23 @@ TEST_F(ItemListTest, LayoutGivesAtLeastOneColumn)
     EXPECT_EQ(list->rows, 3);
 }
 
-// The old rule, 0.99 + N / C, is N / C rounded up while there are fewer than 100 columns.
+// The rows are the count divided by the columns, rounded up, also at 100 columns and more.
 TEST_F(ItemListTest, RowsAreTheCountDividedByColumnsRoundedUp)
 {
-    for (LONG columns = 1; columns < 100; ++columns) {
-        for (int count = 0; count <= 250; ++count) {
-            LONG old = static_cast<LONG>(0.99L + static_cast<float>(count) / static_cast<float>(columns));
-            LONG expected = (count + columns - 1) / columns;
-            ASSERT_EQ(old, expected) << count << " in " << columns;
-        }
+    const struct {
+        int count;
+        LONG columns;
+        LONG rows;
+    } cases[] = {
+        {1, 1, 1}, {7, 1, 7}, {6, 3, 2}, {7, 3, 3}, {9, 4, 3},
+        {250, 99, 3}, {100, 100, 1}, {101, 100, 2}, {199, 200, 1}, {401, 200, 3},
+    };
+    for (const auto& c : cases) {
+        ItemListFree(&list);
+        list = ItemListCreate();
+        list->kind = kGridKind;
+        Grid(c.count, c.columns);
+        EXPECT_EQ(list->rows, c.rows) << c.count << " in " << c.columns;
     }
 }
 
