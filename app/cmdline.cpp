@@ -2,6 +2,7 @@
 // program's directory, then the start argument's drive, mask and directory.
 #include "app/cmdline.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "files/filemask.h"
@@ -16,14 +17,6 @@ constexpr std::size_t kLongestProgramPath = QSV_MAX_PATH_VALUE;
 bool NamesProgramFile(const std::string& word, std::string& fullPath)
 {
     return DosQueryProgramFile(word, fullPath) == NO_ERROR;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A letter A to Z that the default drive can be set to, a colon, a backslash. The drive is
@@ -109,7 +102,7 @@ void ApplyStartArgument(std::string argument)
         return;
     if (!StartsWithDriveRoot(argument))
         return;
-    argument = TrimBlanks(argument);
+    argument = std::string(TrimBlanks(argument));
     if (argument.empty())
         return;
     TakeMask(argument);

@@ -2,6 +2,7 @@
 // installing what was typed.
 #include "app/maskdialog.h"
 
+#include "app/blanks.h"
 #include "app/commandids.h"
 #include "app/shared.h"
 #include "app/state.h"
@@ -20,14 +21,6 @@ bool IsSeparator(char c)
     return c == ' ' || c == ',' || c == ';';
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 MRESULT InitMaskDialog(HWND dialog)
 {
     const AppState& app = App();
@@ -43,7 +36,7 @@ MRESULT AcceptMask(HWND dialog)
 {
     char typed[MASK_ENTRY_LIMIT + 1] = {};
     WinQueryDlgItemText(dialog, ID_MASK_ENTRY, sizeof typed, typed);
-    InstallFileMask(CollapseMaskSeparators(TrimBlanks(typed)));
+    InstallFileMask(CollapseMaskSeparators(std::string(TrimBlanks(typed))));
     const bool all = WinQueryButtonCheckstate(dialog, ID_MASK_SYSTEM_HIDDEN) != 0;
     App().searchAttributes = all ? kAttributesAll : kAttributesNormal;
     WinDismissDlg(dialog, 1);

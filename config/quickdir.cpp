@@ -1,6 +1,7 @@
 // Pushing onto the quick-change list, and the two commands that use it without its dialog.
 #include "config/quickdir.h"
 
+#include "app/blanks.h"
 #include "app/state.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
@@ -11,14 +12,6 @@
 #include <cctype>
 
 namespace {
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string WithBackslash(std::string path)
 {
@@ -42,9 +35,9 @@ std::string MostRecentOtherDirectory()
     const AppState& app = App();
     if (app.quickDirList == nullptr)
         return {};
-    const std::string current = TrimBlanks(app.currentPath);
+    const std::string current(TrimBlanks(app.currentPath));
     for (const Item* item = app.quickDirList->first; item != nullptr; item = item->next) {
-        const std::string entry = TrimBlanks(ItemName(item));
+        const std::string entry(TrimBlanks(ItemName(item)));
         if (entry != current)
             return WithBackslash(entry);
     }
@@ -58,7 +51,7 @@ void PushQuickDir(const std::string& directory)
     AppState& app = App();
     if (app.quickDirList == nullptr)
         app.quickDirList = ItemListCreate();
-    std::string text = TrimBlanks(directory);
+    std::string text(TrimBlanks(directory));
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     text = WithBackslash(text);

@@ -4,14 +4,6 @@
 #include "app/diagnostics.h"
 #include "files/wildcard.h"
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
 {
     for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next) {

@@ -3,6 +3,7 @@
 // pattern-list test, and how an entry joins a listing and how a listing starts selected.
 #pragma once
 
+#include "app/blanks.h"
 #include "items/item.h"
 #include "platform/os2def.h"
 
@@ -13,8 +14,6 @@
 constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
 constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
 
-// The text without blanks at either end.
-std::string_view TrimBlanks(std::string_view text);
 
 // Whether the name matches one of the list's patterns, tried in list order (WildcardMatch).
 bool MatchesAnyPattern(const ItemList* patterns, const std::string& name);

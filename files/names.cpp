@@ -3,6 +3,7 @@
 // delete and launch threads may use these at the same time.
 #include "files/names.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "platform/doscalls.h"
 
@@ -119,9 +120,7 @@ const char* QuoteFileName(std::string_view name)
         buffer.clear();
         return buffer.c_str();
     }
-    std::size_t start = name.find_first_not_of(' ');
-    std::size_t end = name.find_last_not_of(' ');
-    std::string_view trimmed = start == std::string_view::npos ? std::string_view{} : name.substr(start, end - start + 1);
+    const std::string_view trimmed = TrimBlanks(name);
     std::size_t dots = 0;
     bool special = false;
     for (std::size_t i = 0; i < trimmed.size(); ++i) {

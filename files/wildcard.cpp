@@ -3,6 +3,7 @@
 // the meaning the copy and rename commands of the old system gave to "*" and "?".
 #include "files/wildcard.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "platform/doscalls.h"
 
@@ -16,11 +17,7 @@ constexpr std::size_t kLongestText = QSV_MAX_PATH_VALUE;
 
 std::string TrimmedUpper(const std::string& text)
 {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    std::size_t last = text.find_last_not_of(' ');
-    std::string result = text.substr(first, last - first + 1);
+    std::string result(TrimBlanks(text));
     for (char& c : result)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;

@@ -3,6 +3,7 @@
 // currentdir.h. Only the platform's drive calls are used, never the host's working directory.
 #include "items/currentdir.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "items/fileitem.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr const char* kLocateTitle = "Cannot Locate Current Directory";
 constexpr const char* kChangeTitleFormat = "Cannot Change to Directory %s";
-
-std::string Trimmed(std::string_view text)
-{
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos)
-        return {};
-    std::size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(start, end - start + 1));
-}
 
 char UpperLetter(char letter)
 {
@@ -149,7 +141,7 @@ void LocateCurrentDirectory()
         ShowErrorCodeBox(kLocateTitle, static_cast<LONG>(rc));
         std::exit(0);
     }
-    std::string path = Trimmed(std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + directory);
+    std::string path = std::string(TrimBlanks(std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + directory));
     if (path.size() >= 4)
         path += '\\';
     App().currentPath = path;

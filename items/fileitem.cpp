@@ -5,6 +5,7 @@
 // and sorting them are the directory scan's and the sort's.
 #include "items/fileitem.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "items/entryblocks.h"
@@ -35,15 +36,6 @@ void ReportFailure(int line, const char* operation, APIRET rc)
 {
     CheckReturnCode(kModule, line, operation, rc, NO_ERROR);
     RaiseInternalError();
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string_view::npos)
-        return {};
-    std::size_t end = text.find_last_not_of(' ');
-    return text.substr(start, end - start + 1);
 }
 
 // ItemPlainName's rule on a display name: blanks trimmed at both ends, and every blank that is
