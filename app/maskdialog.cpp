@@ -54,17 +54,6 @@ MRESULT MaskCommand(HWND dialog, USHORT id)
     }
 }
 
-// Esc going down cancels; every other key is the default procedure's.
-MRESULT MaskKey(HWND dialog, MPARAM mp1, MPARAM mp2)
-{
-    const USHORT flags = SHORT1FROMMP(mp1);
-    if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_ESC) {
-        WinDismissDlg(dialog, ID_MASK_CANCEL);
-        return 1;
-    }
-    return WinDefDlgProc(dialog, WM_CHAR, mp1, mp2);
-}
-
 }  // namespace
 
 std::string CollapseMaskSeparators(std::string_view text)
@@ -89,7 +78,7 @@ MRESULT MaskDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     switch (msg) {
     case WM_INITDLG: return InitMaskDialog(dialog);
     case WM_COMMAND: return MaskCommand(dialog, SHORT1FROMMP(mp1));
-    case WM_CHAR: return MaskKey(dialog, mp1, mp2);
+    case WM_CHAR: return AnswerEscape(dialog, mp1, mp2, ID_MASK_CANCEL);
     default: return WinDefDlgProc(dialog, msg, mp1, mp2);
     }
 }

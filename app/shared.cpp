@@ -2,6 +2,7 @@
 #include "app/shared.h"
 
 #include "app/state.h"
+#include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
 #include <algorithm>
@@ -62,4 +63,18 @@ void CentreOnScreen(HWND dialog)
     const SIZEL screen = ScreenSize();
     WinSetWindowPos(dialog, HWND_TOP, screen.cx / 2 - own.cx / 2, screen.cy / 2 - own.cy / 2, 0, 0,
                     SWP_MOVE | SWP_SHOW);
+}
+
+bool IsEscapeDown(MPARAM mp1, MPARAM mp2)
+{
+    const USHORT flags = SHORT1FROMMP(mp1);
+    return (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_ESC;
+}
+
+MRESULT AnswerEscape(HWND dialog, MPARAM mp1, MPARAM mp2, USHORT command)
+{
+    if (!IsEscapeDown(mp1, mp2))
+        return WinDefDlgProc(dialog, WM_CHAR, mp1, mp2);
+    WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    return MRESULT(1);
 }

@@ -13,6 +13,14 @@ void TakeKeySnapshot();
 // it to the top, shown. Its size stays.
 void CentreDialog(HWND dialog);
 
+// Whether a WM_CHAR is the Esc key going down.
+bool IsEscapeDown(MPARAM mp1, MPARAM mp2);
+
+// WM_CHAR of a dialog that Esc ends: Esc going down sends the dialog WM_COMMAND `command`, as
+// pressing that button would, and answers 1; every other key goes to the default dialog
+// procedure.
+MRESULT AnswerEscape(HWND dialog, MPARAM mp1, MPARAM mp2, USHORT command);
+
 // Places the dialog's centre on the screen's centre, shown, for the windows that open before
 // the main window exists. Its size stays.
 void CentreOnScreen(HWND dialog);
