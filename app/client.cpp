@@ -14,6 +14,7 @@
 #include "app/scroll.h"
 #include "app/shared.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "config/winpos.h"
 #include "config/profile.h"
 #include "dragdrop/title.h"
@@ -73,7 +74,7 @@ MRESULT CreateClient(HWND hwnd)
     // program ends with exit code 99.
     if (FileScanStart() != NO_ERROR)
         return 1;
-    DirectoryBoxesStart();
+    WorkerBoxesStart();
     const std::string commandLineMask = app.fileMask;
     LocateProfile(hwnd);
     LoadPreferences();

@@ -68,10 +68,7 @@ static_assert(UM_STARTUP_DRIVES == 4178);
 // ---------------------------------------------------------------------------------------
 // Messages private to a module's own object window.
 
-// The directory scan's report window (files/scan.cpp): show the error box described by the
-// record in mp1 (the window takes it over). Lets the scan thread tell the user about a
-// directory it cannot read, since boxes belong to the window thread.
-constexpr ULONG UM_SCAN_REPORT = WM_USER + 0x60;  // 4192
-// The directory removal's box window (files/dirpath.cpp), sent by a worker thread: show the
-// box described by the record in mp1 (the sender keeps it) and answer when it has closed.
-constexpr ULONG UM_DIRECTORY_BOX = WM_USER + 0x61;  // 4193
+// The workers' box window (app/workerboxes.h): show the box of the request in mp1. Sent by a
+// worker that waits for the answer (mp2 0, the sender keeps the request) or posted by one
+// that goes on (mp2 1, the window takes the request over).
+constexpr ULONG UM_WORKER_BOX = WM_USER + 0x60;  // 4192

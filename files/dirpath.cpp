@@ -5,8 +5,8 @@
 #include "files/dirpath.h"
 
 #include "app/diagnostics.h"
-#include "app/messages.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "files/names.h"
 #include "items/currentdir.h"
 #include "items/fileitem.h"
@@ -33,51 +33,17 @@ constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
 // ---------------------------------------------------------------------------------------
 // Boxes from any thread.
 
-constexpr const char* kBoxClass = "OstrelDirectoryBox";
-
-HWND boxWindow = 0;   // object window on the window thread, 0 until DirectoryBoxesStart
-TID windowThread = 0; // the thread that made it
-
-// One box: what UM_DIRECTORY_BOX carries.
-struct DirectoryBox {
-    std::string text;  // the box's text
-    ULONG answer;      // MBID_* once shown
-};
-
-TID CurrentThread()
-{
-    TIB* tib = nullptr;
-    PIB* pib = nullptr;
-    DosGetInfoBlocks(&tib, &pib);
-    return tib != nullptr ? tib->tib_ordinal : 0;
-}
-
 ULONG ShowDeleteBox(const std::string& text)
 {
     const HWND owner = App().frameWindow != 0 ? App().frameWindow : HWND_DESKTOP;
     return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteTitle, 0, MB_OK | MB_WARNING);
 }
 
-MRESULT BoxWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg == UM_DIRECTORY_BOX) {
-        DirectoryBox* box = PVOIDFROMMP<DirectoryBox>(mp1);
-        box->answer = ShowDeleteBox(box->text);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// On the window thread the box comes at once; from a worker it is sent to the window thread.
+// On the window thread the box comes at once; from a worker the worker waits for it there.
 // False when it could not be shown at all.
 bool ShowDeleteFailure(const std::string& text)
 {
-    DirectoryBox box{text, MBID_ERROR};
-    if (boxWindow != 0 && CurrentThread() != windowThread)
-        WinSendMsg(boxWindow, UM_DIRECTORY_BOX, MPFROMP(&box), 0);
-    else
-        box.answer = ShowDeleteBox(text);
-    return box.answer != MBID_ERROR;
+    return ShowBoxOnWindowThread([&text] { return ShowDeleteBox(text); }, BoxWait::ForAnswer) != MBID_ERROR;
 }
 
 std::string Formatted(const char* format, const std::string& path, APIRET rc = 0)
@@ -224,15 +190,3 @@ LONG DeleteEmptyDirectory(const std::string& path)
     return static_cast<LONG>(rc);
 }
 
-// =======================================================================================
-// DirectoryBoxesStart
-
-void DirectoryBoxesStart()
-{
-    windowThread = CurrentThread();
-    if (boxWindow != 0 || App().anchorBlock == 0)
-        return;
-    if (!WinRegisterClass(App().anchorBlock, kBoxClass, BoxWindowProc, 0, 0))
-        return;
-    boxWindow = WinCreateWindow(HWND_OBJECT, kBoxClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-}

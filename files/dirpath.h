@@ -33,7 +33,3 @@ int MakeDirectoryPath(const std::string& path);
 // the worker waits.
 LONG DeleteEmptyDirectory(const std::string& path);
 
-// Makes the object window through which a worker's DeleteEmptyDirectory has its boxes shown.
-// Window thread, once, after the anchor block exists (at start-up, beside FileScanStart).
-// Without it a box asked for on another thread is only written to the debug log.
-void DirectoryBoxesStart();

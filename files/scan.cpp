@@ -7,6 +7,7 @@
 #include "app/diagnostics.h"
 #include "app/messagenames.h"
 #include "app/messages.h"
+#include "app/workerboxes.h"
 #include "app/state.h"
 #include "files/wildcard.h"
 #include "files/listing.h"
@@ -39,48 +40,6 @@ constexpr ULONG kScanMutexWait = 180000;
 // ---------------------------------------------------------------------------------------
 // Boxes from the scan thread.
 
-constexpr const char* kReportClass = "OstrelScanReport";
-
-HWND reportWindow = 0;    // object window on the window thread that shows the scan's boxes
-TID windowThread = 0;     // the thread that owns the windows, 0 before FileScanStart
-
-// One box to show: what UM_SCAN_REPORT carries.
-struct ScanReport {
-    std::string caption;  // the box's title
-    APIRET rc;            // the code shown under it
-};
-
-TID CurrentThread()
-{
-    TIB* tib = nullptr;
-    PIB* pib = nullptr;
-    DosGetInfoBlocks(&tib, &pib);
-    return tib != nullptr ? tib->tib_ordinal : 0;
-}
-
-MRESULT ReportWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (msg == UM_SCAN_REPORT) {
-        ScanReport* report = PVOIDFROMMP<ScanReport>(mp1);
-        ShowErrorCodeBox(report->caption, static_cast<LONG>(report->rc));
-        delete report;
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// Made on the window thread; without a window system (a tool, a test without one) the boxes
-// are only logged.
-void CreateReportWindow()
-{
-    windowThread = CurrentThread();
-    if (reportWindow != 0 || App().anchorBlock == 0)
-        return;
-    if (!WinRegisterClass(App().anchorBlock, kReportClass, ReportWindowProc, 0, 0))
-        return;
-    reportWindow = WinCreateWindow(HWND_OBJECT, kReportClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
-}
-
 // "Cannot Change to Directory %s" with the directory's path after the drive, less its
 // trailing backslash, and the code. On the window thread the box comes at once; from the scan
 // thread it is posted, so a scan never waits for the user (nor for a window thread that is
@@ -93,15 +52,10 @@ void ReportCannotChange(const std::string& path, APIRET rc)
     std::string caption = "Cannot Change to Directory " + shown;
     // Before the scan has started, the caller's thread is tried: the box refuses any thread
     // but the window thread.
-    if (windowThread == 0 || CurrentThread() == windowThread) {
-        if (ShowErrorCodeBox(caption, static_cast<LONG>(rc)) != MBID_ERROR)
-            return;
-    } else {
-        auto* report = new ScanReport{caption, rc};
-        if (reportWindow != 0 && WinPostMsg(reportWindow, UM_SCAN_REPORT, MPFROMP(report), 0))
-            return;
-        delete report;
-    }
+    const ULONG answer = ShowBoxOnWindowThread(
+        [caption, rc] { return ShowErrorCodeBox(caption, static_cast<LONG>(rc)); }, BoxWait::NoWait);
+    if (answer != MBID_ERROR)
+        return;
     LogFormatted("%s: Error Code = %u\n", caption.c_str(), static_cast<unsigned>(rc));
 }
 
@@ -283,7 +237,7 @@ APIRET FileScanStart()
 {
     AppState& app = App();
     LocateCurrentDirectory();
-    CreateReportWindow();
+    WorkerBoxesStart();
     scanRequest = SCAN_DIRECTORY;
     ULONG posts = 0;
     DosResetEventSem(app.scanStarted, &posts);

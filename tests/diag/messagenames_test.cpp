@@ -19,7 +19,7 @@ TEST(MessageNames, KnownAndUnknownNumbers)
         {476, "UM_SIZE_INFO_REFRESH"},
         {768, "DD_QUERY_INSTANCE"},
         {4161, "UM_SCAN_FINISHED"},
-        {4193, "UM_DIRECTORY_BOX"},
+        {4192, "UM_WORKER_BOX"},
         {4099, "message 4099"},
         {0, "WM_NULL"},
     };

@@ -5,6 +5,8 @@
 // asked for on a worker thread), and the way back after a removal on another drive.
 #include "files/dirpath.h"
 
+#include "app/workerboxes.h"
+
 #include "app/state.h"
 #include "files/filemask.h"
 #include "items/currentdir.h"
@@ -217,7 +219,7 @@ TEST_F(DirPathTest, WorkersBoxIsShownByTheWindowThread)
         app.anchorBlock = WinInitialize(0);
         app.messageQueue = WinCreateMsgQueue(app.anchorBlock, 0);
     }
-    DirectoryBoxesStart();
+    WorkerBoxesStart();
     ASSERT_TRUE(WriteFile(drives.Host('D', "FULL/KEEP.DOC"), "x"));
     AutomationStart();
     std::atomic<bool> done{false};
