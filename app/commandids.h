@@ -40,6 +40,9 @@ constexpr USHORT IDM_SORT_EXTENSION = 283;
 constexpr USHORT IDM_SORT_DATE = 284;
 constexpr USHORT IDM_SORT_SIZE = 393;
 constexpr USHORT IDM_SORT_PATH = 429;  // only in the tree view, added and removed at run time
+// The sort items by sort order (SORT_NAME ... SORT_PATH of files/sort.h), the one table the
+// check marks follow.
+constexpr USHORT kSortMenuItems[] = {IDM_SORT_NAME, IDM_SORT_EXTENSION, IDM_SORT_DATE, IDM_SORT_SIZE, IDM_SORT_PATH};
 
 // Options.
 constexpr USHORT IDM_NEW_DIRECTORY = 348;

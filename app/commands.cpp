@@ -19,6 +19,7 @@
 #include "config/profile.h"
 #include "config/settingsdialogs.h"
 #include "files/scan.h"
+#include "files/sort.h"
 #include "operations/delete.h"
 #include "operations/singleitem.h"
 #include "operations/transfer.h"
@@ -26,13 +27,6 @@
 #include "platform/pmshl.h"
 
 namespace {
-
-// Sort orders, as the state stores them.
-constexpr USHORT SORT_BY_NAME = 0;
-constexpr USHORT SORT_BY_EXTENSION = 1;
-constexpr USHORT SORT_BY_DATE = 2;
-constexpr USHORT SORT_BY_SIZE = 3;
-constexpr USHORT SORT_BY_PATH = 4;
 
 // Modal dialogs run with the desktop as parent and the main frame as owner.
 ULONG RunDialog(PFNWP procedure, ULONG dialogId)
@@ -161,11 +155,11 @@ void RunCommand(HWND client, USHORT id)
     case IDM_ATTRIBUTES: return ChangeFileAttributes();
     case IDM_DELETE: return StartDelete();
     case IDM_LIST_ATTRIBUTES: return ToggleDisplayForm(client);
-    case IDM_SORT_NAME: return SortBy(SORT_BY_NAME);
-    case IDM_SORT_EXTENSION: return SortBy(SORT_BY_EXTENSION);
-    case IDM_SORT_DATE: return SortBy(SORT_BY_DATE);
-    case IDM_SORT_SIZE: return SortBy(SORT_BY_SIZE);
-    case IDM_SORT_PATH: return SortBy(SORT_BY_PATH);
+    case IDM_SORT_NAME: return SortBy(SORT_NAME);
+    case IDM_SORT_EXTENSION: return SortBy(SORT_EXTENSION);
+    case IDM_SORT_DATE: return SortBy(SORT_DATE);
+    case IDM_SORT_SIZE: return SortBy(SORT_SIZE);
+    case IDM_SORT_PATH: return SortBy(SORT_PATH);
     case IDM_FILE_MASK: return FileMask();
     case IDM_SELECT_ALL: return SelectAllEntries(client);
     case IDM_MOVE: return CopyOrMoveCommand(TransferKind::Move);

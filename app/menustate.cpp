@@ -13,9 +13,6 @@ namespace {
 
 constexpr const char* kSortByPathText = "Sort by ~Path";
 
-// The sort items by order: 0 name, 1 extension, 2 date, 3 size, 4 path.
-constexpr USHORT kSortItems[] = {IDM_SORT_NAME, IDM_SORT_EXTENSION, IDM_SORT_DATE, IDM_SORT_SIZE, IDM_SORT_PATH};
-
 HWND MainMenu()
 {
     return WinWindowFromID(App().frameWindow, FID_MENU);
@@ -79,7 +76,7 @@ int MenuItemDisabled(USHORT id)
 void SetSortOrder(USHORT order)
 {
     AppState& app = App();
-    if (order >= std::size(kSortItems))
+    if (order >= std::size(kSortMenuItems))
         ASSERT_FAILED();
     MarkMenuItem(IDM_SORT_NAME, MenuMark::Clear);
     MarkMenuItem(IDM_SORT_DATE, MenuMark::Clear);
@@ -88,7 +85,7 @@ void SetSortOrder(USHORT order)
     if (app.treeMode)
         MarkMenuItem(IDM_SORT_PATH, MenuMark::Clear);
     app.sortOrder = order;
-    MarkMenuItem(kSortItems[order], MenuMark::Checked);
+    MarkMenuItem(kSortMenuItems[order], MenuMark::Checked);
 }
 
 void ShowViewMenu(ListingView view)

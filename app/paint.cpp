@@ -6,6 +6,7 @@
 
 #include "app/menustate.h"
 #include "app/state.h"
+#include "files/sort.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr ULONG kScanMutexWait = 180000;
-constexpr USHORT kSortByName = 0;
-constexpr USHORT kSortByPath = 4;
 
 // The lists are locked for the whole paint, in the program's lock order (scanMutex, then the
 // drive row, then the file list), so the scan thread cannot rebuild one while it is drawn.
@@ -233,8 +232,8 @@ void PaintWindow(HPS hps, const RECTL& update)
 void LeavePathOrder()
 {
     AppState& app = App();
-    if (app.treeMode == 0 && app.sortOrder == kSortByPath)
-        SetSortOrder(kSortByName);
+    if (app.treeMode == 0 && app.sortOrder == SORT_PATH)
+        SetSortOrder(SORT_NAME);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // profilefont.cpp's; the store calls profilestore.cpp's; where the profile is, profilelocate.cpp's.
 #include "config/profile.h"
 
+#include "app/commandids.h"
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "files/filemask.h"
+#include "files/sort.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -17,16 +19,6 @@
 
 namespace {
 
-// Commands and menu items of the main window this module touches.
-constexpr USHORT IDM_SORT_NAME = 282;
-constexpr USHORT IDM_SORT_EXTENSION = 283;
-constexpr USHORT IDM_SORT_DATE = 284;
-constexpr USHORT IDM_SORT_SIZE = 393;
-constexpr USHORT IDM_SORT_PATH = 429;
-constexpr USHORT IDM_REMEMBER_DIRECTORIES = 498;
-
-constexpr USHORT kSortItems[] = {IDM_SORT_NAME, IDM_SORT_EXTENSION, IDM_SORT_DATE, IDM_SORT_SIZE, IDM_SORT_PATH};
-constexpr USHORT kSortByExtension = 1;  // the sort order a value out of range falls back to
 
 // The default lists of a new profile. A drop on a terminal window whose title begins "xterm"
 // copies the dropped files into the home directory, never over a file already there.
@@ -68,9 +60,9 @@ void MarkSortOrder(HWND client)
     HWND menu = MainMenu(client);
     if (menu == 0)
         return;
-    for (USHORT order = 0; order < std::size(kSortItems); ++order) {
+    for (USHORT order = 0; order < std::size(kSortMenuItems); ++order) {
         const USHORT checked = order == App().sortOrder ? MIA_CHECKED : 0;
-        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kSortItems[order], TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
+        WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kSortMenuItems[order], TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
     }
 }
 
@@ -80,7 +72,7 @@ void LoadSortOrder(HWND client)
     if (!QueryNumber(KEY_SORT, order))
         return;
     // A sort order this program does not have would index past its sort routines.
-    App().sortOrder = order < std::size(kSortItems) ? order : kSortByExtension;
+    App().sortOrder = order < std::size(kSortMenuItems) ? order : SORT_EXTENSION;
     MarkSortOrder(client);
 }
 

@@ -10,13 +10,12 @@
 
 namespace {
 
-constexpr USHORT kSortItems[] = {IDM_SORT_NAME, IDM_SORT_EXTENSION, IDM_SORT_DATE, IDM_SORT_SIZE, IDM_SORT_PATH};
 
 // The sort items carrying a check mark, in the order above.
 std::vector<USHORT> CheckedSortItems()
 {
     std::vector<USHORT> checked;
-    for (USHORT id : kSortItems) {
+    for (USHORT id : kSortMenuItems) {
         if (MenuItemChecked(id))
             checked.push_back(id);
     }
@@ -61,7 +60,7 @@ TEST_F(CommandsTest, SortOrdersCheckExactlyTheirItem)
         EXPECT_TRUE(Run(c.command)) << c.name << ": a re-sort is asked for";
         EXPECT_EQ(scanRequest.load(), SCAN_RESORT) << c.name;
         EXPECT_EQ(App().sortOrder, c.order) << c.name;
-        EXPECT_EQ(CheckedSortItems(), std::vector<USHORT>{kSortItems[c.order]}) << c.name;
+        EXPECT_EQ(CheckedSortItems(), std::vector<USHORT>{kSortMenuItems[c.order]}) << c.name;
     }
 }
 
