@@ -1,10 +1,11 @@
-// The command ids of the main window's menu bar and accelerator table (resource 280), the
-// help panels the client answers with, and the ids of the dialogs the commands open with
-// their controls. One table, grouped as the menu groups them; the menu and accelerator
-// templates in resources/menus/main.mnu carry the same numbers.
+// The command ids of the main window's menu bar and accelerator table (resource 280) and the
+// help panels the client answers with. One table, grouped as the menu groups them; the menu
+// and accelerator templates in resources/menus/main.mnu carry the same numbers. The dialogs'
+// ids come with it from resources/dialogids.h.
 #pragma once
 
 #include "platform/os2def.h"
+#include "resources/dialogids.h"
 
 // ---------------------------------------------------------------------------------------
 // Menu bar and pull-downs.
@@ -77,26 +78,4 @@ constexpr USHORT IDM_CUSTOM_FIRST = 800;
 
 constexpr USHORT PANEL_KEYS_HELP = 1005;
 
-// ---------------------------------------------------------------------------------------
-// Dialogs the commands open, with their controls.
-
-// Directory Mask.
-constexpr ULONG DLG_MASK = 300;
-constexpr USHORT ID_MASK_ENTRY = 302;
-constexpr USHORT ID_MASK_OK = 303;
-constexpr USHORT ID_MASK_CANCEL = 304;
-constexpr USHORT ID_MASK_SET_ALL = 305;
-constexpr USHORT ID_MASK_SYSTEM_HIDDEN = 384;
-constexpr ULONG MASK_ENTRY_LIMIT = 259;
-
-// About Ostrel/PM.
-constexpr ULONG DLG_ABOUT = 357;
-constexpr USHORT ID_ABOUT_PRODUCT = 358;
-constexpr USHORT ID_ABOUT_OK = 362;
-constexpr USHORT ID_ABOUT_ICON = 400;
-constexpr USHORT ID_ABOUT_DATE = 410;
-constexpr USHORT ID_ABOUT_PROFILE = 500;
-
-// Ostrel Size Information (modeless).
-constexpr ULONG DLG_SIZE_INFORMATION = 349;
-constexpr USHORT ID_SIZE_OK = 356;
+// The dialogs and their controls are resources/dialogids.h's.

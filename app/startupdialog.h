@@ -5,10 +5,8 @@
 #pragma once
 
 #include "platform/pmdef.h"
+#include "resources/dialogids.h"
 
-constexpr ULONG DLG_STARTUP = 600;
-constexpr ULONG ID_STARTUP_DATE = 606;    // the build date line
-constexpr ULONG ID_STARTUP_STATUS = 607;  // the status line
 
 MRESULT StartupDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 

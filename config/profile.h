@@ -6,9 +6,11 @@
 // and SaveList. Everything here runs on the main window's thread.
 #pragma once
 
+#include "app/commandids.h"
 #include "platform/os2def.h"
 #include "platform/pmdef.h"
 #include "platform/pmprf.h"
+#include "resources/dialogids.h"
 
 #include <array>
 #include <string>
@@ -44,8 +46,9 @@ inline constexpr const char* KEY_REPRODEFAULT = "REPRODEFAULT";
 inline constexpr const char* KEY_DELRODEFAULT = "DELRODEFAULT";
 inline constexpr const char* KEY_DIRDELDEFAULT = "DIRDELDEFAULT";
 
-// Item tags of the lists that carry numbers: custom menu command ids and drop target codes.
-constexpr LONG TAG_BASE_FCMDLIST = 800;
+// Item tags of the lists that carry numbers: custom menu command ids (the menu's own ids, from
+// IDM_CUSTOM_FIRST on) and drop target codes.
+constexpr LONG TAG_BASE_FCMDLIST = IDM_CUSTOM_FIRST;
 constexpr LONG TAG_BASE_DROPLIST = 100;
 
 // The longest texts the settings take from the profile; a longer stored text is cut.
@@ -53,14 +56,6 @@ constexpr std::size_t MASK_TEXT_MAX = 259;      // the mask dialog's entry field
 constexpr std::size_t FONT_TEXT_MAX = 80;       // the font text the 16-bit build's dialog keeps
 constexpr std::size_t PROFILE_PATH_TEXT_MAX = 4095;  // prefix and host copy command: a path
 
-// Dialogs, controls and messages of the placement and installation dialogs.
-constexpr ULONG DLG_INI_DIRECTORY = 469;   // "Specify Directory for OSTRELPM.INI"
-constexpr ULONG ID_INI_OK = 470;
-constexpr ULONG ID_INI_CANCEL = 471;
-constexpr ULONG ID_INI_ENTRY = 472;
-constexpr ULONG INI_ENTRY_LIMIT = 260;
-constexpr ULONG DLG_INSTALL = 549;         // "Ostrel/PM Installation"
-constexpr ULONG ID_INSTALL_PATH = 551;
 
 // The window-position record WINDOWPOS holds, 18 bytes little-endian in this order; the two
 // handles are stored as they come and never used on reading.

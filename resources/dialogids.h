@@ -1,0 +1,65 @@
+// The ids of the programs' dialog templates (resources/dialogs/*.dlg and the 16-bit overlay),
+// each with the ids of the controls the code reaches, grouped by dialog in id order. The
+// templates carry the same numbers; the one place the code takes them from.
+#pragma once
+
+#include "platform/os2def.h"
+
+// ---------------------------------------------------------------------------------------
+// Every dialog.
+
+constexpr ULONG DLG_MASK = 300;               // "Directory Mask"
+constexpr ULONG DLG_COMMAND = 307;            // "Enter Command"
+constexpr ULONG DLG_DESTINATION = 314;        // "Choose Destination"
+constexpr ULONG DLG_TRANSFER = 323;           // "Transferring Files" (modeless)
+constexpr ULONG DLG_NEW_FILE_NAME = 332;      // "New File Name"
+constexpr ULONG DLG_CONFIRM_DELETE = 337;     // "Confirm Delete"
+constexpr ULONG DLG_NEW_DIRECTORY = 343;      // "New Directory Name"
+constexpr ULONG DLG_SIZE_INFORMATION = 349;   // "Ostrel Size Information" (modeless)
+constexpr ULONG DLG_ABOUT = 357;              // "About Ostrel/PM"
+constexpr ULONG DLG_ATTRIBUTES = 364;         // "Change File Attributes"
+constexpr ULONG DLG_PARAMETER = 385;          // "Command Parameter Specification"
+constexpr ULONG DLG_QUICK_SWITCH = 397;       // "Quick Switch to a Previous Directory"
+constexpr ULONG DLG_SELECT_FONT = 402;        // "Select a Font" (the 16-bit program only)
+constexpr ULONG DLG_TEMPORARY_FILES = 461;    // "Placement of Temporary Files"
+constexpr ULONG DLG_INI_DIRECTORY = 469;      // "Specify Directory for OSTRELPM.INI"
+constexpr ULONG DLG_LIST_EDITOR = 484;        // the list editor of its three uses
+constexpr ULONG DLG_DELETING = 502;           // "Deleting Files" (modeless)
+constexpr ULONG DLG_DROP_TRANSFER = 509;      // "Drop Transfer"
+constexpr ULONG DLG_PREFERENCES = 523;        // "Ostrel/ PM Preferences"
+constexpr ULONG DLG_INSTALL = 549;            // "Ostrel/PM Installation" (modeless)
+constexpr ULONG DLG_STARTUP = 600;            // "Ostrel/PM Initialization" (modeless)
+
+// ---------------------------------------------------------------------------------------
+// Their controls.
+
+// Directory Mask (300).
+constexpr USHORT ID_MASK_ENTRY = 302;
+constexpr USHORT ID_MASK_OK = 303;
+constexpr USHORT ID_MASK_CANCEL = 304;
+constexpr USHORT ID_MASK_SET_ALL = 305;
+constexpr USHORT ID_MASK_SYSTEM_HIDDEN = 384;
+constexpr ULONG MASK_ENTRY_LIMIT = 259;
+
+// Ostrel Size Information (349).
+constexpr USHORT ID_SIZE_OK = 356;
+
+// About Ostrel/PM (357).
+constexpr USHORT ID_ABOUT_PRODUCT = 358;
+constexpr USHORT ID_ABOUT_OK = 362;
+constexpr USHORT ID_ABOUT_ICON = 400;
+constexpr USHORT ID_ABOUT_DATE = 410;
+constexpr USHORT ID_ABOUT_PROFILE = 500;
+
+// Specify Directory for OSTRELPM.INI (469).
+constexpr ULONG ID_INI_OK = 470;
+constexpr ULONG ID_INI_CANCEL = 471;
+constexpr ULONG ID_INI_ENTRY = 472;
+constexpr ULONG INI_ENTRY_LIMIT = 260;
+
+// Ostrel/PM Installation (549).
+constexpr ULONG ID_INSTALL_PATH = 551;
+
+// Ostrel/PM Initialization (600).
+constexpr ULONG ID_STARTUP_DATE = 606;    // the build date line
+constexpr ULONG ID_STARTUP_STATUS = 607;  // the status line
