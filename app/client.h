@@ -3,9 +3,7 @@
 // notices, the internal error, the focus and the way out. Layout and painting are layout.h's.
 #pragma once
 
+#include "app/windowclasses.h"
 #include "platform/pmdef.h"
-
-// The client's class name and the text the title begins with.
-inline constexpr const char* kClientClass = "OstrelPM";
 
 MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

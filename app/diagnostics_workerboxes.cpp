@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "app/state.h"
+#include "app/windowclasses.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -11,8 +12,6 @@
 #include <memory>
 
 namespace {
-
-constexpr const char* kBoxClass = "OstrelWorkerBox";
 
 std::atomic<HWND> boxWindow{0};   // the object window, 0 until WorkerBoxesStart
 std::atomic<TID> windowThread{0};  // the thread that made it, 0 before
@@ -50,9 +49,9 @@ void WorkerBoxesStart()
     windowThread = CurrentThread();
     if (boxWindow != 0 || App().anchorBlock == 0)
         return;
-    if (!WinRegisterClass(App().anchorBlock, kBoxClass, BoxWindowProc, 0, 0))
+    if (!WinRegisterClass(App().anchorBlock, kWorkerBoxClass, BoxWindowProc, 0, 0))
         return;
-    boxWindow = WinCreateWindow(HWND_OBJECT, kBoxClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    boxWindow = WinCreateWindow(HWND_OBJECT, kWorkerBoxClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
 }
 
 bool OnWindowThread()
