@@ -161,11 +161,7 @@ void CopyRows(HPS hps, const RowBand& band, LONG rows)
 void FlagEntriesComingIntoView(ItemList* files, const RECTL& before)
 {
     const WindowLayout& layout = Layout();
-    const RECTL now = ItemListVisibleArea(files, layout.gridHeight, layout.width);
-    for (Item* item = files->first; item != nullptr; item = item->next) {
-        if (ItemIsVisible(item, now) && !ItemIsVisible(item, before))
-            item->flags |= ITEM_REPAINT;
-    }
+    ItemListFlagComingIntoView(files, before, ItemListVisibleArea(files, layout.gridHeight, layout.width));
 }
 
 // The rows the scroll commands left pending, applied by copying pixels in steps: one step for

@@ -20,6 +20,7 @@ void GiveCursor(Item* entry)
     if (entry == nullptr || (entry->flags & ITEM_CURSOR) != 0)
         return;
     entry->flags |= ITEM_CURSOR | ITEM_REPAINT;
+    ItemListNoteCursor(App().fileList, entry);
 }
 
 void MarkEntry(Item* entry)

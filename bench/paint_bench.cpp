@@ -1,11 +1,14 @@
-// Painting and pointer costs of the real main window (offscreen) on a listing of 100,000
-// entries: a full repaint, a one-row scroll (WM_VSCROLL SB_LINEDOWN and the paint that copies
-// the grid up and draws the new row), and one pointer move with button 1 held (the swipe's hit
-// test and marking), alone and with the partial repaint it asks for. Each should stay well
-// inside one frame, 16 ms.
-// The listing is D:\ of a temporary tree, filled here; OSTREL_BENCH_DIR names a ready
-// directory to show as D:\ instead (bench/make-tree.sh makes one).
-//   build/bench/paint_bench [--benchmark_filter=...]
+// Painting and pointer costs of the real main window (offscreen) on a listing of
+// OSTREL_BENCH_ENTRIES entries (100,000 when unset): a full repaint, a one-row scroll
+// (WM_VSCROLL SB_LINEDOWN and the paint that copies the grid up and draws the new row), and
+// one pointer move with button 1 held (the swipe's hit test and marking), alone and with the
+// partial repaint it asks for. Each should stay well inside one frame, 16 ms, and the pointer
+// and scroll costs should not grow with the listing (bench/paint-sizes.sh runs 10^3, 10^5 and
+// 10^6 entries in one go). The "entries" counter is the listing's real count.
+// The listing is D:\ of a temporary tree, filled here and removed at the end;
+// OSTREL_BENCH_DIR names a ready directory to show as D:\ instead (bench/make-tree.sh makes
+// one), which is left as it is.
+//   build/bench/paint_bench [--benchmark_filter=...] [--benchmark_format=csv]
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/layout.h"
@@ -32,7 +35,23 @@
 
 namespace {
 
-constexpr int kEntries = 100000;
+// The number of files made for the listing.
+int EntriesToMake()
+{
+    const char* text = std::getenv("OSTREL_BENCH_ENTRIES");
+    const int entries = text != nullptr ? std::atoi(text) : 100000;
+    return entries > 0 ? entries : 100000;
+}
+
+// The entries the window lists (D:\\ is a root: there is no parent entry).
+double ListedEntries()
+{
+    const ItemList* files = App().fileList;
+    double count = 0;
+    for (const Item* item = files->first; item != nullptr; item = item->next)
+        count += 1;
+    return count;
+}
 constexpr LONG kClientWidth = 1600;  // pels
 constexpr LONG kClientHeight = 1000;  // pels
 
@@ -43,8 +62,8 @@ void Settle()
 }
 
 // A temporary tree for drive C:, the runtime directory and the home, with D:\ holding
-// kEntries files unless `fill` is false; "" when it failed.
-std::string MakeTree(bool fill)
+// `entries` files (none when 0); "" when it failed.
+std::string MakeTree(int entries)
 {
     char base[] = "/tmp/ostrel-paint-bench-XXXXXX";
     if (mkdtemp(base) == nullptr)
@@ -54,9 +73,9 @@ std::string MakeTree(bool fill)
         if (mkdir((root + sub).c_str(), 0700) != 0)
             return "";
     }
-    for (int i = 0; fill && i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "/d/F%06d.DAT", i);
+        std::snprintf(name, sizeof name, "/d/F%07d.DAT", i);
         const int fd = open((root + name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
         if (fd < 0)
             return "";
@@ -93,6 +112,14 @@ bool StartWindow()
 
 HWND Client() { return App().clientWindow; }
 
+// Every run carries the same counters, as the CSV report requires: the entries listed and the
+// rows they fill.
+void Count(benchmark::State& state)
+{
+    state.counters["entries"] = ListedEntries();
+    state.counters["rows"] = App().fileList->rows;
+}
+
 void Paint()
 {
     WinUpdateWindow(Client());
@@ -113,28 +140,38 @@ void BM_FullRepaint(benchmark::State& state)
         WinInvalidateRect(Client(), nullptr, FALSE);
         Paint();
     }
-    state.counters["entries"] = kEntries;
+    Count(state);
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One row down by the scroll bar's line command and the paint that applies it. Near the end
-// of the listing the view goes back to the top, outside the timing.
+// One row by the scroll bar's line command and the paint that applies it: down to the end of
+// the listing, then up to its top and down again, so that every event moves the view. A
+// listing that fits the window is scrolled in a window a quarter as wide.
 void BM_OneRowScroll(benchmark::State& state)
 {
-    ScrollTo(0);
     const LONG rowsPerPage = Layout().gridHeight / lineHeight;
+    const bool narrow = App().fileList->rows - rowsPerPage < 2;
+    if (narrow)
+        SizeClientTo(kClientWidth / 4, kClientHeight);
+    ScrollTo(0);
     const LONG lastTop = App().fileList->rows - rowsPerPage;
+    if (lastTop < 2) {
+        state.SkipWithError("the listing fits in the window");
+        return;
+    }
+    USHORT command = SB_LINEDOWN;
     for (auto _ : state) {
-        if (ItemListScrolledRows(App().fileList) >= lastTop - 1) {
-            state.PauseTiming();
-            ScrollTo(0);
-            state.ResumeTiming();
-        }
-        WinSendMsg(Client(), WM_VSCROLL, MPFROMSHORT(USHORT(FID_VERTSCROLL)), MPFROM2SHORT(0, SB_LINEDOWN));
+        const LONG top = ItemListScrolledRows(App().fileList);
+        if (top >= lastTop - 1)
+            command = SB_LINEUP;
+        else if (top <= 0)
+            command = SB_LINEDOWN;
+        WinSendMsg(Client(), WM_VSCROLL, MPFROMSHORT(USHORT(FID_VERTSCROLL)), MPFROM2SHORT(0, command));
         Paint();
     }
-    state.counters["entries"] = kEntries;
-    state.counters["rows"] = App().fileList->rows;
+    if (narrow)
+        SizeClientTo(kClientWidth, kClientHeight);
+    Count(state);
 }
 BENCHMARK(BM_OneRowScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -194,7 +231,7 @@ void BM_PointerMoveButton1Held(benchmark::State& state)
     }
     swipe.Release();
     Settle();
-    state.counters["entries"] = kEntries;
+    Count(state);
 }
 BENCHMARK(BM_PointerMoveButton1Held)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -208,7 +245,7 @@ void BM_PointerMoveButton1HeldAndPaint(benchmark::State& state)
     }
     swipe.Release();
     Settle();
-    state.counters["entries"] = kEntries;
+    Count(state);
 }
 BENCHMARK(BM_PointerMoveButton1HeldAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -222,7 +259,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     const char* given = std::getenv("OSTREL_BENCH_DIR");
-    const std::string root = MakeTree(given == nullptr);
+    const std::string root = MakeTree(given == nullptr ? EntriesToMake() : 0);
     if (root.empty()) {
         std::fprintf(stderr, "could not make the listing\n");
         return 1;

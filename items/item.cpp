@@ -263,6 +263,7 @@ void ItemListClear(ItemList* list)
         item = next;
     }
     list->first = list->last = list->current = nullptr;
+    list->cursorHint = nullptr;
 }
 
 void ItemListAppend(ItemList* list, Item* item)
@@ -324,6 +325,8 @@ int ItemListUnlink(ItemList* list, Item* item)
     // would read freed memory.
     if (list->current == item)
         list->current = nullptr;
+    if (list->cursorHint == item)
+        list->cursorHint = nullptr;
     return 1;
 }
 
@@ -379,11 +382,21 @@ Item* ItemListNextMarked(ItemList* list)
 
 Item* ItemListCursorItem(const ItemList* list)
 {
+    if (list->cursorHint != nullptr && (list->cursorHint->flags & ITEM_CURSOR) != 0)
+        return list->cursorHint;
     for (Item* item = list->first; item != nullptr; item = item->next) {
-        if ((item->flags & ITEM_CURSOR) != 0)
+        if ((item->flags & ITEM_CURSOR) != 0) {
+            list->cursorHint = item;
             return item;
+        }
     }
     return nullptr;
+}
+
+void ItemListNoteCursor(ItemList* list, Item* item)
+{
+    if (list != nullptr && item != nullptr && (item->flags & ITEM_CURSOR) != 0)
+        list->cursorHint = item;
 }
 
 ULONG ItemListCount(const ItemList* list)
@@ -516,6 +529,23 @@ void ItemListPaint(ItemList* list, HPS hps, LONG areaHeight, LONG widthUnits)
     grid.offered = std::move(ranges);
 }
 
+void ItemListFlagComingIntoView(ItemList* list, const RECTL& before, const RECTL& now)
+{
+    auto flag = [&](Item* item) {
+        if (ItemIsVisible(item, now) && !ItemIsVisible(item, before))
+            item->flags |= ITEM_REPAINT;
+    };
+    if (!list->grid.fresh) {
+        for (Item* item = list->first; item != nullptr; item = item->next)
+            flag(item);
+        return;
+    }
+    for (const auto& [first, last] : CandidateRanges(list, now)) {
+        for (std::size_t position = first; position < last; ++position)
+            flag(list->grid.items[position]);
+    }
+}
+
 bool ItemListInvalidateVisible(ItemList* list, LONG areaHeight, LONG widthUnits)
 {
     if (!list->grid.fresh)
@@ -534,6 +564,20 @@ Item* ItemListHitTest(ItemList* list, HPS /*hps*/, LONG areaHeight, LONG widthUn
         return nullptr;
     RECTL area = ItemListVisibleArea(list, areaHeight, widthUnits);
     LONG listY = y + area.yBottom;
+    if (list->grid.fresh) {
+        // Only the cells around the point can hold it; the first of them in the chain's order
+        // that does is the one the walk below would find.
+        list->current = nullptr;
+        for (const auto& [first, last] : CandidateRanges(list, RECTL{x, listY, x, listY})) {
+            for (std::size_t position = first; position < last; ++position) {
+                if (ItemContains(list->grid.items[position], area, x, listY)) {
+                    list->current = list->grid.items[position];
+                    return list->current;
+                }
+            }
+        }
+        return nullptr;
+    }
     list->current = list->first;
     while (list->current != nullptr && !ItemContains(list->current, area, x, listY))
         list->current = list->current->next;

@@ -58,6 +58,9 @@ struct ItemList {
     LONG height = -1;                // rows x row height (pels)
     LONG width = -1;                 // columns x column width (pels)
     HMTX mutex = 0;                  // guards the list across threads
+    // The item last found or given the cursor: tried first, and trusted only while it still
+    // carries ITEM_CURSOR. Cleared when it leaves the list.
+    mutable Item* cursorHint = nullptr;
     // The items by position as the last layout placed them, so that painting reaches the
     // visible cells without walking the whole chain (file lists only: they are the long
     // ones). Any change of the chain makes it stale until the next layout; a stale index is
@@ -99,7 +102,11 @@ void ItemSwap(ItemList* list, Item* a, Item* b);
 Item* ItemListSeek(ItemList* list, Item* item);
 Item* ItemListFirstMarked(ItemList* list);
 Item* ItemListNextMarked(ItemList* list);
+// The item that carries ITEM_CURSOR: the one the list last noted when it still does (one
+// test, whatever the list's length), else the first in the chain.
 Item* ItemListCursorItem(const ItemList* list);
+// Notes that `item`, an item of the list, has just been given the cursor.
+void ItemListNoteCursor(ItemList* list, Item* item);
 ULONG ItemListCount(const ItemList* list);
 void ItemListUnmarkAll(ItemList* list);
 // Marks everything but the parent entry (a name holding "..\"), which loses its mark.
@@ -107,6 +114,9 @@ void ItemListSelectAll(ItemList* list);
 // Marks a..b or b..a, whichever comes first in the list; removes no mark.
 void ItemListMarkRange(ItemList* list, Item* a, Item* b);
 void ItemListInvalidate(ItemList* list);
+// Flags ITEM_REPAINT on every item visible in `now` that was not in `before`: through the
+// position index when it is fresh, so the cost follows the area and not the list.
+void ItemListFlagComingIntoView(ItemList* list, const RECTL& before, const RECTL& now);
 // Flags for repaint the items whose cells can meet the visible area; true when it could (the
 // list is laid out and unchanged since), false when the caller must use ItemListInvalidate.
 bool ItemListInvalidateVisible(ItemList* list, LONG areaHeight, LONG widthUnits);

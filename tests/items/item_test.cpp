@@ -821,3 +821,86 @@ TEST_F(InViewPaintTest, ChangedChainOffersEveryEntry)
     ItemListLayout(list, 0, 3 * kWidth + kWidth / 2);
     EXPECT_TRUE(ItemListInvalidateVisible(list, 3 * kHeight, 3 * kWidth));
 }
+
+// The hit test and the flagging of entries that scroll into view go through the position
+// index of a laid-out file list. At every point of the window and after every scroll they
+// must give what the walk over the whole chain gives.
+namespace {
+
+// The first entry in the chain that holds the point, as the hit test's walk finds it.
+Item* ReferenceHit(ItemList* list, LONG areaHeight, LONG widthUnits, LONG x, LONG y)
+{
+    const RECTL area = ItemListVisibleArea(list, areaHeight, widthUnits);
+    for (Item* item = list->first; item != nullptr; item = item->next) {
+        if (ItemContains(item, area, x, y + area.yBottom))
+            return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(InViewPaintTest, IndexedHitTestAndScrollFlagsMatchTheWalk)
+{
+    const struct {
+        const char* name;
+        int count;
+        LONG columns;
+        bool columnOrder;
+        LONG row;  // scrolled to
+    } cases[] = {
+        {"columns at the top", 100, 3, true, 0},
+        {"columns scrolled", 100, 3, true, 7},
+        {"uneven columns scrolled", 31, 4, true, 5},
+        {"rows scrolled", 50, 3, false, 4},
+        {"short list", 5, 3, true, 0},
+    };
+    for (const auto& c : cases) {
+        ItemListFree(&list);
+        list = ItemListCreate();
+        list->kind = KIND_FILE;
+        gColumnOrder = c.columnOrder;
+        std::vector<Item*> items = Fill(c.count);
+        const LONG width = c.columns * kWidth + kWidth / 2;
+        const LONG areaHeight = 3 * kHeight + kHeight / 2;
+        ItemListLayout(list, 0, width);
+        const RECTL before = ItemListVisibleArea(list, areaHeight, width);
+        ItemListScrollToRow(list, c.row);
+        ASSERT_TRUE(list->grid.fresh) << c.name;
+        for (LONG y = -1; y <= areaHeight + 1; ++y) {
+            for (LONG x = -1; x <= width + kWidth; ++x) {
+                Item* expected = ReferenceHit(list, areaHeight, width, x, y);
+                ASSERT_EQ(ItemListHitTest(list, 0, areaHeight, width, x, y), expected)
+                    << c.name << " at " << x << "," << y;
+            }
+        }
+        for (Item* item : items)
+            item->flags &= ~ITEM_REPAINT;
+        const RECTL now = ItemListVisibleArea(list, areaHeight, width);
+        ItemListFlagComingIntoView(list, before, now);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool comes = ItemIsVisible(items[i], now) && !ItemIsVisible(items[i], before);
+            EXPECT_EQ((items[i]->flags & ITEM_REPAINT) != 0, comes) << c.name << ", entry " << i;
+        }
+    }
+}
+
+// The cursor is found in one test while the entry it was last found on keeps it, and by the
+// walk once it has moved or its entry has left the list.
+TEST_F(ItemListTest, CursorIsFoundAfterItMovesAndAfterItsEntryLeaves)
+{
+    std::vector<Item*> items = Fill(5);
+    items[3]->flags |= ITEM_CURSOR;
+    EXPECT_EQ(ItemListCursorItem(list), items[3]);
+    items[3]->flags &= ~ITEM_CURSOR;
+    items[1]->flags |= ITEM_CURSOR;
+    EXPECT_EQ(ItemListCursorItem(list), items[1]);
+    ItemListUnlink(list, items[1]);
+    ItemFree(&items[1]);
+    EXPECT_EQ(ItemListCursorItem(list), nullptr);
+    items[4]->flags |= ITEM_CURSOR;
+    ItemListNoteCursor(list, items[4]);
+    EXPECT_EQ(ItemListCursorItem(list), items[4]);
+    ItemListClear(list);
+    EXPECT_EQ(ItemListCursorItem(list), nullptr);
+}
