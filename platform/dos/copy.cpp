@@ -28,6 +28,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -175,30 +176,36 @@ pid_t WriterOf(const std::string& name) {
     return wellFormed && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
 }
 
-// The directories this process has already swept (by identity), so that a copy of many
-// files into one directory reads it once, not once per file.
+// The directories this process has already swept, so that a copy of many files into one
+// directory reads it once, not once per file. A directory is known by its device, inode and
+// birth time: a new directory may get the inode of a removed one.
+using DirectoryIdentity = std::tuple<unsigned, unsigned, unsigned long long, long long, unsigned>;
 std::mutex sweptLock;
-std::set<std::pair<dev_t, ino_t>> sweptDirectories;
+std::set<DirectoryIdentity> sweptDirectories;
 
-bool FirstVisit(const struct stat& directory) {
+// True the first time a directory is seen (and when it cannot be told).
+bool FirstVisit(const std::string& directory) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, directory.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) {
+        return true;
+    }
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    const DirectoryIdentity identity{status.stx_dev_major, status.stx_dev_minor, status.stx_ino,
+                                     born ? status.stx_btime.tv_sec : 0, born ? status.stx_btime.tv_nsec : 0};
     std::lock_guard guard(sweptLock);
-    return sweptDirectories.insert({directory.st_dev, directory.st_ino}).second;
+    return sweptDirectories.insert(identity).second;
 }
 
 // A directory this engine has just made holds no one's leftovers.
 void MarkSwept(const std::string& directory) {
-    struct stat status;
-    if (::stat(directory.c_str(), &status) == 0) {
-        FirstVisit(status);
-    }
+    FirstVisit(directory);
 }
 
 // Removes the temporaries of copies whose process is gone (killed half-way) from the
 // directory, once per directory and process. A writer that is alive, or whose liveness
 // cannot be told (another user's process), keeps its temporary.
 void SweepStaleTemporaries(const std::string& directory) {
-    struct stat status;
-    if (::stat(directory.c_str(), &status) != 0 || !FirstVisit(status)) {
+    if (!FirstVisit(directory)) {
         return;
     }
     std::vector<std::string> names;
