@@ -815,6 +815,16 @@ APIRET CopyTreeEntry(const std::string& source, const std::string& target, const
     if (::lstat(source.c_str(), &status) != 0) {
         return errno == ENOENT ? NO_ERROR : FileCode(errno);  // gone meanwhile: nothing to copy
     }
+    // A directory, or a file, mounted here (a bind mount among them) is not part of the tree.
+    if (options.mounts == dos::Mounts::Refuse && !S_ISLNK(status.st_mode)) {
+        unsigned long long id = 0;
+        if (!dos::MountIdOf(source, id)) {
+            return PathCode(errno);
+        }
+        if (id != options.mountId) {
+            return ERROR_SHARING_VIOLATION;
+        }
+    }
     if (S_ISREG(status.st_mode)) {
         return CopyRegularFile(source, O_NOFOLLOW, target, options, DirectorySync::ByCaller);
     }
@@ -825,15 +835,6 @@ APIRET CopyTreeEntry(const std::string& source, const std::string& target, const
         bool refused = false;
         const APIRET rc = CopySpecial(status, target, options, DirectorySync::ByCaller, refused);
         return refused && options.specials == dos::Specials::SkipRefused ? NO_ERROR : rc;
-    }
-    if (options.mounts == dos::Mounts::Refuse) {
-        unsigned long long id = 0;
-        if (!dos::MountIdOf(source, id)) {
-            return PathCode(errno);
-        }
-        if (id != options.mountId) {
-            return ERROR_SHARING_VIOLATION;  // another mount inside the tree
-        }
     }
     struct stat existing;
     if (::lstat(target.c_str(), &existing) != 0) {

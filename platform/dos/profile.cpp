@@ -1,13 +1,8 @@
 // The profile functions (PrfOpenProfile, PrfCloseProfile, PrfQueryProfileSize,
 // PrfQueryProfileString, PrfQueryProfileData, PrfWriteProfileString, PrfWriteProfileData):
-// the table of open profiles and the argument checks. The file format, the lock and the
-// atomic replacement are profilefile.cpp's.
-// Reads answer from the text read at open, read again whenever the file on disk has changed
-// (another program's write replaces it); every write goes through UpdateProfileFile.
-// A file is parsed once per version (inode, size, modification time) for the whole process:
-// handles opened one after another on an unchanged file share one parsed text. A write that
-// cannot get the file's lock within a few seconds fails (PMERR_INI_WRITE_FAILED); after that,
-// the same handle's next writes wait only briefly, so one stopped holder costs one wait.
+// the table of open profiles, the argument checks, and the one parse per file version that
+// every handle shares (read again when another program's write replaced the file). The format,
+// the lock and the atomic replacement are profilefile.cpp's.
 #include "platform/pmprf.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/profilefile.h"
@@ -37,11 +32,13 @@ struct OpenProfile {
     std::mutex lock;       // one call at a time on this handle
     SharedText text;       // the file as last read or written (never null)
     dos::FileStamp stamp;  // which version of the file `text` is
-    bool lockTimedOut = false;  // a write on this handle found the lock held too long
 };
 
-// After a write on a handle timed out on the lock, later writes on it wait this long.
+// A write that cannot get the file's lock (another process holds it, a stopped instance
+// perhaps) fails after dos::kProfileLockWait. For kLockMemory after that, writes to the file
+// wait only kShortLockWait, so a save of many keys waits long once, not once per key.
 constexpr std::chrono::milliseconds kShortLockWait{200};
+constexpr std::chrono::seconds kLockMemory{30};
 
 std::mutex tableLock;
 std::map<HINI, std::shared_ptr<OpenProfile>> openProfiles;
@@ -54,6 +51,22 @@ struct ParsedFile {
 };
 std::mutex parsedLock;
 std::map<std::string, ParsedFile> parsedFiles;
+std::map<std::string, std::chrono::steady_clock::time_point> lockTimeouts;  // guarded by parsedLock
+
+std::chrono::milliseconds LockWaitFor(const std::string& hostPath)
+{
+    std::lock_guard guard(parsedLock);
+    auto found = lockTimeouts.find(hostPath);
+    if (found != lockTimeouts.end() && std::chrono::steady_clock::now() - found->second < kLockMemory)
+        return kShortLockWait;
+    return dos::kProfileLockWait;
+}
+
+void RememberLockTimeout(const std::string& hostPath)
+{
+    std::lock_guard guard(parsedLock);
+    lockTimeouts[hostPath] = std::chrono::steady_clock::now();
+}
 
 void RememberParsed(const std::string& hostPath, const dos::FileStamp& stamp, const SharedText& text)
 {
@@ -140,10 +153,10 @@ APIRET Update(OpenProfile& profile, const std::function<bool(dos::ProfileText&)>
 {
     auto text = std::make_shared<dos::ProfileText>();
     dos::FileStamp stamp;
-    const auto wait = profile.lockTimedOut ? kShortLockWait : dos::kProfileLockWait;
-    APIRET rc = dos::UpdateProfileFile(profile.hostPath, change, *text, stamp, wait, profile.text.get(), profile.stamp);
+    APIRET rc = dos::UpdateProfileFile(profile.hostPath, change, *text, stamp, LockWaitFor(profile.hostPath),
+                                       profile.text.get(), profile.stamp);
     if (rc == ERROR_LOCK_VIOLATION)
-        profile.lockTimedOut = true;
+        RememberLockTimeout(profile.hostPath);
     if (rc != NO_ERROR)
         return rc;
     profile.text = std::move(text);

@@ -242,6 +242,14 @@ TEST_F(DosMoveTest, CrossingNeverDeletesThroughAMountInsideTheTree) {
     EXPECT_EQ(ReadFile(drives.Host('C', "SRC2/BOUND/KEEP.TXT")), "not part of the tree");
     EXPECT_EQ(ReadFile(drives.Host('C', "SRC2/OWN.TXT")), "own") << "the source stays whole";
     EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{}) << "no partial target is left";
+
+    // A file bound onto a file inside the tree is another mount too.
+    ASSERT_TRUE(WriteFile(drives.Host('C', "SRC3/BOUND.TXT"), "placeholder"));
+    BindMount boundFile(drives.Host('C', "ELSEWHERE/KEEP.TXT"), drives.Host('C', "SRC3/BOUND.TXT"));
+    ASSERT_TRUE(boundFile.Mounted());
+    EXPECT_EQ(DosMove("C:\\SRC3", "C:\\MNT\\SRC3"), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ReadFile(drives.Host('C', "SRC3/BOUND.TXT")), "not part of the tree");
+    EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{});
 }
 
 TEST_F(DosMoveTest, CrossingKeepsPipesDevicesSocketsAndLinks) {

@@ -334,10 +334,15 @@ TEST_F(ProfileTest, AWriteGivesUpOnALockHeldTooLong)
     EXPECT_FALSE(written);
     EXPECT_GE(waited, std::chrono::milliseconds(1000)) << "a lock held briefly is waited for";
     EXPECT_EQ(FileText(), before);
-    // The same handle's next write gives up sooner.
+    // The next writes to the file, through any handle, give up sooner: a save of many keys
+    // waits once.
+    HINI other = PrfOpenProfile(0, kProfile);
+    ASSERT_NE(other, 0u);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(PrfWriteProfileString(hini, kApp, "FONT", "x"));
+    EXPECT_FALSE(PrfWriteProfileString(other, kApp, "FONT", "x"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    PrfCloseProfile(other);
     holder.Release();
     ASSERT_TRUE(PrfWriteProfileString(hini, kApp, "MASK", "*.C"));
     char value[8] = {};
