@@ -203,7 +203,8 @@ void MarkSwept(const std::string& directory) {
 
 // Removes the temporaries of copies whose process is gone (killed half-way) from the
 // directory, once per directory and process. A writer that is alive, or whose liveness
-// cannot be told (another user's process), keeps its temporary.
+// cannot be told (another user's process), keeps its temporary; so does an entry this user
+// does not own, since someone else may have put it there under our kind of name.
 void SweepStaleTemporaries(const std::string& directory) {
     if (!FirstVisit(directory)) {
         return;
@@ -216,7 +217,11 @@ void SweepStaleTemporaries(const std::string& directory) {
         if (writer <= 0 || writer == self || ::kill(writer, 0) == 0 || errno != ESRCH) {
             continue;
         }
-        RemoveTemporaryTree(dos::HostJoin(directory, name));
+        const std::string path = dos::HostJoin(directory, name);
+        struct stat entry;
+        if (::lstat(path.c_str(), &entry) == 0 && entry.st_uid == ::geteuid()) {
+            RemoveTemporaryTree(path);
+        }
     }
 }
 

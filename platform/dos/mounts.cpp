@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <array>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -135,7 +136,10 @@ bool MountIdOf(const std::string& hostPath, unsigned long long& id) {
     if (::realpath(hostPath.c_str(), resolved) == nullptr) return false;
     const std::vector<MountRecord> mounts = ReadMounts();
     const MountRecord* mount = FindMountOf(mounts, resolved);
-    if (mount == nullptr) return false;
+    if (mount == nullptr) {
+        errno = ENOENT;
+        return false;
+    }
     id = mount->id;
     return true;
 }

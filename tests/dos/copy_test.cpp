@@ -289,11 +289,17 @@ TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy) {
     ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + liveFile), "live"));
     for (const char* other : others) ASSERT_TRUE(WriteFile(drives.Host('D', std::string("DIR/") + other), "x"));
     ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
+    // One of a dead writer's names that another user put there is not ours to remove.
+    const std::string foreign = ".ostrel-copy-" + std::to_string(gone) + "-Mn78Op";
+    ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + foreign), "foreign"));
+    const bool foreignOwned = ::lchown(drives.Host('D', "DIR/" + foreign).c_str(), ::geteuid() + 1, -1) == 0;
+    if (!foreignOwned) ::unlink(drives.Host('D', "DIR/" + foreign).c_str());
 
     ASSERT_EQ(DosCopy("C:\\A.TXT", "D:\\DIR\\A.TXT", 0), NO_ERROR);
     std::vector<std::string> names = Names(drives.Host('D', "DIR"));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected = {".hidden", ".ostrel-copy-1-short", ".ostrel-copy-x-Ab12Cd", "A.TXT", liveFile};
+    if (foreignOwned) expected.push_back(foreign);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 }
