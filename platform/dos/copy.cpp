@@ -1,15 +1,18 @@
 // DosCopy and the host copy engine behind it (also used by DosMove across host volumes).
-// Owns the copying of contents (reflink, then copy_file_range, then read/write), mode, times
-// and user extended attributes (the stored DOS attribute bits among them), and the
-// temporary-name-then-rename placement that keeps a failed copy from touching its target.
+// Owns the copying of contents (reflink, then copy_file_range, then read/write; holes kept),
+// mode, times and user extended attributes (the stored DOS attribute bits among them), pipes,
+// sockets and devices made anew, the unnamed-file-or-temporary-name placement that keeps a
+// failed copy from touching its target, and the removal of temporaries a killed copy left.
 // It does not decide which entries a user's copy takes: the copy/move worker lists them.
 #include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
+#include "platform/dos/mounts.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -17,17 +20,24 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Temporary entries are hidden ("." first) so a listing taken meanwhile does not show them.
-constexpr const char* kTemporaryPrefix = ".ostrel-";
+// Temporary entries are hidden ("." first) so a listing taken meanwhile does not show them,
+// and named ".ostrel-copy-PID-XXXXXX" so that whoever finds one a killed copy left can tell
+// what it is and whose, and the next copy into that directory can remove it.
+constexpr char kTemporaryPrefix[] = ".ostrel-copy-";
 constexpr std::size_t kChunk = std::size_t{1} << 30;       // bytes asked of one copy_file_range
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // bytes of the read/write fallback
 
@@ -66,8 +76,70 @@ APIRET PathCode(int error) {
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
+int ReadNames(const std::string& directory, std::vector<std::string>& names) {
+    DIR* stream = ::opendir(directory.c_str());
+    if (stream == nullptr) {
+        return errno;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(stream);
+    return error;
+}
 
+// Removes a tree without leaving the mount it starts on: a directory mounted inside it is
+// another file system's (or, through a bind mount, another part of this one's) and stays.
+// Directories of a tree this engine built may carry the source's read-only modes, so with
+// makeWritable each is made writable before it is emptied.
+APIRET RemoveTreeOnMount(const std::string& path, unsigned long long mountId, bool makeWritable) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+        return FileCode(errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return ::unlink(path.c_str()) == 0 ? NO_ERROR : FileCode(errno);
+    }
+    unsigned long long id = 0;
+    if (!dos::MountIdOf(path, id)) {
+        return PathCode(errno);
+    }
+    if (id != mountId) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    if (makeWritable) {
+        ::chmod(path.c_str(), 0700);
+    }
+    std::vector<std::string> names;
+    if (int error = ReadNames(path, names)) {
+        return PathCode(error);
+    }
+    APIRET first = NO_ERROR;
+    for (const std::string& name : names) {
+        // What can be removed goes; the first refusal is the answer.
+        if (APIRET rc = RemoveTreeOnMount(dos::HostJoin(path, name), mountId, makeWritable); first == NO_ERROR) {
+            first = rc;
+        }
+    }
+    if (first != NO_ERROR) {
+        return first;
+    }
+    return ::rmdir(path.c_str()) == 0 ? NO_ERROR : PathCode(errno);
+}
 
+// Removes a tree this engine built (or a temporary a killed copy left).
+void RemoveTemporaryTree(const std::string& path) {
+    unsigned long long mountId = 0;
+    if (dos::MountIdOf(dos::HostParentOf(path), mountId)) {
+        (void)RemoveTreeOnMount(path, mountId, true);
+    }
+}
 
 // Read-only in the sense of the file attributes: the owner may not write.
 bool IsReadOnly(const struct stat& status) {
@@ -85,12 +157,81 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+std::string TemporaryName() {
+    return kTemporaryPrefix + std::to_string(::getpid()) + "-" + RandomSuffix();
+}
+
+// The process id in a temporary name of ours, 0 for any other name.
+pid_t WriterOf(const std::string& name) {
+    constexpr std::size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
+    if (name.compare(0, kPrefixLength, kTemporaryPrefix) != 0) {
+        return 0;
+    }
+    long long pid = 0;
+    std::size_t at = kPrefixLength;
+    for (; at < name.size() && name[at] >= '0' && name[at] <= '9' && at - kPrefixLength < 10; ++at) {
+        pid = pid * 10 + (name[at] - '0');
+    }
+    const bool wellFormed = at > kPrefixLength && at < name.size() && name[at] == '-' && name.size() - at - 1 == 6;
+    return wellFormed && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+// The directories this process has already swept, so that a copy of many files into one
+// directory reads it once, not once per file. A directory is known by its device, inode and
+// birth time: a new directory may get the inode of a removed one.
+using DirectoryIdentity = std::tuple<unsigned, unsigned, unsigned long long, long long, unsigned>;
+std::mutex sweptLock;
+std::set<DirectoryIdentity> sweptDirectories;
+
+// True the first time a directory is seen (and when it cannot be told).
+bool FirstVisit(const std::string& directory) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, directory.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) {
+        return true;
+    }
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    const DirectoryIdentity identity{status.stx_dev_major, status.stx_dev_minor, status.stx_ino,
+                                     born ? status.stx_btime.tv_sec : 0, born ? status.stx_btime.tv_nsec : 0};
+    std::lock_guard guard(sweptLock);
+    return sweptDirectories.insert(identity).second;
+}
+
+// A directory this engine has just made holds no one's leftovers.
+void MarkSwept(const std::string& directory) {
+    FirstVisit(directory);
+}
+
+// Removes the temporaries of copies whose process is gone (killed half-way) from the
+// directory, once per directory and process. A writer that is alive, or whose liveness
+// cannot be told (another user's process), keeps its temporary; so does an entry this user
+// does not own, since someone else may have put it there under our kind of name.
+void SweepStaleTemporaries(const std::string& directory) {
+    if (!FirstVisit(directory)) {
+        return;
+    }
+    std::vector<std::string> names;
+    ReadNames(directory, names);
+    const pid_t self = ::getpid();
+    for (const std::string& name : names) {
+        const pid_t writer = WriterOf(name);
+        if (writer <= 0 || writer == self || ::kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const std::string path = dos::HostJoin(directory, name);
+        struct stat entry;
+        if (::lstat(path.c_str(), &entry) == 0 && entry.st_uid == ::geteuid()) {
+            RemoveTemporaryTree(path);
+        }
+    }
+}
+
 // Creates a fresh hidden name in directory with create(path), which returns false with
 // errno set on failure; names already taken are skipped. Returns 0 or the errno.
 template <typename Create>
 int CreateTemporary(const std::string& directory, std::string& path, Create create) {
+    SweepStaleTemporaries(directory);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = dos::HostJoin(directory, kTemporaryPrefix + RandomSuffix());
+        path = dos::HostJoin(directory, TemporaryName());
         if (create(path)) {
             return 0;
         }
@@ -119,6 +260,61 @@ int Place(const std::string& temporary, const std::string& target, bool replace)
         return EEXIST;
     }
     return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// The file a copy is written into before it takes its name: an unnamed file (O_TMPFILE),
+// so that a copy killed half-way leaves nothing behind, or, where the file system has no
+// unnamed files, a named temporary.
+struct TemporaryFile {
+    Descriptor fd;
+    std::string path;  // the named temporary, or /proc/self/fd/N of the unnamed file
+    bool unnamed = false;
+};
+
+int OpenTemporaryFile(const std::string& directory, TemporaryFile& file) {
+    SweepStaleTemporaries(directory);
+    file.fd.Reset(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (file.fd.Valid()) {
+        // The unnamed file gets its name through /proc; without /proc it could get none.
+        file.path = "/proc/self/fd/" + std::to_string(file.fd.Get());
+        struct stat status;
+        if (::stat(file.path.c_str(), &status) == 0) {
+            file.unnamed = true;
+            return 0;
+        }
+        file.fd.Reset();
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return errno;
+    }
+    return CreateTemporary(directory, file.path, [&file](const std::string& path) {
+        file.fd.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        return file.fd.Valid();
+    });
+}
+
+// Gives the finished file its name. An unnamed file is linked in, which refuses a name that
+// exists; a link cannot replace a name, so for a replacement it is linked under a temporary
+// name beside the target and renamed over it.
+int PlaceFile(const TemporaryFile& file, const std::string& target, bool replace) {
+    if (!file.unnamed) {
+        return Place(file.path, target, replace);
+    }
+    auto linkAs = [&file](const std::string& path) {
+        return ::linkat(AT_FDCWD, file.path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    if (!replace) {
+        return linkAs(target) ? 0 : errno;
+    }
+    std::string named;
+    if (int error = CreateTemporary(dos::HostParentOf(target), named, linkAs)) {
+        return error;
+    }
+    if (::rename(named.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(named.c_str());
+        return error;
+    }
+    return 0;
 }
 
 int SyncDirectory(const std::string& directory) {
@@ -162,12 +358,107 @@ int CopyByReadWrite(int in, int out) {
     }
 }
 
+// Copies length bytes from offset from of in to offset to of out (fewer when in ends first).
+int CopyRange(int in, off_t from, int out, off_t to, off_t length) {
+    bool kernelCopies = true;
+    std::vector<char> buffer;
+    while (length > 0) {
+        if (kernelCopies) {
+            const std::size_t ask = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(kChunk)));
+            const ssize_t moved = ::copy_file_range(in, &from, out, &to, ask, 0);
+            if (moved > 0) {
+                length -= moved;
+                continue;
+            }
+            if (moved == 0) {
+                return 0;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF &&
+                errno != EPERM) {
+                return errno;
+            }
+            kernelCopies = false;
+            buffer.resize(kBufferSize);
+        }
+        const ssize_t got = ::pread(in, buffer.data(), std::min<std::size_t>(buffer.size(), length), from);
+        if (got == 0) {
+            return 0;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(got - done), to + done);
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errno;
+            }
+            done += put;
+        }
+        from += got;
+        to += got;
+        length -= got;
+    }
+    return 0;
+}
+
+// A file with fewer blocks than its size holds has holes. Its data extents (SEEK_DATA,
+// SEEK_HOLE) are copied to the same places after out's current offset and the holes are left
+// unwritten, as cp --sparse=auto leaves them. Answers -1 when the file system cannot tell
+// the extents, and the caller copies the whole file.
+int CopySparse(int in, int out, off_t size) {
+    const off_t base = ::lseek(out, 0, SEEK_CUR);
+    if (base < 0) {
+        return errno;
+    }
+    off_t end = size;
+    for (off_t at = 0;;) {
+        const off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0) {
+            if (errno == ENXIO) {
+                break;  // only a hole up to the end
+            }
+            return at == 0 && (errno == EINVAL || errno == EOPNOTSUPP) ? -1 : errno;
+        }
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0) {
+            return errno;
+        }
+        if (int error = CopyRange(in, data, out, base + data, hole - data)) {
+            return error;
+        }
+        end = std::max(end, hole);
+        at = hole;
+    }
+    // The holes at the end are made by the size alone.
+    if (::ftruncate(out, base + end) != 0 || ::lseek(out, base + end, SEEK_SET) < 0) {
+        return errno;
+    }
+    return 0;
+}
+
 // Copies from the current offset of in to the current offset of out. A reflink shares the
-// blocks where the file system can (only for an empty out); copy_file_range lets the kernel
-// (or a network server) move the data; plain reads and writes are the last resort.
+// blocks where the file system can (only for an empty out); a sparse file is copied by its
+// extents; copy_file_range lets the kernel (or a network server) move the data; plain reads
+// and writes are the last resort.
 int CopyContents(int in, int out, bool outIsEmpty) {
     if (outIsEmpty && ::ioctl(out, FICLONE, in) == 0) {
         return 0;
+    }
+    struct stat status;
+    if (::fstat(in, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(in, 0, SEEK_CUR) == 0 &&
+        status.st_blocks * 512 < status.st_size) {
+        if (const int sparse = CopySparse(in, out, status.st_size); sparse >= 0) {
+            return sparse;
+        }
     }
     for (bool first = true;; first = false) {
         const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
@@ -353,32 +644,48 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
         return rc;
     }
     const bool append = state.exists && options.existing == dos::Existing::Append;
+    // A link in the target's place is written through, as cp writes through it: its file is
+    // replaced (or appended to) and the link stays. A dangling link has no file; it is replaced.
+    std::string placeAt = target;
+    if (state.exists && S_ISLNK(state.status.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved) != nullptr) {
+            placeAt = resolved;
+        }
+    }
 
-    std::string temporary;
-    Descriptor out;
-    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&out](const std::string& path) {
-        out.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        return out.Valid();
-    });
+    TemporaryFile out;
+    int error = OpenTemporaryFile(dos::HostParentOf(placeAt), out);
     if (error != 0) {
         return PathCode(error);
     }
-    error = FillFile(in.Get(), inStatus, source, target, append, out.Get(), temporary, options);
-    if (error == 0 && options.durability == dos::Durability::Synced && ::fsync(out.Get()) != 0) {
+    error = FillFile(in.Get(), inStatus, source, placeAt, append, out.fd.Get(), out.path, options);
+    if (error == 0 && options.durability == dos::Durability::Synced && ::fsync(out.fd.Get()) != 0) {
         error = errno;
     }
-    if (const int closeError = out.Close(); error == 0) {
-        error = closeError;
+    // A named file is closed first (network file systems report late write failures there);
+    // an unnamed one can be named only while it is open.
+    if (!out.unnamed) {
+        if (const int closeError = out.fd.Close(); error == 0) {
+            error = closeError;
+        }
     }
     if (error == 0) {
-        error = Place(temporary, target, state.exists);
+        error = PlaceFile(out, placeAt, state.exists);
+    }
+    if (out.unnamed) {
+        if (const int closeError = out.fd.Close(); error == 0) {
+            error = closeError;
+        }
     }
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        if (!out.unnamed) {
+            ::unlink(out.path.c_str());
+        }
         return error == EEXIST ? ERROR_ACCESS_DENIED : FileCode(error);
     }
     if (options.durability == dos::Durability::Synced && directorySync == DirectorySync::Now) {
-        if (const int syncError = SyncDirectory(dos::HostParentOf(target))) {
+        if (const int syncError = SyncDirectory(dos::HostParentOf(placeAt))) {
             return FileCode(syncError);
         }
     }
@@ -448,58 +755,80 @@ APIRET CopyLink(const std::string& source, const std::string& target, const dos:
     return NO_ERROR;
 }
 
+// A pipe, socket or device node is made anew at the target, as mv and cp -R make them: such
+// a node has no contents, only its kind, device number, owner, mode and times. refused tells
+// that the target would not take the node (rather than that its name was in the way).
+APIRET CopySpecial(const struct stat& status, const std::string& target, const dos::CopyOptions& options,
+                   DirectorySync directorySync, bool& refused) {
+    refused = false;
+    TargetState state;
+    if (::lstat(target.c_str(), &state.status) == 0) {
+        state.exists = true;
+        if (dos::SameEntry(status, state.status)) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        if (S_ISDIR(state.status.st_mode) || options.existing == dos::Existing::Refuse) {
+            return ERROR_ACCESS_DENIED;
+        }
+    } else if (errno != ENOENT) {
+        return PathCode(errno);
+    }
+    std::string temporary;
+    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&status](const std::string& path) {
+        return ::mknod(path.c_str(), (status.st_mode & S_IFMT) | 0600, status.st_rdev) == 0;
+    });
+    if (error != 0) {
+        refused = error != ENOENT && error != ENOTDIR;
+        return FileCode(error);
+    }
+    bool ownerKept = false;
+    if (options.ownership == dos::Ownership::Source) {
+        ownerKept = ::lchown(temporary.c_str(), status.st_uid, status.st_gid) == 0;
+    }
+    // chmod of a pipe or device changes the node; nothing is opened.
+    if (::chmod(temporary.c_str(), status.st_mode & (ownerKept ? 07777 : 01777)) != 0 && errno != EPERM) {
+        error = errno;
+    }
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    (void)::utimensat(AT_FDCWD, temporary.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    if (error == 0) {
+        error = Place(temporary, target, state.exists);
+    }
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return error == EEXIST ? ERROR_ACCESS_DENIED : FileCode(error);
+    }
+    if (options.durability == dos::Durability::Synced && directorySync == DirectorySync::Now) {
+        if (const int syncError = SyncDirectory(dos::HostParentOf(target))) {
+            return FileCode(syncError);
+        }
+    }
+    return NO_ERROR;
+}
+
 // ---------------------------------------------------------------------------------------
 // Directory trees
-
-int ReadNames(const std::string& directory, std::vector<std::string>& names) {
-    DIR* stream = ::opendir(directory.c_str());
-    if (stream == nullptr) {
-        return errno;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(stream)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(stream);
-    return error;
-}
-
-// Removes a tree this engine built: its directories may already carry the source's
-// read-only modes, so each is made writable before it is emptied.
-void RemoveTemporaryTree(const std::string& path) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        return;
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        ::unlink(path.c_str());
-        return;
-    }
-    ::chmod(path.c_str(), 0700);
-    std::vector<std::string> names;
-    ReadNames(path, names);
-    for (const std::string& name : names) {
-        RemoveTemporaryTree(dos::HostJoin(path, name));
-    }
-    ::rmdir(path.c_str());
-}
 
 APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, const std::string& target,
                         const dos::CopyOptions& options);
 APIRET CopyDirectoryInto(const std::string& source, const std::string& target, const dos::CopyOptions& options);
 
-// Copies one entry found inside a source directory: links as links, never followed.
-// Entries that are neither files, links nor directories (pipes, sockets, devices) have no
-// contents a copy could take and are left out.
+// Copies one entry found inside a source directory: links as links, never followed; pipes,
+// sockets and devices made anew (a copy leaves out one the target refuses, a move fails).
 APIRET CopyTreeEntry(const std::string& source, const std::string& target, const dos::CopyOptions& options) {
     struct stat status;
     if (::lstat(source.c_str(), &status) != 0) {
         return errno == ENOENT ? NO_ERROR : FileCode(errno);  // gone meanwhile: nothing to copy
+    }
+    // A directory, or a file, mounted here (a bind mount among them) is not part of the tree.
+    if (options.mounts == dos::Mounts::Refuse && !S_ISLNK(status.st_mode)) {
+        unsigned long long id = 0;
+        if (!dos::MountIdOf(source, id)) {
+            return PathCode(errno);
+        }
+        if (id != options.mountId) {
+            return ERROR_SHARING_VIOLATION;
+        }
     }
     if (S_ISREG(status.st_mode)) {
         return CopyRegularFile(source, O_NOFOLLOW, target, options, DirectorySync::ByCaller);
@@ -508,7 +837,9 @@ APIRET CopyTreeEntry(const std::string& source, const std::string& target, const
         return CopyLink(source, target, options, DirectorySync::ByCaller);
     }
     if (!S_ISDIR(status.st_mode)) {
-        return NO_ERROR;
+        bool refused = false;
+        const APIRET rc = CopySpecial(status, target, options, DirectorySync::ByCaller, refused);
+        return refused && options.specials == dos::Specials::SkipRefused ? NO_ERROR : rc;
     }
     struct stat existing;
     if (::lstat(target.c_str(), &existing) != 0) {
@@ -574,6 +905,7 @@ APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, co
     if (error != 0) {
         return PathCode(error);
     }
+    MarkSwept(temporary);
     // The new directory holds nothing to replace; its entries are synced with it.
     dos::CopyOptions inside = options;
     inside.existing = dos::Existing::Refuse;
@@ -633,8 +965,24 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
 // ---------------------------------------------------------------------------------------
 // The host copy engine
 
-APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, const CopyOptions& options) {
+APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, const CopyOptions& given) {
+    CopyOptions options = given;
+    if (options.mounts == Mounts::Refuse && !MountIdOf(source, options.mountId)) {
+        return FileCode(errno);
+    }
     struct stat status;
+    if (options.top == TopEntry::Keep) {
+        if (::lstat(source.c_str(), &status) != 0) {
+            return FileCode(errno);
+        }
+        if (S_ISLNK(status.st_mode)) {
+            return CopyLink(source, target, options, DirectorySync::Now);
+        }
+        if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
+            bool refused = false;
+            return CopySpecial(status, target, options, DirectorySync::Now, refused);
+        }
+    }
     if (::stat(source.c_str(), &status) != 0) {
         const int error = errno;
         struct stat link;
@@ -653,41 +1001,18 @@ APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, 
     return ERROR_ACCESS_DENIED;
 }
 
-namespace {
-
-// Removes a tree without leaving its file system: a volume mounted inside it is busy, and
-// emptying it would destroy what is not part of the tree.
-APIRET RemoveTreeOnDevice(const std::string& path, dev_t device) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        return FileCode(errno);
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        return ::unlink(path.c_str()) == 0 ? NO_ERROR : FileCode(errno);
-    }
-    if (status.st_dev != device) {
-        return ERROR_SHARING_VIOLATION;
-    }
-    std::vector<std::string> names;
-    if (int error = ReadNames(path, names)) {
-        return PathCode(error);
-    }
-    for (const std::string& name : names) {
-        if (APIRET rc = RemoveTreeOnDevice(dos::HostJoin(path, name), device)) {
-            return rc;
-        }
-    }
-    return ::rmdir(path.c_str()) == 0 ? NO_ERROR : PathCode(errno);
-}
-
-}  // namespace
-
+// A directory's mount is told by its mount id, not its device number: a bind mount of a
+// directory of the same file system has the same device number.
 APIRET dos::RemoveHostTree(const std::string& path) {
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
         return FileCode(errno);
     }
-    return RemoveTreeOnDevice(path, status.st_dev);
+    unsigned long long mountId = 0;
+    if (S_ISDIR(status.st_mode) && !MountIdOf(path, mountId)) {
+        return PathCode(errno);
+    }
+    return RemoveTreeOnMount(path, mountId, false);
 }
 
 // ---------------------------------------------------------------------------------------

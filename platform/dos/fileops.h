@@ -28,22 +28,47 @@ enum class Durability { Buffered, Synced };
 // Extended attributes that the target cannot take: dropped, or the copy fails.
 enum class Attributes { BestEffort, Required };
 
+// A source that is itself a symbolic link, pipe, socket or device: followed as a copy
+// follows it (a link to a file copies the file; a pipe is refused), or kept as the entry it
+// is, as a move keeps it (the link travels as a link, the node is made anew).
+enum class TopEntry { Follow, Keep };
+
+// Pipes, sockets and devices inside a tree are made anew at the target. Where the target
+// refuses one (a device without the right to make it, a file system without such nodes), a
+// copy goes on without it; a move must fail instead, since its source is deleted after.
+enum class Specials { SkipRefused, Required };
+
+// Directories on another mount inside the tree (a bind mount, a volume mounted there): a copy
+// takes their contents; a move refuses them (ERROR_SHARING_VIOLATION), since removing its
+// source would reach into what is not part of the tree.
+enum class Mounts { Enter, Refuse };
+
 struct CopyOptions {
     Existing existing = Existing::Refuse;
     Ownership ownership = Ownership::Caller;
     Durability durability = Durability::Buffered;
     Attributes attributes = Attributes::BestEffort;
+    TopEntry top = TopEntry::Follow;
+    Specials specials = Specials::SkipRefused;
+    Mounts mounts = Mounts::Enter;
+    unsigned long long mountId = 0;  // set by CopyHostEntry: the mount of the source tree
 };
 
 // Copies the host file, symbolic link or directory tree source to the host path target.
-// Files and new directories are built under a hidden temporary name beside the target and
-// renamed into place at the end, so a failed copy leaves no half-written target and an
-// existing target whole. Links inside a tree are copied as links; a top-level link to a
-// file copies the file. Refuses a copy onto the same file (ERROR_SHARING_VIOLATION) and a
-// directory into itself (ERROR_ACCESS_DENIED).
+// Files are written into an unnamed file (or, where the file system has none, a hidden
+// ".ostrel-copy-PID-XXXXXX" beside the target) and new directories are built under such a
+// hidden name; each takes its name at the end, so a failed copy leaves no half-written target
+// and an existing target whole. A named temporary left by a killed copy is removed by the
+// next copy into its directory. Holes of a sparse file stay holes. Links inside a tree are
+// copied as links; a top-level link to a file copies the file (unless options.top keeps it).
+// An existing target that is a link to a file is written through (its file is replaced or
+// appended to, the link stays), as cp does. Refuses a copy onto the same file
+// (ERROR_SHARING_VIOLATION) and a directory into itself (ERROR_ACCESS_DENIED).
 APIRET CopyHostEntry(const std::string& source, const std::string& target, const CopyOptions& options);
 
-// Removes a host file, link or whole directory tree (links are removed, never followed).
+// Removes a host file, link or whole directory tree (links are removed, never followed). It
+// never leaves the mount the tree starts on: a directory mounted inside it, even one of the
+// same file system (a bind mount), is left whole and answered with ERROR_SHARING_VIOLATION.
 APIRET RemoveHostTree(const std::string& path);
 
 }  // namespace dos

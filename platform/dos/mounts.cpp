@@ -1,8 +1,14 @@
 // Reading /proc/self/mountinfo and classifying file-system types. See mounts.h.
 #include "platform/dos/mounts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -61,6 +67,7 @@ bool ParseLine(std::string_view line, MountRecord& record) {
     auto separator = std::find(fields.begin(), fields.end(), std::string_view("-"));
     if (separator == fields.end() || separator - fields.begin() < 6 || fields.end() - separator < 3) return false;
     if (!ParseDevice(fields[2], record.major, record.minor)) return false;
+    record.id = std::strtoull(std::string(fields[0]).c_str(), nullptr, 10);
     record.root = DecodeOctalEscapes(fields[3]);
     record.mountPoint = DecodeOctalEscapes(fields[4]);
     record.mountOptions = std::string(fields[5]);
@@ -115,6 +122,26 @@ const MountRecord* FindMountOf(const std::vector<MountRecord>& mounts, const std
         if (best == nullptr || mount.mountPoint.size() >= best->mountPoint.size()) best = &mount;
     }
     return best;
+}
+
+bool MountIdOf(const std::string& hostPath, unsigned long long& id) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) != 0) return false;
+    if ((status.stx_mask & STATX_MNT_ID) != 0) {
+        id = status.stx_mnt_id;
+        return true;
+    }
+    // Kernels before 5.8: the mount table names the mount that holds the resolved path.
+    char resolved[PATH_MAX];
+    if (::realpath(hostPath.c_str(), resolved) == nullptr) return false;
+    const std::vector<MountRecord> mounts = ReadMounts();
+    const MountRecord* mount = FindMountOf(mounts, resolved);
+    if (mount == nullptr) {
+        errno = ENOENT;
+        return false;
+    }
+    id = mount->id;
+    return true;
 }
 
 bool IsNetworkFileSystem(const std::string& fsType) {

@@ -11,6 +11,7 @@ namespace dos {
 
 // One line of /proc/self/mountinfo. Paths have their octal escapes ("\040") decoded.
 struct MountRecord {
+    unsigned long long id = 0; // the mount's id (statx's stx_mnt_id names the same mount)
     std::string mountPoint;    // where the volume is mounted, "/media/u/STICK"
     std::string root;          // the directory of the file system mounted there, "/" mostly
     std::string fsType;        // "ext4", "vfat", "nfs4", "fuse.sshfs", ...
@@ -30,6 +31,11 @@ std::vector<MountRecord> ReadMounts();
 // mounts stacked on one point the last, which hides the others), or null when none does.
 // The path is taken as given: callers pass a path with its symbolic links resolved.
 const MountRecord* FindMountOf(const std::vector<MountRecord>& mounts, const std::string& hostPath);
+
+// The id of the mount that holds the entry at an absolute host path (a link itself, not
+// followed). Two directories of one file system mounted twice (a bind mount) have different
+// ids where their device numbers agree. False when the entry cannot be examined.
+bool MountIdOf(const std::string& hostPath, unsigned long long& id);
 
 // True for the file systems that reach another machine: nfs, cifs/smb, sshfs, 9p, afs, ...
 bool IsNetworkFileSystem(const std::string& fsType);

@@ -92,12 +92,18 @@ APIRET RenameCase(const std::string& from, const struct stat& source, const std:
 }
 
 // The two names lie on different host file systems: copy, make the copy durable, then
-// remove the source. A copy that fails leaves no target and the source whole.
+// remove the source. A copy that fails leaves no target and the source whole. Only what was
+// copied is removed: links travel as links, pipes, sockets and devices are made anew (one
+// the target refuses fails the move), and a mount inside the tree (a bind mount among them)
+// fails the move before anything is removed.
 APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, const std::string& to) {
     dos::CopyOptions options;
     options.existing = dos::Existing::Refuse;
     options.ownership = dos::Ownership::Source;
     options.durability = dos::Durability::Synced;  // the source goes next; the copy must last
+    options.top = dos::TopEntry::Keep;
+    options.specials = dos::Specials::Required;
+    options.mounts = dos::Mounts::Refuse;
     if (APIRET rc = dos::CopyHostEntry(from, to, options)) {
         return rc;
     }

@@ -1,13 +1,13 @@
 // The profile functions (PrfOpenProfile, PrfCloseProfile, PrfQueryProfileSize,
 // PrfQueryProfileString, PrfQueryProfileData, PrfWriteProfileString, PrfWriteProfileData):
-// the table of open profiles and the argument checks. The file format, the lock and the
-// atomic replacement are profilefile.cpp's.
-// Reads answer from the text read at open, read again whenever the file on disk has changed
-// (another program's write replaces it); every write goes through UpdateProfileFile.
+// the table of open profiles, the argument checks, and the one parse per file version that
+// every handle shares (read again when another program's write replaced the file). The format,
+// the lock and the atomic replacement are profilefile.cpp's.
 #include "platform/pmprf.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/profilefile.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +25,80 @@ __attribute__((weak)) BOOL Fail(ERRORID error);
 
 namespace {
 
+using SharedText = std::shared_ptr<const dos::ProfileText>;
+
 struct OpenProfile {
-    std::string hostPath;   // the file on the host, with a symbolic link to it resolved
-    std::mutex lock;        // one call at a time on this handle
-    dos::ProfileText text;  // the file as last read or written
-    dos::FileStamp stamp;   // which version of the file `text` is
+    std::string hostPath;  // the file on the host, with a symbolic link to it resolved
+    std::mutex lock;       // one call at a time on this handle
+    SharedText text;       // the file as last read or written (never null)
+    dos::FileStamp stamp;  // which version of the file `text` is
 };
+
+// A write that cannot get the file's lock (another process holds it, a stopped instance
+// perhaps) fails after dos::kProfileLockWait. For kLockMemory after that, writes to the file
+// wait only kShortLockWait, so a save of many keys waits long once, not once per key.
+constexpr std::chrono::milliseconds kShortLockWait{200};
+constexpr std::chrono::seconds kLockMemory{30};
 
 std::mutex tableLock;
 std::map<HINI, std::shared_ptr<OpenProfile>> openProfiles;
 HINI nextHandle = 1;
+
+// The last parsed version of each file, shared by every handle on it.
+struct ParsedFile {
+    dos::FileStamp stamp;
+    SharedText text;
+};
+std::mutex parsedLock;
+std::map<std::string, ParsedFile> parsedFiles;
+std::map<std::string, std::chrono::steady_clock::time_point> lockTimeouts;  // guarded by parsedLock
+
+std::chrono::milliseconds LockWaitFor(const std::string& hostPath)
+{
+    std::lock_guard guard(parsedLock);
+    auto found = lockTimeouts.find(hostPath);
+    if (found != lockTimeouts.end() && std::chrono::steady_clock::now() - found->second < kLockMemory)
+        return kShortLockWait;
+    return dos::kProfileLockWait;
+}
+
+void RememberLockTimeout(const std::string& hostPath)
+{
+    std::lock_guard guard(parsedLock);
+    lockTimeouts[hostPath] = std::chrono::steady_clock::now();
+}
+
+void RememberParsed(const std::string& hostPath, const dos::FileStamp& stamp, const SharedText& text)
+{
+    if (!stamp.exists)
+        return;
+    std::lock_guard guard(parsedLock);
+    parsedFiles[hostPath] = ParsedFile{stamp, text};
+}
+
+// The text of the file as it is now: the shared parse when the file has not changed since,
+// else a new read. Answers the read's code.
+APIRET LoadText(const std::string& hostPath, SharedText& text, dos::FileStamp& stamp)
+{
+    const dos::FileStamp now = dos::StampOfFile(hostPath);
+    if (now.exists) {
+        std::lock_guard guard(parsedLock);
+        auto found = parsedFiles.find(hostPath);
+        if (found != parsedFiles.end() && found->second.stamp == now) {
+            text = found->second.text;
+            stamp = now;
+            return NO_ERROR;
+        }
+    }
+    auto read = std::make_shared<dos::ProfileText>();
+    dos::FileStamp readStamp;
+    if (APIRET rc = dos::ReadProfileFile(hostPath, *read, readStamp))
+        return rc;
+    text = std::move(read);
+    stamp = readStamp;
+    RememberParsed(hostPath, stamp, text);
+    return NO_ERROR;
+}
 
 BOOL Fail(ERRORID error)
 {
@@ -74,18 +138,37 @@ void Refresh(OpenProfile& profile)
 {
     if (dos::StampOfFile(profile.hostPath) == profile.stamp)
         return;
-    dos::ProfileText text;
+    SharedText text;
     dos::FileStamp stamp;
-    if (dos::ReadProfileFile(profile.hostPath, text, stamp) == NO_ERROR) {
+    if (LoadText(profile.hostPath, text, stamp) == NO_ERROR) {
         profile.text = std::move(text);
         profile.stamp = stamp;
     }
 }
 
+// Writes through UpdateProfileFile, starting from the handle's text when the file is still
+// that version; the text and stamp of the file as left become the handle's and the shared
+// parse.
+APIRET Update(OpenProfile& profile, const std::function<bool(dos::ProfileText&)>& change)
+{
+    auto text = std::make_shared<dos::ProfileText>();
+    dos::FileStamp stamp;
+    APIRET rc = dos::UpdateProfileFile(profile.hostPath, change, *text, stamp, LockWaitFor(profile.hostPath),
+                                       profile.text.get(), profile.stamp);
+    if (rc == ERROR_LOCK_VIOLATION)
+        RememberLockTimeout(profile.hostPath);
+    if (rc != NO_ERROR)
+        return rc;
+    profile.text = std::move(text);
+    profile.stamp = stamp;
+    RememberParsed(profile.hostPath, profile.stamp, profile.text);
+    return NO_ERROR;
+}
+
 const std::string* QueryValue(OpenProfile& profile, const char* application, const char* key)
 {
     Refresh(profile);
-    return dos::FindProfileValue(profile.text, application, key);
+    return dos::FindProfileValue(*profile.text, application, key);
 }
 
 // Sets (value non-null), deletes the key (value null) or deletes the application (key null).
@@ -103,7 +186,7 @@ BOOL WriteValue(HINI hini, const char* application, const char* key, const std::
             return dos::DeleteProfileApplication(text, application);
         return dos::SetProfileValue(text, application, key, value, form);
     };
-    if (dos::UpdateProfileFile(profile->hostPath, change, profile->text, profile->stamp) != NO_ERROR)
+    if (Update(*profile, change) != NO_ERROR)
         return Fail(PMERR_INI_WRITE_FAILED);
     return TRUE;
 }
@@ -121,13 +204,13 @@ HINI PrfOpenProfile(HAB, const std::string& fileName)
     profile->hostPath = ResolvedFile(resolved.hostPath);
     if (!DirectoryExists(profile->hostPath))
         return Fail(PMERR_INI_OPEN_FAILED);
-    if (dos::ReadProfileFile(profile->hostPath, profile->text, profile->stamp) != NO_ERROR)
+    if (LoadText(profile->hostPath, profile->text, profile->stamp) != NO_ERROR)
         return Fail(PMERR_INI_OPEN_FAILED);
     // The file is made at open, as the old call made it, so a directory that cannot hold it
     // shows at once rather than at the first write.
     if (!profile->stamp.exists) {
         auto makeEmpty = [](dos::ProfileText&) { return true; };
-        if (dos::UpdateProfileFile(profile->hostPath, makeEmpty, profile->text, profile->stamp) != NO_ERROR)
+        if (Update(*profile, makeEmpty) != NO_ERROR)
             return Fail(PMERR_INI_OPEN_FAILED);
     }
     std::lock_guard guard(tableLock);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -211,18 +212,36 @@ bool ParseValueLine(std::string_view line, ProfileLine& parsed)
 
 ProfileSection* FindSection(ProfileText& profile, std::string_view application)
 {
-    for (ProfileSection& section : profile.sections)
-        if (section.application == application)
-            return &section;
-    return nullptr;
+    auto found = profile.applications.find(std::string(application));
+    return found == profile.applications.end() ? nullptr : &profile.sections[found->second];
 }
 
 ProfileLine* FindLine(ProfileSection& section, std::string_view key)
 {
-    for (ProfileLine& line : section.lines)
-        if (!line.kept && line.text == key)
-            return &line;
-    return nullptr;
+    auto found = section.keys.find(std::string(key));
+    return found == section.keys.end() ? nullptr : &section.lines[found->second];
+}
+
+ProfileSection& AddSection(ProfileText& profile, std::string_view application)
+{
+    profile.applications.emplace(std::string(application), profile.sections.size());
+    profile.sections.push_back(ProfileSection{std::string(application), {}, {}});
+    return profile.sections.back();
+}
+
+void AddLine(ProfileSection& section, ProfileLine line)
+{
+    if (!line.kept)
+        section.keys.emplace(line.text, section.lines.size());
+    section.lines.push_back(std::move(line));
+}
+
+void ReindexSection(ProfileSection& section)
+{
+    section.keys.clear();
+    for (std::size_t i = 0; i < section.lines.size(); ++i)
+        if (!section.lines[i].kept)
+            section.keys.emplace(section.lines[i].text, i);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -240,9 +259,10 @@ FileStamp StampOf(const struct stat& status)
     return stamp;
 }
 
-bool ReadAll(int fd, std::string& text)
+// Reads to the end, at most `limit` bytes; false with errno EFBIG when there is more.
+bool ReadAll(int fd, std::string& text, std::size_t limit)
 {
-    char chunk[16384];
+    char chunk[65536];
     while (true) {
         ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0) {
@@ -252,6 +272,10 @@ bool ReadAll(int fd, std::string& text)
         }
         if (got == 0)
             return true;
+        if (text.size() + static_cast<std::size_t>(got) > limit) {
+            errno = EFBIG;
+            return false;
+        }
         text.append(chunk, static_cast<std::size_t>(got));
     }
 }
@@ -287,22 +311,31 @@ std::string BesideFile(const std::string& hostPath, const char* suffix)
 }
 
 // The exclusive lock every writer of one profile file takes, held while the object lives.
+// It is waited for at most `wait`: the writer runs on the window thread, and the holder may
+// be another instance stopped in a debugger or by the shell. Error EWOULDBLOCK then.
 class ProfileLock {
 public:
-    explicit ProfileLock(const std::string& hostPath)
+    ProfileLock(const std::string& hostPath, std::chrono::milliseconds wait)
     {
-        fd_ = open(ProfileLockPath(hostPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd_ = open(ProfileLockPath(hostPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd_ < 0) {
             error_ = errno;
             return;
         }
-        while (flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        auto pause = std::chrono::milliseconds(1);
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
                 error_ = errno;
                 close(fd_);
                 fd_ = -1;
                 return;
             }
+            // Writes are short; the pause grows so that a long wait costs little.
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(25));
         }
     }
     ~ProfileLock()
@@ -372,10 +405,8 @@ ProfileText ParseProfile(std::string_view text)
         std::string application;
         if (ParseSectionLine(line, application)) {
             section = FindSection(profile, application);
-            if (section == nullptr) {
-                profile.sections.push_back(ProfileSection{application, {}});
-                section = &profile.sections.back();
-            }
+            if (section == nullptr)
+                section = &AddSection(profile, application);
             continue;
         }
         ProfileLine parsed;
@@ -384,12 +415,12 @@ ProfileText ParseProfile(std::string_view text)
                 earlier->value = std::move(parsed.value);
                 earlier->form = parsed.form;
             } else {
-                section->lines.push_back(std::move(parsed));
+                AddLine(*section, std::move(parsed));
             }
             continue;
         }
         if (section != nullptr)
-            section->lines.push_back(ProfileLine{true, std::string(line), {}, ProfileForm::Data});
+            AddLine(*section, ProfileLine{true, std::string(line), {}, ProfileForm::Data});
         else
             profile.preamble.emplace_back(line);
     }
@@ -434,6 +465,7 @@ bool SetProfileValue(ProfileText& profile, std::string_view application, std::st
         if (line == nullptr)
             return false;
         section->lines.erase(section->lines.begin() + (line - section->lines.data()));
+        ReindexSection(*section);
         return true;
     }
     if (line != nullptr) {
@@ -443,11 +475,9 @@ bool SetProfileValue(ProfileText& profile, std::string_view application, std::st
         line->form = form;
         return true;
     }
-    if (section == nullptr) {
-        profile.sections.push_back(ProfileSection{std::string(application), {}});
-        section = &profile.sections.back();
-    }
-    section->lines.push_back(ProfileLine{false, std::string(key), *value, form});
+    if (section == nullptr)
+        section = &AddSection(profile, application);
+    AddLine(*section, ProfileLine{false, std::string(key), *value, form});
     return true;
 }
 
@@ -458,7 +488,19 @@ bool DeleteProfileApplication(ProfileText& profile, std::string_view application
     if (found == profile.sections.end())
         return false;
     profile.sections.erase(found);
+    profile.applications.clear();
+    for (std::size_t i = 0; i < profile.sections.size(); ++i)
+        profile.applications.emplace(profile.sections[i].application, i);
     return true;
+}
+
+void ReindexProfile(ProfileText& profile)
+{
+    profile.applications.clear();
+    for (std::size_t i = 0; i < profile.sections.size(); ++i) {
+        profile.applications.emplace(profile.sections[i].application, i);
+        ReindexSection(profile.sections[i]);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -488,7 +530,8 @@ FileStamp StampOfFile(const std::string& hostPath)
 
 APIRET ReadProfileFile(const std::string& hostPath, ProfileText& profile, FileStamp& stamp)
 {
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place must not hang the open until a writer comes.
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno != ENOENT)
             return ApiretFromErrno(errno);
@@ -499,10 +542,12 @@ APIRET ReadProfileFile(const std::string& hostPath, ProfileText& profile, FileSt
     struct stat status {};
     std::string text;
     APIRET rc = NO_ERROR;
-    if (fstat(fd, &status) != 0 || !ReadAll(fd, text))
+    if (fstat(fd, &status) != 0)
         rc = ApiretFromErrno(errno);
-    else if (S_ISDIR(status.st_mode))
-        rc = ERROR_ACCESS_DENIED;
+    else if (!S_ISREG(status.st_mode) || static_cast<unsigned long long>(status.st_size) > kProfileMaxSize)
+        rc = ERROR_ACCESS_DENIED;  // a device such as /dev/zero would be read until memory ran out
+    else if (!ReadAll(fd, text, kProfileMaxSize))
+        rc = errno == EFBIG ? ERROR_ACCESS_DENIED : ApiretFromErrno(errno);
     close(fd);
     if (rc != NO_ERROR)
         return rc;
@@ -512,16 +557,24 @@ APIRET ReadProfileFile(const std::string& hostPath, ProfileText& profile, FileSt
 }
 
 APIRET UpdateProfileFile(const std::string& hostPath, const std::function<bool(ProfileText&)>& change,
-                         ProfileText& profile, FileStamp& stamp)
+                         ProfileText& profile, FileStamp& stamp, std::chrono::milliseconds lockWait,
+                         const ProfileText* known, const FileStamp& knownStamp)
 {
-    ProfileLock lock(hostPath);
+    ProfileLock lock(hostPath, lockWait);
+    if (lock.error() == EWOULDBLOCK)
+        return ERROR_LOCK_VIOLATION;
     if (lock.error() != 0)
         return ApiretFromErrno(lock.error(), NotFound::Path);
     ProfileText current;
     FileStamp currentStamp;
-    APIRET rc = ReadProfileFile(hostPath, current, currentStamp);
-    if (rc != NO_ERROR)
+    struct stat now {};
+    if (known != nullptr && knownStamp.exists && stat(hostPath.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+        StampOf(now) == knownStamp) {
+        current = *known;  // the file is the version the caller holds: no need to read it again
+        currentStamp = knownStamp;
+    } else if (APIRET rc = ReadProfileFile(hostPath, current, currentStamp); rc != NO_ERROR) {
         return rc;
+    }
     if (!change(current)) {
         profile = std::move(current);
         stamp = currentStamp;

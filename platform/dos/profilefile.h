@@ -16,13 +16,19 @@
 // by a truncated copy, a comment) is kept verbatim in its place and written back unchanged,
 // so no write of ours loses what it could not read. A key given twice keeps its first place
 // and its last value; a section given twice is one section.
+// A file is parsed in one pass, its sections and keys found through hash maps, so a profile
+// of many thousands of keys loads in milliseconds; the lines keep their order for writing.
+// Only a regular file of at most kProfileMaxSize bytes is read: a pipe or device in its place
+// (or a link to one) is refused without waiting on it, and so is a file too large to be ours.
 #pragma once
 
 #include "platform/os2def.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dos {
@@ -38,15 +44,27 @@ struct ProfileLine {
     ProfileForm form = ProfileForm::Data;
 };
 
+// The lines and the sections are in file order; the maps find a key's line and a section by
+// name. The functions below keep the maps; code that edits `lines` or `sections` itself must
+// call ReindexProfile afterwards.
 struct ProfileSection {
     std::string application;          // the section's name
     std::vector<ProfileLine> lines;   // in file order
+    std::unordered_map<std::string, std::size_t> keys;  // key -> its index in lines
 };
 
 struct ProfileText {
     std::vector<std::string> preamble;     // kept lines before the first section
     std::vector<ProfileSection> sections;  // in file order
+    std::unordered_map<std::string, std::size_t> applications;  // name -> index in sections
 };
+
+// Rebuilds the maps of a text whose lines or sections were edited directly.
+void ReindexProfile(ProfileText& profile);
+
+// The largest profile file read: far above any profile of ours (tens of thousands of keys
+// take a few MB), far below what would exhaust memory.
+constexpr unsigned long long kProfileMaxSize = 16ull << 20;
 
 ProfileText ParseProfile(std::string_view text);
 std::string FormatProfile(const ProfileText& profile);
@@ -73,8 +91,12 @@ struct FileStamp {
 // The stamp of the file as it is now (exists false when it is absent).
 FileStamp StampOfFile(const std::string& hostPath);
 // Reads and parses the file; an absent file is an empty profile. Answers NO_ERROR or the
-// code of the read failure.
+// code of the read failure: ERROR_ACCESS_DENIED for what is not a regular file (a directory,
+// pipe, device, socket) and for a file larger than kProfileMaxSize.
 APIRET ReadProfileFile(const std::string& hostPath, ProfileText& profile, FileStamp& stamp);
+
+// How long a write waits for another writer's lock by default.
+inline constexpr std::chrono::milliseconds kProfileLockWait{3000};
 
 // The one way a profile file is written: under an exclusive lock on the lock file beside it,
 // the file is read afresh, `change` edits that text (false: nothing to write), and the result
@@ -82,8 +104,14 @@ APIRET ReadProfileFile(const std::string& hostPath, ProfileText& profile, FileSt
 // renamed over the file, and the directory is synced. `profile` and `stamp` receive the text
 // and stamp of the file as left. An absent file is created (mode 0600); an existing one keeps
 // its mode, and one without write permission for the user is refused (ERROR_ACCESS_DENIED).
+// The lock is waited for at most `lockWait` (another process may hold it for as long as it
+// likes, a stopped one forever); then the update answers ERROR_LOCK_VIOLATION and nothing is
+// written. `known`, when given, is the text of the file whose stamp is `knownStamp`: when the
+// file is still that version it is not read again.
 APIRET UpdateProfileFile(const std::string& hostPath, const std::function<bool(ProfileText&)>& change,
-                         ProfileText& profile, FileStamp& stamp);
+                         ProfileText& profile, FileStamp& stamp,
+                         std::chrono::milliseconds lockWait = kProfileLockWait, const ProfileText* known = nullptr,
+                         const FileStamp& knownStamp = FileStamp{});
 
 // The lock file beside a profile file, and the temporary file its writes are made in.
 std::string ProfileLockPath(const std::string& hostPath);

@@ -1,10 +1,16 @@
 // The profile's store layer: single values of exact lengths, texts cut to their field, lists
 // split at line feeds, the rules for missing and emptied lists, the WINDOWPOS record's bytes,
-// and the one report of a profile that cannot be opened.
+// and the one report of a profile that cannot be opened or written (its lock held too long
+// by another process among the causes).
+#include "platform/dos/profilefile.h"
 #include "platform/pmdlg.h"
 #include "tests/config/profile_fixture.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +141,49 @@ TEST_F(ProfileStoreTest, AFailedWriteIsReportedOnce)
     EXPECT_EQ(QueryProfileValue(KEY_MASK, mask, 259), 1);
     EXPECT_EQ(mask, "*");
     EXPECT_NE(DebugLog().find("PrfWriteProfileString"), std::string::npos);
+}
+
+// Another process holding the profile's lock (a second instance stopped mid-save) makes the
+// write fail after a bounded wait: reported with the profile box and logged, the old value
+// kept, nothing written.
+TEST_F(ProfileStoreTest, AWriteBlockedByAnotherProcesssLockIsReported)
+{
+    UseProfileInCfg();
+    ASSERT_TRUE(WriteProfileValue(KEY_MASK, std::string("*")));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        int fd = open(dos::ProfileLockPath(drives.Host('C', "CFG/OSTRELPM.INI")).c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0)
+            _exit(1);
+        (void)!write(ready[1], "L", 1);
+        char go;
+        (void)!read(release[0], &go, 1);
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+
+    const std::string before = ProfileText();
+    EXPECT_EQ(WriteProfileValue(KEY_MASK, std::string("*.C")), 0);
+    (void)!write(release[1], "G", 1);
+    waitpid(holder, nullptr, 0);
+
+    const std::vector<ShownWindow> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot open configuration file C:\\CFG\\OSTRELPM.INI: Customized options cannot "
+                             "be read and will not be saved");
+    EXPECT_NE(DebugLog().find("PrfWriteProfileString"), std::string::npos);
+    EXPECT_EQ(ProfileText(), before);
+    std::string mask;
+    EXPECT_EQ(QueryProfileValue(KEY_MASK, mask, 259), 1);
+    EXPECT_EQ(mask, "*");
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
 }
 
 }  // namespace

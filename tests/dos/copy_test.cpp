@@ -1,5 +1,6 @@
-// DosCopy: contents, mode, times and stored attributes; existing and read-only targets;
-// the same file under two names; directory trees; and a copy that runs out of space.
+// DosCopy: contents, mode, times and stored attributes; existing and read-only targets (links
+// written through); the same file under two names; directory trees; a copy that runs out of
+// space; a copy killed half-way and the leftovers of one; sparse files.
 #include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "tests/support/tempdrives.h"
@@ -10,9 +11,12 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -240,6 +244,144 @@ TEST_F(DosCopyTest, DiskFullLeavesTheOldTargetWhole) {
     EXPECT_EQ(ReadFile(drives.Host('D', "T.DAT")), "old contents");
     EXPECT_EQ(DosCopy("C:\\TREE", "D:\\TREE", 0), ERROR_DISK_FULL);
     EXPECT_EQ(Names(drives.DriveRoot('D')), std::vector<std::string>{"T.DAT"}) << "no partial tree is left";
+}
+
+TEST_F(DosCopyTest, ExistingLinkIsWrittenThrough) {
+    struct Case {
+        const char* name;
+        ULONG options;
+        const char* contents;  // of the linked file afterwards
+    };
+    const Case cases[] = {
+        {"replace", DCPY_EXISTING, "new"},
+        {"append", DCPY_APPEND, "oldnew"},
+    };
+    ASSERT_TRUE(WriteFile(drives.Host('C', "NEW.TXT"), "new"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string real = drives.Host('D', "SUB/REAL.TXT");
+        const std::string link = drives.Host('D', "LINK.TXT");
+        ::unlink(link.c_str());
+        ASSERT_TRUE(WriteFile(real, "old"));
+        ASSERT_EQ(::symlink("SUB/REAL.TXT", link.c_str()), 0);
+        EXPECT_EQ(DosCopy("C:\\NEW.TXT", "D:\\LINK.TXT", c.options), NO_ERROR);
+        EXPECT_TRUE(S_ISLNK(Status(link).st_mode)) << "the link stays";
+        EXPECT_EQ(ReadFile(real), c.contents);
+        EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D')));
+        EXPECT_TRUE(NoTemporaries(drives.Host('D', "SUB")));
+    }
+}
+
+// The temporaries a killed copy leaves (named after their writer's process) are removed by
+// the next copy into the directory; those of a live writer and other hidden names stay.
+TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string deadFile = ".ostrel-copy-" + std::to_string(gone) + "-Ab12Cd";
+    const std::string deadTree = ".ostrel-copy-" + std::to_string(gone) + "-Ef34Gh";
+    const std::string liveFile = ".ostrel-copy-" + std::to_string(::getppid()) + "-Ij56Kl";
+    const char* others[] = {".ostrel-copy-x-Ab12Cd", ".hidden", ".ostrel-copy-1-short"};
+    ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + deadFile), std::string(4096, 'd')));
+    ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + deadTree + "/SUB/A.TXT"), "a"));
+    ASSERT_EQ(::chmod(drives.Host('D', "DIR/" + deadTree + "/SUB").c_str(), 0555), 0);
+    ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + liveFile), "live"));
+    for (const char* other : others) ASSERT_TRUE(WriteFile(drives.Host('D', std::string("DIR/") + other), "x"));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
+    // One of a dead writer's names that another user put there is not ours to remove.
+    const std::string foreign = ".ostrel-copy-" + std::to_string(gone) + "-Mn78Op";
+    ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + foreign), "foreign"));
+    const bool foreignOwned = ::lchown(drives.Host('D', "DIR/" + foreign).c_str(), ::geteuid() + 1, -1) == 0;
+    if (!foreignOwned) ::unlink(drives.Host('D', "DIR/" + foreign).c_str());
+
+    ASSERT_EQ(DosCopy("C:\\A.TXT", "D:\\DIR\\A.TXT", 0), NO_ERROR);
+    std::vector<std::string> names = Names(drives.Host('D', "DIR"));
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = {".hidden", ".ostrel-copy-1-short", ".ostrel-copy-x-Ab12Cd", "A.TXT", liveFile};
+    if (foreignOwned) expected.push_back(foreign);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
+
+// A copy killed at any instant leaves no temporary file beside its target: the file is
+// written unnamed and named only when complete.
+TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind) {
+    ASSERT_TRUE(WriteFile(drives.Host('C', "BIG.DAT"), std::string(std::size_t{48} << 20, 'k')));
+    ASSERT_TRUE(WriteFile(drives.Host('D', "OLD.DAT"), "old"));
+    int killedHalfWay = 0;
+    for (int attempt = 0; attempt < 40 && killedHalfWay < 5; ++attempt) {
+        const bool replace = attempt % 2 == 1;
+        const char* target = replace ? "D:\\OLD.DAT" : "D:\\NEW.DAT";
+        ::unlink(drives.Host('D', "NEW.DAT").c_str());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(static_cast<int>(DosCopy("C:\\BIG.DAT", target, replace ? DCPY_EXISTING : 0)));
+        ::usleep(static_cast<useconds_t>(2000 + 3000 * (attempt % 8)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFSIGNALED(status)) {
+            const std::string left = replace ? ReadFile(drives.Host('D', "OLD.DAT")) : "";
+            if (replace ? left == "old" : ::access(drives.Host('D', "NEW.DAT").c_str(), F_OK) != 0) ++killedHalfWay;
+        }
+        EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D'))) << "attempt " << attempt;
+        if (replace) {
+            const std::string left = ReadFile(drives.Host('D', "OLD.DAT"));
+            EXPECT_TRUE(left == "old" || left.size() == std::size_t{48} << 20) << "the target is old or whole";
+            ASSERT_TRUE(WriteFile(drives.Host('D', "OLD.DAT"), "old"));
+        }
+    }
+    if (killedHalfWay == 0) GTEST_SKIP() << "every copy finished before it could be killed";
+}
+
+// Holes stay holes, as cp --sparse=auto keeps them: on the same file system and across to
+// a tmpfs, by itself and appended.
+TEST_F(DosCopyTest, SparseFilesKeepTheirHoles) {
+    constexpr off_t kSize = off_t{1} << 30;
+    const std::string source = drives.Host('C', "SPARSE.DAT");
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, kSize), 0);
+        ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+        ASSERT_EQ(::pwrite(fd, "middle", 6, kSize / 2), 6);
+        ASSERT_EQ(::pwrite(fd, "tail", 4, kSize - 4), 4);
+        ::close(fd);
+    }
+    std::vector<std::pair<const char*, const char*>> targets = {{"same file system", "C:\\COPY.DAT"}};
+    testsupport::MakeDirs(drives.Host('C', "MNT"));
+    SmallVolume tmpfs(drives.Host('C', "MNT"), "64m");
+    if (tmpfs.Mounted()) targets.push_back({"tmpfs", "C:\\MNT\\COPY.DAT"});
+    auto readAt = [](const std::string& path, off_t at, std::size_t size) {
+        std::string text(size, '\0');
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const ssize_t got = fd < 0 ? -1 : ::pread(fd, text.data(), size, at);
+        if (fd >= 0) ::close(fd);
+        return got == static_cast<ssize_t>(size) ? text : std::string("<unread>");
+    };
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(DosCopy("C:\\SPARSE.DAT", target, 0), NO_ERROR);
+        const std::string copy = drives.Host('C', std::string(target + 3));
+        std::string hostCopy = copy;
+        for (char& c : hostCopy) if (c == '\\') c = '/';
+        const struct stat status = Status(hostCopy);
+        EXPECT_EQ(status.st_size, kSize);
+        EXPECT_LT(status.st_blocks * 512, off_t{1} << 20) << "the holes were written";
+        EXPECT_EQ(readAt(hostCopy, 0, 4), "head");
+        EXPECT_EQ(readAt(hostCopy, kSize / 2, 6), "middle");
+        EXPECT_EQ(readAt(hostCopy, kSize - 4, 4), "tail");
+        EXPECT_EQ(readAt(hostCopy, kSize / 4, 4), std::string(4, '\0'));
+
+        ASSERT_EQ(DosCopy("C:\\SPARSE.DAT", target, DCPY_APPEND), NO_ERROR);
+        const struct stat appended = Status(hostCopy);
+        EXPECT_EQ(appended.st_size, 2 * kSize);
+        EXPECT_LT(appended.st_blocks * 512, off_t{1} << 20) << "the appended holes were written";
+        EXPECT_EQ(readAt(hostCopy, kSize + kSize / 2, 6), "middle");
+        EXPECT_EQ(readAt(hostCopy, 2 * kSize - 4, 4), "tail");
+        ::unlink(hostCopy.c_str());
+    }
 }
 
 }  // namespace

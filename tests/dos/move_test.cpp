@@ -1,5 +1,6 @@
 // DosMove: renames within a drive, refuses existing targets and other drives, renames by
-// case alone, and crosses host file systems inside one drive by copy, then delete.
+// case alone, and crosses host file systems inside one drive by copy, then delete: never
+// through a mount inside the tree, with pipes, devices, sockets and links as what they are.
 #include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
@@ -7,8 +8,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -61,6 +68,46 @@ private:
     std::string directory_;
     bool mounted_ = false;
 };
+
+// A directory bound (mount --bind) onto another for the life of the object.
+class BindMount {
+public:
+    BindMount(const std::string& from, const std::string& onto) : onto_(onto) {
+        mounted_ = ::geteuid() == 0 && ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount() {
+        if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string onto_;
+    bool mounted_ = false;
+};
+
+struct stat Status(const std::string& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status;
+}
+
+std::string LinkText(const std::string& path) {
+    char text[512] = {};
+    const ssize_t size = ::readlink(path.c_str(), text, sizeof text - 1);
+    return size < 0 ? std::string("<no link>") : std::string(text, static_cast<std::size_t>(size));
+}
+
+// Makes a socket node at path (bound, then closed: the node stays).
+bool MakeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
 
 using DosMoveTest = testsupport::TempDrivesTest;
 
@@ -174,6 +221,106 @@ TEST_F(DosMoveTest, FailedCrossingKeepsTheSource) {
     EXPECT_EQ(ReadFile(drives.Host('C', "TREE/SMALL.TXT")), "small");
     EXPECT_EQ(ReadFile(drives.Host('C', "TREE/ZBIG.DAT")), big);
     EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{}) << "no partial target is left";
+}
+
+TEST_F(DosMoveTest, CrossingNeverDeletesThroughAMountInsideTheTree) {
+    MountedVolume volume(drives.Host('C', "MNT"), "4m");
+    if (!volume.Mounted()) {
+        GTEST_SKIP() << "needs the right to mount a tmpfs and bind a directory (run as root)";
+    }
+    // SRC2/BOUND shows ELSEWHERE, a directory of the same file system outside the tree.
+    ASSERT_TRUE(WriteFile(drives.Host('C', "ELSEWHERE/KEEP.TXT"), "not part of the tree"));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "SRC2/OWN.TXT"), "own"));
+    ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "SRC2/BOUND")));
+    BindMount bound(drives.Host('C', "ELSEWHERE"), drives.Host('C', "SRC2/BOUND"));
+    ASSERT_TRUE(bound.Mounted());
+    ASSERT_EQ(Status(drives.Host('C', "SRC2/BOUND")).st_dev, Status(drives.Host('C', "SRC2")).st_dev)
+        << "the bind mount keeps the device number";
+
+    EXPECT_EQ(DosMove("C:\\SRC2", "C:\\MNT\\SRC2"), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ReadFile(drives.Host('C', "ELSEWHERE/KEEP.TXT")), "not part of the tree");
+    EXPECT_EQ(ReadFile(drives.Host('C', "SRC2/BOUND/KEEP.TXT")), "not part of the tree");
+    EXPECT_EQ(ReadFile(drives.Host('C', "SRC2/OWN.TXT")), "own") << "the source stays whole";
+    EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{}) << "no partial target is left";
+
+    // A file bound onto a file inside the tree is another mount too.
+    ASSERT_TRUE(WriteFile(drives.Host('C', "SRC3/BOUND.TXT"), "placeholder"));
+    BindMount boundFile(drives.Host('C', "ELSEWHERE/KEEP.TXT"), drives.Host('C', "SRC3/BOUND.TXT"));
+    ASSERT_TRUE(boundFile.Mounted());
+    EXPECT_EQ(DosMove("C:\\SRC3", "C:\\MNT\\SRC3"), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(ReadFile(drives.Host('C', "SRC3/BOUND.TXT")), "not part of the tree");
+    EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{});
+}
+
+TEST_F(DosMoveTest, CrossingKeepsPipesDevicesSocketsAndLinks) {
+    MountedVolume volume(drives.Host('C', "MNT"), "4m");
+    if (!volume.Mounted()) {
+        GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
+    }
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/PLAIN.TXT"), "plain"));
+    ASSERT_EQ(::mkfifo(drives.Host('C', "TREE/FIFO").c_str(), 0640), 0);
+    ASSERT_EQ(::mknod(drives.Host('C', "TREE/NULLDEV").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    ASSERT_TRUE(MakeSocket(drives.Host('C', "TREE/SOCK")));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "OUTSIDE/FILE.TXT"), "outside"));
+    ASSERT_EQ(::symlink(drives.Host('C', "OUTSIDE").c_str(), drives.Host('C', "TREE/TODIR").c_str()), 0);
+    ASSERT_EQ(::symlink("../OUTSIDE/FILE.TXT", drives.Host('C', "TREE/TOFILE").c_str()), 0);
+    ASSERT_EQ(::symlink("OUTSIDE", drives.Host('C', "DIRLINK").c_str()), 0);
+    ASSERT_EQ(::symlink("OUTSIDE/FILE.TXT", drives.Host('C', "FILELINK").c_str()), 0);
+    ASSERT_EQ(::mkfifo(drives.Host('C', "TOPFIFO").c_str(), 0600), 0);
+
+    ASSERT_EQ(DosMove("C:\\TREE", "C:\\MNT\\TREE"), NO_ERROR);
+    EXPECT_FALSE(Exists(drives.Host('C', "TREE")));
+    EXPECT_EQ(ReadFile(drives.Host('C', "MNT/TREE/PLAIN.TXT")), "plain");
+    const struct stat fifo = Status(drives.Host('C', "MNT/TREE/FIFO"));
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+    EXPECT_EQ(fifo.st_mode & 07777, 0640u);
+    const struct stat device = Status(drives.Host('C', "MNT/TREE/NULLDEV"));
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    EXPECT_EQ(device.st_rdev, makedev(1, 3));
+    EXPECT_TRUE(S_ISSOCK(Status(drives.Host('C', "MNT/TREE/SOCK")).st_mode));
+    EXPECT_EQ(LinkText(drives.Host('C', "MNT/TREE/TODIR")), drives.Host('C', "OUTSIDE"));
+    EXPECT_EQ(LinkText(drives.Host('C', "MNT/TREE/TOFILE")), "../OUTSIDE/FILE.TXT");
+
+    // Links and nodes moved by themselves travel as what they are.
+    ASSERT_EQ(DosMove("C:\\DIRLINK", "C:\\MNT\\DIRLINK"), NO_ERROR);
+    EXPECT_EQ(LinkText(drives.Host('C', "MNT/DIRLINK")), "OUTSIDE");
+    ASSERT_EQ(DosMove("C:\\FILELINK", "C:\\MNT\\FILELINK"), NO_ERROR);
+    EXPECT_EQ(LinkText(drives.Host('C', "MNT/FILELINK")), "OUTSIDE/FILE.TXT");
+    ASSERT_EQ(DosMove("C:\\TOPFIFO", "C:\\MNT\\TOPFIFO"), NO_ERROR);
+    EXPECT_TRUE(S_ISFIFO(Status(drives.Host('C', "MNT/TOPFIFO")).st_mode));
+    EXPECT_FALSE(Exists(drives.Host('C', "DIRLINK")));
+    EXPECT_FALSE(Exists(drives.Host('C', "FILELINK")));
+    EXPECT_FALSE(Exists(drives.Host('C', "TOPFIFO")));
+    EXPECT_EQ(ReadFile(drives.Host('C', "OUTSIDE/FILE.TXT")), "outside") << "what the links name is untouched";
+}
+
+// Without the right to make device nodes, a tree holding one cannot be moved across: the
+// move fails and deletes nothing.
+TEST_F(DosMoveTest, CrossingKeepsTheSourceWhenANodeIsRefused) {
+    MountedVolume volume(drives.Host('C', "MNT"), "4m");
+    if (!volume.Mounted()) {
+        GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
+    }
+    ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/A.TXT"), "a"));
+    ASSERT_EQ(::mknod(drives.Host('C', "TREE/NULLDEV").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Drop the right to make device nodes in this process alone.
+        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] {};
+        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(100);
+        data[CAP_MKNOD / 32].effective &= ~(1u << (CAP_MKNOD % 32));
+        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(101);
+        ::_exit(static_cast<int>(DosMove("C:\\TREE", "C:\\MNT\\TREE")));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ReadFile(drives.Host('C', "TREE/A.TXT")), "a");
+    EXPECT_TRUE(S_ISCHR(Status(drives.Host('C', "TREE/NULLDEV")).st_mode));
+    EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{});
 }
 
 }  // namespace
