@@ -330,22 +330,10 @@ MRESULT CloseEditor(HWND dialog, MPARAM mp1, MPARAM mp2)
     return WinDefDlgProc(dialog, WM_DESTROY, mp1, mp2);
 }
 
-MRESULT ListEditorProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    switch (msg) {
-    case WM_INITDLG: return OpenEditor(dialog, mp2);
-    case WM_CONTROL: return EditorControl(dialog, mp1);
-    case WM_COMMAND: return EditorCommand(dialog, SHORT1FROMMP(mp1));
-    case WM_HELP: return EditorHelp(dialog);
-    case WM_DESTROY: return CloseEditor(dialog, mp1, mp2);
-    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
-    }
-}
-
 // Runs the editor on the list; a Save writes it to the profile under the wait pointer.
 void EditList(ItemList** list)
 {
-    const ULONG result = WinDlgBox(HWND_DESKTOP, App().frameWindow, ListEditorProc, 0, DLG_LIST_EDITOR, list);
+    const ULONG result = WinDlgBox(HWND_DESKTOP, App().frameWindow, ListEditorDialogProc, 0, DLG_LIST_EDITOR, list);
     if (result != ID_SAVE)
         return;
     const ListUse* use = UseOf(list);
@@ -357,6 +345,18 @@ void EditList(ItemList** list)
 }
 
 }  // namespace
+
+MRESULT ListEditorDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG: return OpenEditor(dialog, mp2);
+    case WM_CONTROL: return EditorControl(dialog, mp1);
+    case WM_COMMAND: return EditorCommand(dialog, SHORT1FROMMP(mp1));
+    case WM_HELP: return EditorHelp(dialog);
+    case WM_DESTROY: return CloseEditor(dialog, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
 
 void EditCustomMenu()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/os2def.h"
+#include "platform/pmdef.h"
 
 #include <string>
 
@@ -12,6 +13,11 @@
 void EditCustomMenu();
 void EditAssociations();
 void EditDropWindows();
+
+// The list editor's dialog procedure (dialog 484). Its creation parameter is the address of
+// the state's list to edit (&App().customMenuList, &App().associationList or
+// &App().dropWindowList); any other is an internal error.
+MRESULT ListEditorDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Command 399: the quick-switch dialog on the quick-change list; the directory it leaves is
 // changed to and rescanned.

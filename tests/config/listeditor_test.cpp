@@ -205,3 +205,116 @@ TEST_F(ListEditorTest, AMissingHelpLibraryIsSaidOncePerOpening)
 }
 
 }  // namespace
+
+namespace {
+
+// The editor loaded modeless, so that a test can look at its controls between the steps.
+class ListEditorInsideTest : public ListEditorTest {
+protected:
+    void TearDown() override
+    {
+        if (dialog_ != 0)
+            WinDestroyWindow(dialog_);
+        ListEditorTest::TearDown();
+    }
+    void Open(ItemList** list)
+    {
+        dialog_ = WinLoadDlg(HWND_DESKTOP, App().frameWindow, ListEditorDialogProc, 0, DLG_LIST_EDITOR, list);
+        ASSERT_NE(dialog_, 0u);
+    }
+    std::string Text(USHORT id) const
+    {
+        std::string text;
+        WinQueryDlgItemText(dialog_, id, text);
+        return text;
+    }
+    std::vector<std::string> Listed() const
+    {
+        std::vector<std::string> items;
+        const LONG count = LONG(WinSendDlgItemMsg(dialog_, ID_LIST, LM_QUERYITEMCOUNT, 0, 0));
+        for (LONG i = 0; i < count; ++i) {
+            char text[300] = {};
+            WinSendDlgItemMsg(dialog_, ID_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(i), sizeof text), MPFROMP(text));
+            items.push_back(text);
+        }
+        return items;
+    }
+    SHORT Selection() const
+    {
+        return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dialog_, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
+    }
+    void Select(SHORT index) const
+    {
+        WinSendDlgItemMsg(dialog_, ID_LIST, LM_SELECTITEM, MPFROMSHORT(USHORT(index)), MPFROMSHORT(TRUE));
+    }
+    void Press(USHORT id) const { WinSendMsg(dialog_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)); }
+
+    HWND dialog_ = 0;
+};
+
+TEST_F(ListEditorInsideTest, EachUseSetsItsTexts)
+{
+    struct Case {
+        ItemList** list;
+        const char* title;
+        const char* listLabel;
+        const char* titleLabel;
+        const char* commandLabel;
+    };
+    const Case cases[] = {
+        {&App().customMenuList, "Custom Menu Options", "Current Custom Menu Options", "Menu Option Text (Menu | Title)",
+         "Command To Be Executed When Selected"},
+        {&App().associationList, "File/Command Associations", "Currrent File Matching Patterns",
+         "Files matching the following pattern:", "Should invoke the following command when opened:"},
+        {&App().dropWindowList, "Drag/Drop Window Associations", "Currrent Drag/Drop Window Titles",
+         "Windows with titles matching the following text:", "Should invoke the following command when dropped on:"},
+    };
+    for (const Case& c : cases) {
+        Open(c.list);
+        std::string title;
+        WinQueryWindowText(dialog_, title);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(Text(485), c.listLabel) << c.title;
+        EXPECT_EQ(Text(487), c.titleLabel) << c.title;
+        EXPECT_EQ(Text(490), c.commandLabel) << c.title;
+        WinDestroyWindow(dialog_);
+        dialog_ = 0;
+    }
+}
+
+TEST_F(ListEditorInsideTest, SelectionsFollowTheButtons)
+{
+    App().customMenuList = ListOf({"A*a", "B*b", "C*c", "Note", "E*e"}, 800);
+    Open(&App().customMenuList);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"A", "B", "C", "Note", "E"}));
+    EXPECT_EQ(Selection(), 0) << "the first entry is selected on opening";
+    EXPECT_EQ(Text(ID_TITLE), "A");
+    EXPECT_EQ(Text(ID_COMMAND), "a");
+    Select(3);
+    EXPECT_EQ(Text(ID_TITLE), "Note");
+    EXPECT_EQ(Text(ID_COMMAND), "a") << "an entry without * leaves the command field alone";
+
+    Select(0);
+    Press(ID_DELETE);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"B", "C", "Note", "E"}));
+    EXPECT_EQ(Selection(), 0) << "Delete of the first selects the new first";
+    EXPECT_EQ(Text(ID_TITLE), "B");
+
+    Select(2);
+    Press(ID_TO_TOP);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Note", "B", "C", "E"}));
+    EXPECT_EQ(Selection(), 2) << "To Top of the third selects the entry that was second";
+    EXPECT_EQ(Text(ID_TITLE), "C");
+
+    WinSetDlgItemText(dialog_, ID_TITLE, "  ");
+    Press(ID_CHANGE);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"Note", "B", "C", "E"})) << "an empty title changes nothing";
+    EXPECT_EQ(Selection(), 2);
+    EXPECT_EQ(Text(ID_TITLE), "C");
+    EXPECT_EQ(Text(ID_COMMAND), "c");
+
+    Press(ID_CANCEL);
+    EXPECT_EQ(Texts(App().customMenuList), (std::vector<std::string>{"A*a", "B*b", "C*c", "Note", "E*e"}));
+}
+
+}  // namespace
