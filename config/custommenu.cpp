@@ -5,6 +5,7 @@
 
 #include "app/diagnostics.h"
 #include "app/state.h"
+#include "files/listing.h"
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
@@ -26,14 +27,6 @@ constexpr char kExitText[] = "~Exit Ostrel\tF3";
 ItemList* customPulldowns = nullptr;
 
 CommandRunner commandRunner = nullptr;
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 HWND MenuBar()
 {
@@ -112,7 +105,7 @@ std::string ItemText(const std::string& title, LONG id)
         text += "\tCtrl-" + std::to_string(id - (IDM_CUSTOM_FIRST - 1));
     else if (id == IDM_CUSTOM_LAST_ACCELERATED)
         text += "\tCtrl-0";
-    return TrimBlanks(text);
+    return std::string(TrimBlanks(text));
 }
 
 // Step 4: an entry with a "*" becomes an item, in the pull-down its menu text names before
@@ -142,7 +135,7 @@ std::string FullPathOf(const Item* entry)
 {
     const AppState& app = App();
     if (app.treeMode)
-        return TrimBlanks(ItemPlainName(entry));
+        return std::string(TrimBlanks(ItemPlainName(entry)));
     return app.currentPath + ItemFileName(entry);
 }
 

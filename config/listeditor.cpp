@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "config/dialoghelp.h"
 #include "config/profile.h"
+#include "files/listing.h"
 #include "items/fonts.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
@@ -83,14 +84,6 @@ EditorSession* SessionOf(HWND dialog)
     return static_cast<EditorSession*>(WinQueryWindowPtr(dialog, QWL_USER));
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The fields took 200 characters only to protect fixed buffers: now they take a path's
 // length, so a long command is never cut without a word.
 ULONG FieldLimit()
@@ -151,7 +144,7 @@ std::string EntryFromFields(HWND dialog, const EditorSession& session)
     std::string title;
     std::string command;
     WinQueryDlgItemText(dialog, ID_TITLE, title);
-    title = TrimBlanks(title);
+    title = std::string(TrimBlanks(title));
     if (title.empty())
         return {};
     WinQueryDlgItemText(dialog, ID_COMMAND, command);

@@ -2,6 +2,7 @@
 #include "config/quickdir.h"
 
 #include "app/state.h"
+#include "files/listing.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/item.h"
@@ -10,14 +11,6 @@
 #include "resources/stringids.h"
 
 namespace {
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string WithBackslash(std::string path)
 {
@@ -40,7 +33,7 @@ std::string IdentityOf(const std::string& directory)
 Item* FindEntry(ItemList* list, const std::string& identity)
 {
     for (Item* item = list->first; item != nullptr; item = item->next) {
-        if (IdentityOf(TrimBlanks(ItemName(item))) == identity)
+        if (IdentityOf(std::string(TrimBlanks(ItemName(item)))) == identity)
             return item;
     }
     return nullptr;
@@ -52,9 +45,9 @@ std::string MostRecentOtherDirectory()
     const AppState& app = App();
     if (app.quickDirList == nullptr)
         return {};
-    const std::string current = IdentityOf(WithBackslash(TrimBlanks(app.currentPath)));
+    const std::string current = IdentityOf(WithBackslash(std::string(TrimBlanks(app.currentPath))));
     for (const Item* item = app.quickDirList->first; item != nullptr; item = item->next) {
-        const std::string entry = WithBackslash(TrimBlanks(ItemName(item)));
+        const std::string entry = WithBackslash(std::string(TrimBlanks(ItemName(item))));
         if (IdentityOf(entry) != current)
             return entry;
     }
@@ -70,7 +63,7 @@ void PushQuickDir(const std::string& directory)
         app.quickDirList = ItemListCreate();
     // The directory keeps its case: where the file system tells case apart, "H:\SRC\" and
     // "H:\src\" are two directories.
-    const std::string text = WithBackslash(TrimBlanks(directory));
+    const std::string text = WithBackslash(std::string(TrimBlanks(directory)));
     ItemList* list = app.quickDirList;
     if (Item* known = FindEntry(list, IdentityOf(text))) {
         ItemListUnlink(list, known);
