@@ -318,3 +318,20 @@ TEST_F(ListEditorInsideTest, SelectionsFollowTheButtons)
 }
 
 }  // namespace
+
+namespace {
+
+// The editor edits the three lists only: any other is a fault of the program, which stops
+// with the internal error (exit code 99 when there is no main window to show its box).
+TEST_F(ListEditorTest, AnotherListIsAnInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WinDlgBox(HWND_DESKTOP, App().frameWindow, ListEditorDialogProc, 0, DLG_LIST_EDITOR, &App().commandHistory);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(99), "");
+}
+
+}  // namespace
