@@ -9,6 +9,9 @@
 #include "app/diagnostics.h"
 #include "app/startupdialog.h"
 #include "app/state.h"
+#include "commands/command.h"
+#include "config/listeditors.h"
+#include "config/profile.h"
 #include "dragdrop/title.h"
 #include "items/drives.h"
 #include "items/fileitem.h"
@@ -58,6 +61,10 @@ bool StartWindowSystem(PFNWP clientProcedure)
         return false;
     }
     RegisterHelpTables(Program().helpTables);
+    // The custom menu is built by the list editors and runs its commands through the command
+    // language, which sits above them: both are connected here, before the profile is read.
+    SetCustomMenuBuilder(BuildCustomMenu);
+    SetCommandRunner(ProcessCommand);
     FileItemRegisterKind();
     DriveKindRegister();
     app.anchorBlock = WinInitialize(0);

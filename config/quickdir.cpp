@@ -3,13 +3,13 @@
 
 #include "app/blanks.h"
 #include "app/state.h"
+#include "files/listing.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/item.h"
+#include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "resources/stringids.h"
-
-#include <cctype>
 
 namespace {
 
@@ -20,10 +20,21 @@ std::string WithBackslash(std::string path)
     return path;
 }
 
-Item* FindEntry(ItemList* list, const std::string& text)
+// What makes two names one directory: the full name the file system gives it (its own
+// spelling, links resolved). A name that reaches nothing, a vanished directory, is only
+// itself.
+std::string IdentityOf(const std::string& directory)
+{
+    std::string fullName;
+    if (DosQueryPathInfo(directory, FIL_QUERYFULLNAME, fullName) != NO_ERROR)
+        return directory;
+    return WithBackslash(fullName);
+}
+
+Item* FindEntry(ItemList* list, const std::string& identity)
 {
     for (Item* item = list->first; item != nullptr; item = item->next) {
-        if (ItemName(item) == text)
+        if (IdentityOf(std::string(TrimBlanks(ItemName(item)))) == identity)
             return item;
     }
     return nullptr;
@@ -35,11 +46,11 @@ std::string MostRecentOtherDirectory()
     const AppState& app = App();
     if (app.quickDirList == nullptr)
         return {};
-    const std::string current(TrimBlanks(app.currentPath));
+    const std::string current = IdentityOf(WithBackslash(std::string(TrimBlanks(app.currentPath))));
     for (const Item* item = app.quickDirList->first; item != nullptr; item = item->next) {
-        const std::string entry(TrimBlanks(ItemName(item)));
-        if (entry != current)
-            return WithBackslash(entry);
+        const std::string entry = WithBackslash(std::string(TrimBlanks(ItemName(item))));
+        if (IdentityOf(entry) != current)
+            return entry;
     }
     return {};
 }
@@ -51,12 +62,11 @@ void PushQuickDir(const std::string& directory)
     AppState& app = App();
     if (app.quickDirList == nullptr)
         app.quickDirList = ItemListCreate();
-    std::string text(TrimBlanks(directory));
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    text = WithBackslash(text);
+    // The directory keeps its case: where the file system tells case apart, "H:\SRC\" and
+    // "H:\src\" are two directories.
+    const std::string text = WithBackslash(std::string(TrimBlanks(directory)));
     ItemList* list = app.quickDirList;
-    if (Item* known = FindEntry(list, text)) {
+    if (Item* known = FindEntry(list, IdentityOf(text))) {
         ItemListUnlink(list, known);
         ItemListPrepend(list, known);
         return;

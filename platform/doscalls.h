@@ -42,6 +42,10 @@ APIRET DosFindClose(HDIR handle);
 // File status, copying, moving, deleting, directories.
 
 APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* info);
+// FIL_QUERYFULLNAME: the fully qualified drive-form name of an existing path, each component
+// spelt as the file system has it and links resolved, so that two names of one file or
+// directory give the same full name (a root ends with its backslash, nothing else does).
+APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& fullName);
 APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS3* info, ULONG options);
 
 constexpr ULONG DCPY_EXISTING = 0x0001;  // replace an existing target

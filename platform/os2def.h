@@ -135,3 +135,4 @@ struct FILEFINDBUF {
 };
 
 constexpr ULONG FIL_STANDARD = 1;
+constexpr ULONG FIL_QUERYFULLNAME = 5;  // the fully qualified name (DosQueryPathInfo)

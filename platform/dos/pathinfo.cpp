@@ -1,5 +1,6 @@
 // DosQueryPathInfo and DosSetPathInfo at FIL_STANDARD: dates, times, sizes and attributes of
-// one file or directory by its drive-form name.
+// one file or directory by its drive-form name; DosQueryPathInfo at FIL_QUERYFULLNAME: its
+// fully qualified name.
 #include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -59,6 +62,22 @@ APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* i
     std::string name = resolved.drivePath.size() == 3 ? std::string() : resolved.hostPath.substr(slash + 1);
     result.attrFile = dos::AttributesFromStatus(resolved.hostPath, name, status);
     *info = result;
+    return NO_ERROR;
+}
+
+// =======================================================================================
+// DosQueryPathInfo at FIL_QUERYFULLNAME
+
+APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& fullName) {
+    if (infoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
+    dos::ResolvedPath resolved;
+    APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
+    if (rc != NO_ERROR) return rc;
+    char real[PATH_MAX];
+    if (::realpath(resolved.hostPath.c_str(), real) == nullptr) return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    // A link that leads off every drive keeps the name it was reached by.
+    const std::string driveForm = dos::DriveFormOf(real);
+    fullName = driveForm.empty() ? resolved.drivePath : driveForm;
     return NO_ERROR;
 }
 

@@ -276,8 +276,10 @@ std::vector<MenuItemTemplate>& ScriptReader::currentMenuItems() {
 
 bool ScriptReader::menuItem(const std::vector<Token>& tokens, bool submenu, std::string& fault) {
     MenuItemTemplate item;
-    if (!submenu && tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "SEPARATOR") {
+    // A separator may carry an id, so that the program can find and remove it again.
+    if (!submenu && (tokens.size() == 2 || tokens.size() == 3) && !tokens[1].quoted && tokens[1].text == "SEPARATOR") {
         item.style = MIS_SEPARATOR;
+        if (tokens.size() == 3 && !id(tokens[2], item.id, fault)) return false;
         currentMenuItems().push_back(std::move(item));
         return true;
     }

@@ -1,5 +1,5 @@
 // DosQueryPathInfo and DosSetPathInfo: status through symbolic links, times left alone or set,
-// attributes that survive a round trip.
+// attributes that survive a round trip; the full name of a path, one for every name of it.
 #include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
@@ -58,6 +58,33 @@ TEST_F(PathInfoTest, QueryFollowsLinksAndADanglingLinkAnswersForItself) {
     ASSERT_EQ(DosQueryPathInfo("D:\\Docs\\dangling", FIL_STANDARD, &info), NO_ERROR);
     EXPECT_EQ(info.cbFile, 4u);
     EXPECT_EQ(info.attrFile & FILE_DIRECTORY, 0u);
+}
+
+TEST_F(PathInfoTest, FullNameIsTheFileSystemsOwnForEveryNameOfAPath) {
+    ASSERT_EQ(symlink("Docs", drives.Host('D', "Papers").c_str()), 0);
+    ASSERT_EQ(DosSetCurrentDir("D:\\Docs"), NO_ERROR);
+    struct Case {
+        const char* path;
+        APIRET rc;
+        const char* fullName;
+    };
+    const Case cases[] = {
+        {"D:\\Docs", NO_ERROR, "D:\\Docs"},
+        {"d:\\DOCS\\", NO_ERROR, "D:\\Docs"},
+        {"D:\\Docs\\report.TXT", NO_ERROR, "D:\\Docs\\Report.txt"},
+        {"D:\\Papers\\Report.txt", NO_ERROR, "D:\\Docs\\Report.txt"},
+        {"D:report.txt", NO_ERROR, "D:\\Docs\\Report.txt"},
+        {"D:\\", NO_ERROR, "D:\\"},
+        {"D:\\Docs\\none", ERROR_FILE_NOT_FOUND, ""},
+        {"Q:\\Docs", ERROR_INVALID_DRIVE, ""},
+    };
+    for (const Case& c : cases) {
+        std::string fullName;
+        EXPECT_EQ(DosQueryPathInfo(c.path, FIL_QUERYFULLNAME, fullName), c.rc) << c.path;
+        EXPECT_EQ(fullName, c.fullName) << c.path;
+    }
+    std::string fullName;
+    EXPECT_EQ(DosQueryPathInfo("D:\\Docs", FIL_STANDARD, fullName), ERROR_INVALID_LEVEL);
 }
 
 TEST_F(PathInfoTest, ZeroTimesAreLeftAloneAndOthersAreSet) {

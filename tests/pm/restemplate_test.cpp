@@ -104,6 +104,7 @@ TEST(ResourceTemplates, TextsStylesAndSeparators) {
         "  SUBMENU \"~Tools\" 70   # trailing comment\n"
         "    MENUITEM \"Say \\\"hi\\\"\\tCtrl-H\" 71 MIS_TEXT MIA_CHECKED | MIA_DISABLED\n"
         "    MENUITEM SEPARATOR\n"
+        "    MENUITEM SEPARATOR 414\n"
         "  END\n"
         "END\n"
         "ACCELTABLE 7\n"
@@ -113,10 +114,13 @@ TEST(ResourceTemplates, TextsStylesAndSeparators) {
     ASSERT_TRUE(pm::ReadResourceScript("s", text, tables, error)) << error;
     const auto& tools = tables.menus.at(7).items.at(0);
     EXPECT_TRUE(tools.style & MIS_SUBMENU);
-    ASSERT_EQ(tools.items.size(), 2u);
+    ASSERT_EQ(tools.items.size(), 3u);
     EXPECT_EQ(tools.items[0].text, "Say \"hi\"\tCtrl-H");
     EXPECT_EQ(tools.items[0].attributes, MIA_CHECKED | MIA_DISABLED);
     EXPECT_TRUE(tools.items[1].style & MIS_SEPARATOR);
+    EXPECT_EQ(tools.items[1].id, 0u);
+    EXPECT_TRUE(tools.items[2].style & MIS_SEPARATOR);
+    EXPECT_EQ(tools.items[2].id, 414u) << "a separator may carry an id";
     const auto& keys = tables.accelTables.at(7).entries;
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].key, VK_F3);
