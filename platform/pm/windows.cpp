@@ -300,6 +300,10 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
 
 // Siblings are ordered by creation: the first child is the top of its parent's children.
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
+    if (IsForeignWindow(hwnd) && relation == QW_PARENT) {
+        const HWND parent = ForeignParent(hwnd);
+        return parent != 0 ? parent : Fail(PMERR_INVALID_HWND);
+    }
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -362,6 +366,11 @@ HWND WinQueryObjectWindow(HWND) {
 }
 
 LONG WinQueryClassName(HWND hwnd, std::string& className) {
+    if (IsForeignWindow(hwnd)) {
+        // Another program's window that carries its title stands for a frame.
+        className = ForeignIsClient(hwnd) ? "#1" : "#x11window";
+        return static_cast<LONG>(className.size());
+    }
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         className.clear();
