@@ -19,6 +19,7 @@
 #include "config/profile.h"
 #include "dragdrop/droplist.h"
 #include "dragdrop/title.h"
+#include "dragdrop/wpsdrag.h"
 #include "files/dirpath.h"
 #include "files/filemask.h"
 #include "files/scan.h"
@@ -168,6 +169,10 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case HM_QUERY_KEYS_HELP: return ClientKeysHelpPanel();
     case DD_QUERY_INSTANCE: return ClientQueryInstance();
     case DD_DROP_LIST: return ReceiveDropList(hwnd, mp1, mp2);
+    case DM_DRAGOVER: return WpsDragOver(hwnd, PVOIDFROMMP<DRAGINFO>(mp1));
+    case DM_DROP: return WpsDrop(hwnd, PVOIDFROMMP<DRAGINFO>(mp1));
+    case DM_PRINTOBJECT: return PrintDraggedFiles(hwnd, mp1, mp2);
+    case DM_DISCARDOBJECT: return DiscardDraggedFiles(hwnd, mp1, mp2);
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
