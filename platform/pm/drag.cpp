@@ -136,23 +136,30 @@ USHORT SupportedOps(Qt::DropActions actions)
     return ops;
 }
 
-// One dropped URL as an item: a local file on one of our drives, or an item that offers nothing.
+// One dropped URL as an item: a local file on one of our drives, or an item that offers
+// nothing. The refused one still names a container (the URL up to its last "/"), so that a
+// window reading the first container learns only that it is no drive of ours.
 DRAGITEM ItemFromUrl(const QUrl& url, USHORT ops)
 {
     DRAGITEM item;
     item.hstrType = DrgAddStrHandle("Unknown");
     item.fsSupportedOps = ops;
-    const bool local = url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
-    const std::string host = local ? url.toLocalFile().toStdString() : std::string();
-    const std::string drivePath = host.empty() ? std::string() : dos::DriveFormOf(host);
+    const bool local = url.scheme() == QLatin1String("file") &&
+                       (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
+    // The path percent-decoded; Qt's toLocalFile would keep a host as a UNC prefix.
+    const std::string host = local ? url.path(QUrl::FullyDecoded).toStdString() : std::string();
+    const std::string drivePath = host.empty() || host[0] != '/' ? std::string() : dos::DriveFormOf(host);
     const std::size_t slash = drivePath.rfind('\\');
+    struct stat status {};
     if (drivePath.empty() || slash == std::string::npos || slash + 1 >= drivePath.size() ||
-        drivePath.find('\n') != std::string::npos) {
+        drivePath.find_first_of("\n\r") != std::string::npos || lstat(host.c_str(), &status) != 0) {
+        const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
         item.hstrRMF = DrgAddStrHandle(kNothingRmf);
+        item.hstrContainerName = DrgAddStrHandle(text.substr(0, text.rfind('/') + 1));
         return item;
     }
-    struct stat status {};
-    const bool directory = stat(host.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    struct stat target {};
+    const bool directory = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     const std::string name = drivePath.substr(slash + 1) + (directory ? "\\" : "");
     item.hstrRMF = DrgAddStrHandle(kFileItemRmf);
     item.hstrContainerName = DrgAddStrHandle(drivePath.substr(0, slash + 1));
@@ -233,9 +240,9 @@ void WindowDragEvent(HWND hwnd, QDropEvent* event, DropEventKind kind)
     }
 }
 
-std::function<HWND(HWND source, DRAGINFO* info)>& DragLoopHook()
+std::function<HWND(HWND source, DRAGINFO* info, const DRAGIMAGE* image)>& DragLoopHook()
 {
-    static std::function<HWND(HWND, DRAGINFO*)> hook;
+    static std::function<HWND(HWND, DRAGINFO*, const DRAGIMAGE*)> hook;
     return hook;
 }
 
@@ -391,7 +398,7 @@ BOOL DrgVerifyRMF(const DRAGITEM* item, const char* mechanism, const char* forma
 // ---------------------------------------------------------------------------------------
 // DrgDrag: the desktop's drag loop with the items' files as URLs.
 
-HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE*, ULONG, LONG, void*)
+HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE* images, ULONG imageCount, LONG, void*)
 {
     DragRecord* record = RecordOf(info);
     WindowPtr window = FindWindow(source);
@@ -403,7 +410,7 @@ HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE*, ULONG, LONG, void*)
     info->hwndSource = source;
     HWND target = 0;
     if (DragLoopHook()) {
-        target = DragLoopHook()(source, info);
+        target = DragLoopHook()(source, info, imageCount > 0 ? images : nullptr);
     } else {
         USHORT ops = DO_COPYABLE | DO_MOVEABLE | DO_LINKABLE;
         for (const DRAGITEM& item : record->items)

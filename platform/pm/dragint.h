@@ -5,6 +5,8 @@
 #include "platform/pmdrag.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QDropEvent;
 
@@ -17,8 +19,8 @@ enum class DropEventKind { Enter, Move, Drop };
 void WindowDragEvent(HWND hwnd, QDropEvent* event, DropEventKind kind);
 
 // Replaces the desktop's drag loop of DrgDrag (tests): gets the drag information with its
-// items set and answers the window dropped on, 0 for a cancel. Empty: the real loop.
-std::function<HWND(HWND source, DRAGINFO* info)>& DragLoopHook();
+// items set and its first image, and answers the window dropped on, 0 for a cancel. Empty: the real loop.
+std::function<HWND(HWND source, DRAGINFO* info, const DRAGIMAGE* image)>& DragLoopHook();
 
 // The file URLs DrgDrag offers for the items of a drag (host paths of container + source name).
 std::vector<std::string> DragItemUrls(DRAGINFO* info);
