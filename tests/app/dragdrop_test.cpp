@@ -15,6 +15,8 @@
 #include "app/pointerstate.h"
 #include "items/currentdir.h"
 #include "items/drives.h"
+#include "items/icons.h"
+#include "items/fonts.h"
 #include "tests/app/mainwindow_fixture.h"
 
 #include <cstring>
@@ -47,10 +49,87 @@ void RecordTransfer(const std::string& text, HWND notifyWindow, USHORT carriesMa
     TransferCalls().push_back({text, notifyWindow, carriesMask});
 }
 
+std::vector<std::string>& CommandEntriesSeen()
+{
+    static std::vector<std::string> entries;
+    return entries;
+}
+
 void RecordCommand(const std::string& text)
 {
     Commands().push_back(text);
+    CommandEntriesSeen().clear();
+    if (App().commandEntries != nullptr)
+        for (const Item* e = App().commandEntries->first; e != nullptr; e = e->next)
+            CommandEntriesSeen().emplace_back(ItemName(e));
     ItemListFree(&App().commandEntries);
+}
+
+std::vector<std::string>& QuickDirs()
+{
+    static std::vector<std::string> pushed;
+    return pushed;
+}
+
+void RecordQuickDir(const std::string& directory)
+{
+    QuickDirs().push_back(directory);
+}
+
+// Another window on the desktop: a frame with a client, placed away from the main window.
+// As an instance it answers the query and keeps the bytes of the block it is handed.
+struct OtherWindow {
+    HWND frame = 0;
+    HWND client = 0;
+};
+
+std::string& BlockSeen()
+{
+    static std::string bytes;
+    return bytes;
+}
+
+PFNWP& FrameDefault()
+{
+    static PFNWP previous = nullptr;
+    return previous;
+}
+
+MRESULT InstanceFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == DD_QUERY_INSTANCE)
+        return MRESULT(1);
+    if (msg == DD_DROP_LIST) {
+        ULONG size = 0;
+        if (DosQueryMem(PVOIDFROMMP<void>(mp1), &size, nullptr) == NO_ERROR)
+            BlockSeen().assign(PVOIDFROMMP<const char>(mp1), size);
+        return 0;
+    }
+    return FrameDefault()(hwnd, msg, mp1, mp2);
+}
+
+OtherWindow MakeOtherWindow(const std::string& title, bool instance)
+{
+    static bool registered = WinRegisterClass(App().anchorBlock, "OtherWindow", WinDefWindowProc, 0, 0) != FALSE;
+    (void)registered;
+    OtherWindow other;
+    ULONG flags = FCF_TITLEBAR;
+    other.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "OtherWindow", title.c_str(), 0, 0, 1,
+                                     &other.client);
+    SWP main;
+    WinQueryWindowPos(App().frameWindow, &main);
+    WinSetWindowPos(other.frame, 0, main.x + main.cx + 40, main.y, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    if (instance)
+        FrameDefault() = WinSubclassWindow(other.frame, InstanceFrameProc);
+    return other;
+}
+
+// A point of the other window's client in the main client's coordinates.
+POINTL PointOver(const OtherWindow& other)
+{
+    POINTL point{50, 50};
+    WinMapWindowPoints(other.client, App().clientWindow, &point, 1);
+    return point;
 }
 
 // D:\GRID\ with a directory holding a file, an empty directory and two files.
@@ -68,9 +147,12 @@ protected:
         DropServices services = DropServicesInUse();
         services.startListTransfer = RecordTransfer;
         services.processCommand = RecordCommand;
+        services.pushQuickDir = RecordQuickDir;
         SetDropServices(services);
         TransferCalls().clear();
         Commands().clear();
+        QuickDirs().clear();
+        BlockSeen().clear();
         ClientMessages().clear();
         App().dragDropDefault = 0;
         App().dragCopyDefault = 0;
@@ -316,6 +398,95 @@ TEST_F(DragDropTest, ReceivedDropListRefusals)
     ASSERT_EQ(shown.size(), shownBefore + 1);
     EXPECT_EQ(shown.back().title, "File Transfer In Progress");
     EXPECT_EQ(shown.back().text, "Cannot copy/move more files until current operation is completed");
+    EXPECT_TRUE(TransferCalls().empty());
+}
+
+TEST_F(DragDropTest, DropOnWindowsOfOtherPrograms)
+{
+    AppState& app = App();
+    ItemListFree(&app.dropWindowList);
+    app.dropWindowList = ItemListCreate();
+    ItemListAppend(app.dropWindowList, ItemCreate("xterm~cp -n / H:\\", 100));
+    Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT"), IndexOfName("ALPHA\\")});
+    const auto dropAt = [](POINTL point) { DropAt(App().clientWindow, MPFROM2SHORT(USHORT(point.x), USHORT(point.y))); };
+
+    // A window titled like a DROPLIST entry, dropped on through its client: the entry's command
+    // runs on the full paths, directories as they are.
+    OtherWindow terminal = MakeOtherWindow("xterm - build", false);
+    const POINTL overTerminal = PointOver(terminal);
+    DropTarget target = FindDropTarget(app.clientWindow, overTerminal, RememberedDirectories::Use);
+    EXPECT_EQ(target.window, terminal.frame);
+    EXPECT_EQ(target.code, 100u);
+    dropAt(overTerminal);
+    EXPECT_EQ(Commands(), std::vector<std::string>{"cp -n / H:\\"});
+    EXPECT_EQ(CommandEntriesSeen(), (std::vector<std::string>{"D:\\GRID\\ALPHA\\", "D:\\GRID\\A.TXT"}));
+    EXPECT_EQ(QuickDirs(), std::vector<std::string>{"D:\\GRID\\"});
+    WinDestroyWindow(terminal.frame);
+
+    // A window titled otherwise takes nothing.
+    OtherWindow editor = MakeOtherWindow("My xterm", false);
+    EXPECT_EQ(FindDropTarget(app.clientWindow, PointOver(editor), RememberedDirectories::Use).code, 0u);
+    WinDestroyWindow(editor.frame);
+
+    // Another instance gets the block: tag, paths joined by line feeds, the mask.
+    OtherWindow instance = MakeOtherWindow("Ostrel/PM - C:\\", true);
+    QuickDirs().clear();
+    dropAt(PointOver(instance));
+    const std::string texts = std::string("OSTRELPM") + "D:\\GRID\\ALPHA\\\nD:\\GRID\\A.TXT" + '\0' + "*" + '\0';
+    // The size: each path and its separator or terminator, the mask, and 58 bytes more.
+    ASSERT_EQ(BlockSeen().size(), (15u + 14u) + 1u + 58u);
+    EXPECT_EQ(BlockSeen().substr(0, texts.size()), texts);
+    EXPECT_EQ(app.commandEntries, nullptr);
+    EXPECT_EQ(QuickDirs(), std::vector<std::string>{"D:\\GRID\\"});
+    WinDestroyWindow(instance.frame);
+}
+
+TEST_F(DragDropTest, PointerShowsWhetherThePointTakesTheDrop)
+{
+    App().dragDropDefault = 0;
+    Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT")});
+    const POINTL start = At("A.TXT");
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, start);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, start);  // the skipped move of the press
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, start);  // starts the drag
+    EXPECT_EQ(Pointer().dragCount, 1);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, At("ALPHA\\"));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), filePointer);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, At("B.TXT"));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), illegalPointer);
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, At("B.TXT"));
+    EXPECT_EQ(Pointer().dragCount, 0);
+    Settle();
+
+    // Two entries: the multiple-files pointer.
+    Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT"), IndexOfName("B.TXT")});
+    Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, start);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, start);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, start);
+    EXPECT_EQ(Pointer().dragCount, 2);
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, AtDrive('C'));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), multiFilePointer);
+    ClientMessages().clear();
+    Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, AtDrive('C'));
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrowPointer);
+    EXPECT_EQ(Pointer().dragCount, 0);
+    EXPECT_EQ(CommandsSeen(), std::vector<USHORT>{287});
+    EXPECT_EQ(App().presetDestination.empty(), false);
+    Settle();
+}
+
+TEST_F(DragDropTest, DropListWaitsWhileTheListIsRebuilt)
+{
+    AppState& app = App();
+    DosRequestMutexSem(app.scanMutex, 1000);
+    app.scanBusy = 1;
+    DosReleaseMutexSem(app.scanMutex);
+    const size_t shown = AutomationShown().size();
+    EXPECT_EQ(ReceiveBlock(Block({"C:\\A.TXT"}, "*"), kOtherInstance), 0u);
+    DosRequestMutexSem(app.scanMutex, 1000);
+    app.scanBusy = 0;
+    DosReleaseMutexSem(app.scanMutex);
+    EXPECT_EQ(AutomationShown().size(), shown);
     EXPECT_TRUE(TransferCalls().empty());
 }
 
