@@ -15,6 +15,8 @@
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
 
+#include <string>
+
 namespace {
 
 constexpr ULONG kScanMutexWait = 180000;
@@ -29,7 +31,9 @@ bool ScanRunning()
     return busy;
 }
 
-// The block's contents after its checks; false (logged) for a block that fails them.
+// The block's contents after its checks; false (logged) for a block that fails them. The
+// sender could still write to the shared block, so the checks and the reading work on a
+// private copy of it, taken only when its size is within bounds.
 bool ReadBlock(MPARAM mp1, DropBlockContents& contents)
 {
     const char* block = PVOIDFROMMP<const char>(mp1);
@@ -38,7 +42,11 @@ bool ReadBlock(MPARAM mp1, DropBlockContents& contents)
         LogLine("Drop refused: no shared block");
         return false;
     }
-    const DropBlockFault fault = ReadDropBlock(block, size, contents);
+    DropBlockFault fault = DropBlockFault::TooLarge;
+    if (size <= DROP_BLOCK_MAX_SIZE) {
+        const std::string copy(block, size);
+        fault = ReadDropBlock(copy.data(), size, contents);
+    }
     if (fault != DropBlockFault::None) {
         LogFormatted("Drop refused: %s", DropBlockFaultName(fault));
         return false;

@@ -11,6 +11,7 @@
 #include "dragdrop/droptransfer.h"
 
 #include "app/messages.h"
+#include "platform/pm/peers.h"
 #include "platform/pmdlg.h"
 #include "app/pointerstate.h"
 #include "items/currentdir.h"
@@ -19,7 +20,9 @@
 #include "items/fonts.h"
 #include "tests/app/mainwindow_fixture.h"
 
+#include <chrono>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -488,6 +491,55 @@ TEST_F(DragDropTest, DropListWaitsWhileTheListIsRebuilt)
     DosReleaseMutexSem(app.scanMutex);
     EXPECT_EQ(AutomationShown().size(), shown);
     EXPECT_TRUE(TransferCalls().empty());
+}
+
+// Blocks as another process hands them over the main window's socket: a malformed one is
+// refused before any dialog, a good one reaches the Drop Transfer dialog, and the sender's
+// window arrives as the window to notify.
+TEST_F(DragDropTest, FuzzedBlocksThroughTheSocket)
+{
+    AppState& app = App();
+    const std::uint32_t target = pm::PeerWindowId(app.frameWindow);
+    ASSERT_NE(target, 0u);
+    const auto send = [target](const std::string& bytes) {
+        void* block = nullptr;
+        EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()), PAG_READ | PAG_WRITE | PAG_COMMIT |
+                                                                              OBJ_GIVEABLE | OBJ_GETTABLE),
+                  NO_ERROR);
+        std::memcpy(block, bytes.data(), bytes.size());
+        auto future = std::async(std::launch::async, [&] {
+            return pm::PeerMessage(PID(getpid()), target, DD_DROP_LIST, MPFROMP(block), 0, pm::PeerDelivery::Send);
+        });
+        while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        const MRESULT result = future.get();
+        DosFreeMem(block);
+        return result;
+    };
+    const std::string z(1, '\0');
+    const std::string bad[] = {
+        "OSTRELPM",
+        "OSTRELPMC:\\A.TXT",
+        "OSTRELPMC:\\A.TXT" + z + "*",
+        "XXXXXXXXC:\\A.TXT" + z + "*" + z,
+        "OSTRELPM/etc/passwd" + z + "*" + z,
+        "OSTRELPMQ:\\OUTSIDE" + z + "*" + z,
+        "OSTRELPMC:\\A" + z + "*" + z + "C:\\B" + z,
+        "OSTRELPMC:\\..\\..\\X" + z + "*" + z,
+        std::string(4096, '\xff'),
+    };
+    const size_t shown = AutomationShown().size();
+    for (const std::string& bytes : bad)
+        EXPECT_EQ(send(bytes), 0u);
+    EXPECT_EQ(AutomationShown().size(), shown);
+    EXPECT_TRUE(TransferCalls().empty());
+
+    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_OK));
+    send(Block({"C:\\A.TXT", "C:\\SUB\\"}, "*"));
+    ASSERT_EQ(AutomationShown().size(), shown + 1);
+    EXPECT_EQ(AutomationShown().back().id, ID_DROP_TRANSFER_DIALOG);
+    ASSERT_EQ(TransferCalls().size(), 1u);
+    EXPECT_EQ(TransferCalls()[0].text, std::string("C:\\A.TXT\nC:\\SUB\\") + z + "*");
 }
 
 }  // namespace
