@@ -460,4 +460,51 @@ TEST_F(WpsDragDropTest, OpenObjectHandsTheFileToTheDefaultApplication)
     EXPECT_EQ(opened, drives_.Host('D', "GRID/A.TXT"));
 }
 
+// Our own desktop drag dropped on our own window: a directory entry starts the Move (or with
+// Copy as the default action, the Copy) command preset there; a file entry does nothing.
+TEST_F(WpsDragDropTest, OwnDragOnOwnDirectoryStartsTheCommand)
+{
+    AppState& app = App();
+    app.dragDropDefault = 1;
+    struct Case {
+        const char* name;
+        const char* over;
+        USHORT copyDefault;
+        std::vector<USHORT> commands;
+        std::string preset;
+    } cases[] = {
+        {"directory, move", "ALPHA\\", 0, {287}, "D:\\GRID\\ALPHA\\"},
+        {"directory, copy by default", "ALPHA\\", 1, {288}, "D:\\GRID\\ALPHA\\"},
+        {"file entry", "B.TXT", 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        app.dragCopyDefault = c.copyDefault;
+        MRESULT over = 0;
+        pm::DragLoopHook() = [&](HWND source, DRAGINFO* info, const DRAGIMAGE*) -> HWND {
+            POINTL point = PointOfEntry(Entry(size_t(IndexOfName(c.over))));
+            WinMapWindowPoints(source, HWND_DESKTOP, &point, 1);
+            info->xDrop = SHORT(point.x);
+            info->yDrop = SHORT(point.y);
+            over = WinSendMsg(source, DM_DRAGOVER, MPFROMP(info), 0);
+            WinSendMsg(source, DM_DROP, MPFROMP(info), 0);
+            return source;
+        };
+        Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT")});
+        ClientMessages().clear();
+        app.presetDestination = "stale";
+        Pointer() = PointerInput{};
+        StartDrag(app.clientWindow);
+        Settle();
+        EXPECT_EQ(SHORT1FROMMR(over), DOR_DROP) << c.name;
+        std::vector<USHORT> commands;
+        for (const ClientMessage& m : ClientMessages())
+            if (m.msg == WM_COMMAND)
+                commands.push_back(m.command);
+        EXPECT_EQ(commands, c.commands) << c.name;
+        EXPECT_EQ(app.presetDestination, c.preset) << c.name;
+        app.presetDestination.clear();
+        app.dragFlag = 0;
+    }
+}
+
 }  // namespace
