@@ -154,8 +154,10 @@ DRAGITEM ItemFromUrl(const QUrl& url, USHORT ops)
     if (drivePath.empty() || slash == std::string::npos || slash + 1 >= drivePath.size() ||
         drivePath.find_first_of("\n\r") != std::string::npos || lstat(host.c_str(), &status) != 0) {
         const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
+        const std::size_t end = text.rfind('/');
+        const std::string container = end != std::string::npos ? text.substr(0, end + 1) : text;
         item.hstrRMF = DrgAddStrHandle(kNothingRmf);
-        item.hstrContainerName = DrgAddStrHandle(text.substr(0, text.rfind('/') + 1));
+        item.hstrContainerName = DrgAddStrHandle(container.empty() ? std::string("?") : container);
         return item;
     }
     struct stat target {};
@@ -216,11 +218,12 @@ Qt::DropAction ActionFor(USHORT operation, bool own)
 
 void WindowDragEvent(HWND hwnd, QDropEvent* event, DropEventKind kind)
 {
-    if (!event->mimeData()->hasUrls() && !(event->source() != nullptr && DragTable().running != nullptr)) {
+    const bool own = event->source() != nullptr && DragTable().running != nullptr;
+    // A drag without URLs (text, an image) holds nothing a window can take as files.
+    if (!own && (!event->mimeData()->hasUrls() || event->mimeData()->urls().isEmpty())) {
         event->ignore();
         return;
     }
-    const bool own = event->source() != nullptr && DragTable().running != nullptr;
     DRAGINFO* info = InfoForEvent(event);
     if (kind == DropEventKind::Drop) {
         Deliver(hwnd, DM_DROP, MPFROMP(info), 0);

@@ -269,6 +269,8 @@ TEST_F(WpsDragDropTest, OnlyLocalFileUrlsAreTaken)
         {QUrl("ftp://localhost" + local.path())},
         {local, QUrl("sftp://host/b")},
         {QUrl::fromLocalFile("/nonexistent-root-dir-xyz/file")},
+        {QUrl("mailto:someone")},
+        {QUrl("data:text/plain,x")},
     };
     const size_t shown = AutomationShown().size();
     for (const QList<QUrl>& urls : refused) {
