@@ -241,11 +241,14 @@ TEST_F(DragDropTest, TargetsOfTheOwnWindow)
         {"directory entry", At("ALPHA\\"), RememberedDirectories::Use, 0, 56, "D:\\GRID\\ALPHA\\"},
         {"parent entry", At("..\\"), RememberedDirectories::Use, 0, 56, "D:\\GRID\\..\\"},
         {"file entry", At("A.TXT"), RememberedDirectories::Use, 0, 0, ""},
+        {"empty area", POINTL{250, 3}, RememberedDirectories::Use, 0, 0, ""},
         {"own drive", AtDrive('D'), RememberedDirectories::Use, 1, 56, "D:\\"},
         {"other drive, not remembered", AtDrive('C'), RememberedDirectories::Use, 0, 56, "C:\\"},
         {"other drive, remembered", AtDrive('C'), RememberedDirectories::Use, 1, 56, "C:\\SUB\\"},
         {"other drive while dragging", AtDrive('C'), RememberedDirectories::Ignore, 1, 56, "C:\\"},
     };
+    ASSERT_EQ(DropServicesInUse().entryAt(MPFROM2SHORT(250, 3)), nullptr);
+    ASSERT_EQ(DropServicesInUse().driveButtonAt(MPFROM2SHORT(250, 3)), nullptr);
     for (const Case& c : cases) {
         app.rememberDirectories = c.rememberSetting;
         app.presetDestination = "stale";
