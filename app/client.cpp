@@ -7,6 +7,7 @@
 #include "app/clientnotices.h"
 #include "app/commands.h"
 #include "app/diagnostics.h"
+#include "app/dropsetup.h"
 #include "app/keyboard.h"
 #include "app/layout.h"
 #include "app/messages.h"
@@ -17,7 +18,9 @@
 #include "app/workerboxes.h"
 #include "config/winpos.h"
 #include "config/profile.h"
+#include "dragdrop/droplist.h"
 #include "dragdrop/title.h"
+#include "dragdrop/wpsdrag.h"
 #include "files/dirpath.h"
 #include "files/filemask.h"
 #include "files/scan.h"
@@ -68,6 +71,7 @@ MRESULT CreateClient(HWND hwnd)
     AppState& app = App();
     app.frameWindow = WinQueryWindow(hwnd, QW_PARENT);
     app.scrollBar = WinWindowFromID(app.frameWindow, FID_VERTSCROLL);
+    InstallDropServices();
     CreateClientSpace(hwnd);
     LoadDriveBitmaps();
     // A window without its scan thread could never show a listing: creation fails, and the
@@ -165,6 +169,11 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case HM_ERROR: return ClientHelpError(hwnd, mp1, mp2);
     case HM_QUERY_KEYS_HELP: return ClientKeysHelpPanel();
     case DD_QUERY_INSTANCE: return ClientQueryInstance();
+    case DD_DROP_LIST: return ReceiveDropList(hwnd, mp1, mp2);
+    case DM_DRAGOVER: return WpsDragOver(hwnd, PVOIDFROMMP<DRAGINFO>(mp1));
+    case DM_DROP: return WpsDrop(hwnd, PVOIDFROMMP<DRAGINFO>(mp1));
+    case DM_PRINTOBJECT: return PrintDraggedFiles(hwnd, mp1, mp2);
+    case DM_DISCARDOBJECT: return DiscardDraggedFiles(hwnd, mp1, mp2);
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);

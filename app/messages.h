@@ -18,6 +18,9 @@ constexpr ULONG UM_SIZE_INFO_REFRESH = 476;
 // Sent by a drag source to the window under the pointer (mp1 1): a main client window of
 // this program answers 1, every other window 0.
 constexpr ULONG DD_QUERY_INSTANCE = 768;
+// Sent by a drag source to another instance's window: mp1 the DropBlock (shared memory
+// given to the receiver), mp2 the sender's client window. Answered 0.
+constexpr ULONG DD_DROP_LIST = 769;
 
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).

@@ -185,6 +185,9 @@ int DosSharedMemDescriptor(void* base, ULONG* size);
 // Maps a block received from another process (the descriptor is taken over and sealed
 // blocks only are accepted); base receives the view, which DosFreeMem releases.
 APIRET DosAttachSharedMem(int descriptor, void** base, ULONG* size);
+// The size of the block at base (from base to its end) and its PAG_* access flags;
+// ERROR_INVALID_ADDRESS when base is not the base of a block.
+APIRET DosQueryMem(const void* base, ULONG* size, ULONG* flags);
 
 // ---------------------------------------------------------------------------------------
 // Processes, the environment and system values.

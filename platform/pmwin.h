@@ -224,6 +224,9 @@ LONG WinQueryClassName(HWND hwnd, LONG bufferLength, char* buffer);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP procedure);  // returns the previous procedure
 // The process and thread that own the window (our own pid for our windows).
 BOOL WinQueryWindowProcess(HWND hwnd, PID* process, TID* thread);
+// The window at a point of the parent (the desktop: screen coordinates, origin lower left),
+// ours or another program's; with children the deepest one. 0 when there is none.
+HWND WinWindowFromPoint(HWND parent, const POINTL* point, BOOL children);
 
 // The default procedure: WM_CLOSE posts WM_QUIT (for a frame or its client, as the window
 // system does), WM_HELP and WM_COMMAND reaching a child go on to its owner; everything else

@@ -5,7 +5,7 @@
 // the caller's: it sends the descriptor (DosSharedMemDescriptor) with its message, and the
 // receiver maps it with DosAttachSharedMem. Named blocks are not supported.
 // Serves DosAllocSharedMem, DosGiveSharedMem, DosGetSharedMem, DosFreeMem,
-// DosSharedMemDescriptor and DosAttachSharedMem.
+// DosSharedMemDescriptor, DosAttachSharedMem and DosQueryMem.
 #include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 
@@ -231,5 +231,20 @@ APIRET DosAttachSharedMem(int descriptor, void** base, ULONG* size)
     *base = view;
     if (size)
         *size = blockSize;
+    return NO_ERROR;
+}
+
+APIRET DosQueryMem(const void* base, ULONG* size, ULONG* flags)
+{
+    if (size == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    Registry& registry = Blocks();
+    std::lock_guard guard(registry.lock);
+    auto found = registry.blocks.find(const_cast<void*>(base));
+    if (found == registry.blocks.end())
+        return ERROR_INVALID_ADDRESS;
+    *size = found->second.size;
+    if (flags)
+        *flags = found->second.flags & kAccessFlags;
     return NO_ERROR;
 }

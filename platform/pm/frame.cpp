@@ -4,6 +4,7 @@
 // Serves: WinCreateStdWindow; the frame and scroll-bar window procedures (SBM_SETSCROLLBAR,
 // SBM_SETPOS, SBM_QUERYPOS, SBM_QUERYRANGE, SBM_SETTHUMBSIZE); WM_VSCROLL / WM_HSCROLL.
 #include "platform/pm/core.h"
+#include "platform/pm/peers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -316,6 +317,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, const
     if (!EnsureWindowSystem()) {
         return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     }
+    // Other instances reach the program's windows through its socket, made with its first frame.
+    StartPeerListener();
     const ULONG flags = *createFlags;
     auto* widget = new FrameWidget(flags);
     auto frame = MakeRecord(WindowKind::Frame, kFrameClass, FrameProcedure, HWND_DESKTOP, 0,

@@ -7,6 +7,7 @@
 // Serves: WinCreateMsgQueue, WinDestroyMsgQueue, WinGetMsg, WinPeekMsg, WinDispatchMsg,
 // WinPostMsg, WinPostQueueMsg, WinSendMsg, WinInSendMsg.
 #include "platform/pm/core.h"
+#include "platform/pm/peers.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -357,6 +358,40 @@ void DropMessagesFor(HWND hwnd) {
     }
 }
 
+// A window of another program: when it is another instance's, the few messages instances
+// exchange travel to it; every other window answers as a window without a procedure here.
+PID ForeignProcess(HWND hwnd) {
+    PID process = 0;
+    if (!PmHooks().foreignWindowProcess || !PmHooks().foreignWindowProcess(hwnd, &process)) {
+        return 0;
+    }
+    return process;
+}
+
+MRESULT SendToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != kPeerQueryInstance && msg != kPeerDropList) {
+        return 0;
+    }
+    const PID process = ForeignProcess(hwnd);
+    if (process == 0) {
+        Fail(PMERR_INVALID_HWND);
+        return 0;
+    }
+    return PeerMessage(process, static_cast<std::uint32_t>(hwnd), msg, mp1, mp2, PeerDelivery::Send);
+}
+
+BOOL PostToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_COMMAND) {
+        return Fail(PMERR_INVALID_HWND);
+    }
+    const PID process = ForeignProcess(hwnd);
+    if (process == 0) {
+        return Fail(PMERR_INVALID_HWND);
+    }
+    PeerMessage(process, static_cast<std::uint32_t>(hwnd), msg, mp1, mp2, PeerDelivery::Post);
+    return TRUE;
+}
+
 }  // namespace pm
 
 using namespace pm;
@@ -445,6 +480,9 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const HMQ own = threadQueue != nullptr ? threadQueue->hmq : CurrentQueue();
         return PostToQueue(own, message) ? TRUE : Fail(PMERR_NO_MSG_QUEUE);
     }
+    if (IsForeignWindow(hwnd)) {
+        return PostToPeer(hwnd, msg, mp1, mp2);
+    }
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -459,6 +497,9 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // WinSendMsg: a direct call on the window's thread; from another thread it waits for the
 // answer. The window thread handles such sends in every loop it runs, modal ones included.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (IsForeignWindow(hwnd)) {
+        return SendToPeer(hwnd, msg, mp1, mp2);
+    }
     return Deliver(hwnd, msg, mp1, mp2);
 }
 

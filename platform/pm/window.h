@@ -167,8 +167,20 @@ struct Hooks {
     std::function<bool(HWND hwnd, std::string& text)> foreignWindowText;
     std::function<bool(HWND hwnd, PID* process)> foreignWindowProcess;
     std::function<bool(HWND hwnd)> foreignWindowExists;
+    // Shell: the deepest X11 window at a screen point (x right, y down from the top), its
+    // chain from the root's child down included; false when the desktop is not X11.
+    std::function<bool(LONG x, LONG y, std::vector<HWND>& chain)> windowsAtPoint;
+    // Shell: the client window (the one with WM_STATE, else the root's child) a foreign
+    // window belongs to; 0 when it has none.
+    std::function<HWND(HWND hwnd)> foreignClientOf;
 };
 Hooks& PmHooks();
+
+// Windows of other programs (windowfrompoint.cpp): whether one is the client window that
+// carries its title, and its parent (that client for the windows inside it, the desktop for
+// the client itself, 0 when unknown).
+bool ForeignIsClient(HWND hwnd);
+HWND ForeignParent(HWND hwnd);
 
 // ---------------------------------------------------------------------------------------
 // Last error, for every module's calls: sets the calling thread's WinGetLastError value

@@ -8,8 +8,10 @@
 // WinSetWindowText, WinQueryWindowText(Length), WinShowWindow, WinIsWindowVisible,
 // WinEnableWindow, WinIsWindowEnabled.
 #include "platform/pm/core.h"
+#include "platform/pm/dragint.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -88,6 +90,8 @@ WindowWidget::WindowWidget(QWidget* parent, ULONG classStyle) : QWidget(parent) 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // A window answers drags through its procedure (DM_DRAGOVER); one that ignores them refuses.
+    setAcceptDrops(true);
     // Without CS_SIZEREDRAW only the uncovered part of a grown window needs painting.
     if ((classStyle & CS_SIZEREDRAW) == 0) {
         setAttribute(Qt::WA_StaticContents);
@@ -198,6 +202,19 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
 }
 
 // Tab and Shift+Tab are keys of the window, not focus moves.
+// Drops from the desktop and from our own drags reach the procedure as DM_DRAGOVER, DM_DROP.
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+    WindowDragEvent(hwnd_, event, DropEventKind::Enter);
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+    WindowDragEvent(hwnd_, event, DropEventKind::Move);
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+    WindowDragEvent(hwnd_, event, DropEventKind::Drop);
+}
+
 bool WindowWidget::focusNextPrevChild(bool) {
     return false;
 }
@@ -300,6 +317,10 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
 
 // Siblings are ordered by creation: the first child is the top of its parent's children.
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
+    if (IsForeignWindow(hwnd) && relation == QW_PARENT) {
+        const HWND parent = ForeignParent(hwnd);
+        return parent != 0 ? parent : Fail(PMERR_INVALID_HWND);
+    }
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -362,6 +383,11 @@ HWND WinQueryObjectWindow(HWND) {
 }
 
 LONG WinQueryClassName(HWND hwnd, std::string& className) {
+    if (IsForeignWindow(hwnd)) {
+        // Another program's window that carries its title stands for a frame.
+        className = ForeignIsClient(hwnd) ? "#1" : "#x11window";
+        return static_cast<LONG>(className.size());
+    }
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         className.clear();

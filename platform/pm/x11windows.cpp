@@ -204,6 +204,53 @@ bool ForeignWindowProcess(HWND hwnd, PID* process)
     return true;
 }
 
+// The chain of windows under a screen point, from the root's child down to the deepest.
+bool WindowsAtPoint(LONG x, LONG y, std::vector<HWND>& chain)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return false;
+    const xcb_window_t root = RootWindow(connection);
+    xcb_window_t parent = root;
+    for (int depth = 0; depth < 64; ++depth) {
+        ReplyPtr<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, root, parent, int16_t(x), int16_t(y)), nullptr));
+        if (!reply || reply->child == XCB_WINDOW_NONE)
+            break;
+        chain.push_back(reply->child);
+        parent = reply->child;
+    }
+    return true;
+}
+
+bool HasWmState(xcb_connection_t* connection, xcb_window_t window)
+{
+    auto state = Property(connection, window, AtomsOf(connection).wmState, XCB_GET_PROPERTY_TYPE_ANY, 1);
+    return state && state->type != XCB_ATOM_NONE;
+}
+
+// Up from the window to the first one with WM_STATE; without one, the root's child.
+HWND ForeignClientOf(HWND hwnd)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr)
+        return 0;
+    const xcb_window_t root = RootWindow(connection);
+    xcb_window_t window = xcb_window_t(hwnd);
+    for (int depth = 0; depth < 64 && window != XCB_WINDOW_NONE && window != root; ++depth) {
+        if (HasWmState(connection, window))
+            return window;
+        ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
 // The window layer asks these hooks about foreign windows; they are installed when this file
 // is linked, which the switch list (used by every instance at start) guarantees.
 const bool kHooksInstalled = [] {
@@ -211,6 +258,8 @@ const bool kHooksInstalled = [] {
     hooks.foreignWindowText = ForeignWindowText;
     hooks.foreignWindowProcess = ForeignWindowProcess;
     hooks.foreignWindowExists = ForeignWindowExists;
+    hooks.windowsAtPoint = WindowsAtPoint;
+    hooks.foreignClientOf = ForeignClientOf;
     return true;
 }();
 

@@ -1,0 +1,409 @@
+// Messages between instances of the program over per-instance Unix sockets. Owns the socket
+// of this process, the packet form, the checks a received packet passes before any window
+// sees it (same user by the socket's peer credentials, exact packet size and tag, a message
+// instances exchange, a drop list only with one sealed block) and the waits of a sender,
+// which never hangs on a peer that has ended or does not answer. Serves peers.h; WinSendMsg
+// and WinPostMsg come here for foreign windows.
+#include "platform/pm/peers.h"
+
+#include "platform/doscalls.h"
+#include "platform/pm/core.h"
+#include "platform/pm/switchlist.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pm {
+namespace {
+
+constexpr char kPeerTag[8] = {'O', 'S', 'T', 'R', 'E', 'L', 'D', 'D'};
+constexpr std::uint32_t kPeerVersion = 1;
+// The most descriptors a packet may bring; any more are cut off by the kernel and the packet
+// is refused, the ones that came are closed.
+constexpr int kMaxDescriptors = 4;
+// How long the listener waits for the packet of a connection that has been accepted.
+constexpr int kPacketWaitMs = 1000;
+// A sender of a drop list checks this often whether the peer still lives.
+constexpr int kDropWaitSliceMs = 500;
+
+struct WireRequest {
+    char tag[8];             // kPeerTag
+    std::uint32_t version;   // kPeerVersion
+    std::uint32_t delivery;  // 0 send, 1 post
+    std::uint32_t msg;       // the message number
+    std::uint32_t target;    // the X11 window id of the receiving frame
+    std::uint64_t mp1;       // a number; for a drop list 0 (the block comes as a descriptor)
+    std::uint64_t mp2;       // a number; for a drop list the sender's X11 window id
+};
+
+struct WireReply {
+    char tag[8];             // kPeerTag
+    std::uint64_t result;    // what the receiving procedure answered
+};
+
+struct Listener {
+    int socket = -1;
+    std::string path;
+    QSocketNotifier* notifier = nullptr;
+    bool busy = false;  // a packet is being handled (its dialog may run a nested loop)
+};
+
+Listener& Own()
+{
+    static Listener listener;
+    return listener;
+}
+
+void CloseAll(const std::vector<int>& descriptors)
+{
+    for (int fd : descriptors)
+        close(fd);
+}
+
+bool SameUser(int socket, PID expected)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
+        return false;
+    if (credentials.uid != getuid())
+        return false;
+    return expected == 0 || PID(credentials.pid) == expected;
+}
+
+bool WaitFor(int socket, short events, int milliseconds)
+{
+    pollfd entry{socket, events, 0};
+    int ready;
+    do {
+        ready = poll(&entry, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & events) != 0;
+}
+
+// One packet with its descriptors; false when it is not exactly one whole request.
+bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descriptors)
+{
+    char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
+    // One byte more than a request, so that a longer packet shows as longer, not as a request.
+    char buffer[sizeof(WireRequest) + 1];
+    iovec data{buffer, sizeof buffer};
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t length = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof fd);
+            descriptors.push_back(fd);
+        }
+    }
+    if (length != ssize_t(sizeof(WireRequest)) || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0)
+        return false;
+    std::memcpy(&request, buffer, sizeof request);
+    return std::memcmp(request.tag, kPeerTag, sizeof kPeerTag) == 0 && request.version == kPeerVersion;
+}
+
+void Reply(int socket, MRESULT result)
+{
+    WireReply reply {};
+    std::memcpy(reply.tag, kPeerTag, sizeof kPeerTag);
+    reply.result = std::uint64_t(result);
+    send(socket, &reply, sizeof reply, MSG_NOSIGNAL);
+}
+
+// A received drop list: the block mapped (sealed, or refused), the window's turn, the view
+// freed before the sender hears the answer.
+MRESULT DeliverDropList(HWND target, int descriptor, std::uint64_t sender)
+{
+    void* base = nullptr;
+    ULONG size = 0;
+    if (DosAttachSharedMem(descriptor, &base, &size) != NO_ERROR) {
+        ++PeerRefusalCounts().badBlock;
+        return 0;
+    }
+    const MRESULT result = Deliver(target, kPeerDropList, MPFROMP(base), MPARAM(std::uint32_t(sender)));
+    DosFreeMem(base);
+    return result;
+}
+
+// The checks of one request and its delivery; the descriptors are closed or taken over.
+void HandleRequest(int socket, const WireRequest& request, std::vector<int>& descriptors)
+{
+    PeerRefusals& refused = PeerRefusalCounts();
+    const bool send = request.delivery == 0;
+    const bool dropList = send && request.msg == kPeerDropList;
+    const bool allowed = (send && request.msg == kPeerQueryInstance && descriptors.empty()) ||
+                         (dropList && descriptors.size() == 1) ||
+                         (request.delivery == 1 && request.msg == WM_COMMAND && descriptors.empty());
+    if (!allowed) {
+        ++refused.badMessage;
+        CloseAll(descriptors);
+        Reply(socket, 0);
+        return;
+    }
+    const HWND target = PeerTargetLookup() ? PeerTargetLookup()(request.target) : 0;
+    if (target == 0) {
+        ++refused.noTarget;
+        CloseAll(descriptors);
+        Reply(socket, 0);
+        return;
+    }
+    MRESULT result = 0;
+    if (dropList) {
+        result = DeliverDropList(target, descriptors.front(), request.mp2);  // closes the descriptor
+        descriptors.clear();
+    } else if (send) {
+        result = Deliver(target, request.msg, MPARAM(request.mp1), MPARAM(request.mp2));
+    } else {
+        WinPostMsg(target, request.msg, MPARAM(request.mp1), MPARAM(request.mp2));
+    }
+    Reply(socket, result);
+}
+
+void HandleConnection(int socket)
+{
+    if (!SameUser(socket, 0)) {
+        ++PeerRefusalCounts().wrongUser;
+        return;
+    }
+    WireRequest request {};
+    std::vector<int> descriptors;
+    if (!WaitFor(socket, POLLIN, kPacketWaitMs) || !ReceiveRequest(socket, request, descriptors)) {
+        ++PeerRefusalCounts().badPacket;
+        CloseAll(descriptors);
+        Reply(socket, 0);
+        return;
+    }
+    HandleRequest(socket, request, descriptors);
+}
+
+// The listener's turn: one connection at a time, so that a drop list whose dialog is up
+// keeps the others waiting rather than opening a second dialog over it.
+void AcceptOne()
+{
+    Listener& own = Own();
+    if (own.busy)
+        return;
+    int connection = accept4(own.socket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return;
+    own.busy = true;
+    if (own.notifier != nullptr)
+        own.notifier->setEnabled(false);
+    HandleConnection(connection);
+    close(connection);
+    own.busy = false;
+    if (own.notifier != nullptr)
+        own.notifier->setEnabled(true);
+}
+
+void RemoveAtExit()
+{
+    StopPeerListener();
+}
+
+int Connect(PID process)
+{
+    const std::string path = PeerSocketPath(process);
+    sockaddr_un address {};
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return -1;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        !(errno == EINPROGRESS || errno == EAGAIN) ) {
+        close(fd);
+        return -1;
+    }
+    // A peer whose backlog is full is as good as silent.
+    if (!WaitFor(fd, POLLOUT, kPeerQueryTimeoutMs) || !SameUser(fd, process)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendRequest(int fd, const WireRequest& request, int descriptor)
+{
+    iovec data{const_cast<WireRequest*>(&request), sizeof request};
+    msghdr message {};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    char control[CMSG_SPACE(sizeof(int))] = {};
+    if (descriptor >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = SOL_SOCKET;
+        header->cmsg_type = SCM_RIGHTS;
+        header->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(header), &descriptor, sizeof descriptor);
+    }
+    return sendmsg(fd, &message, MSG_NOSIGNAL) == ssize_t(sizeof request);
+}
+
+bool ProcessRuns(PID process)
+{
+    return kill(pid_t(process), 0) == 0 || errno != ESRCH;
+}
+
+// The answer: within the query time, or for a drop list for as long as the peer lives.
+MRESULT AwaitReply(int fd, PID process, bool untilAnswered)
+{
+    for (;;) {
+        const int slice = untilAnswered ? kDropWaitSliceMs : kPeerQueryTimeoutMs;
+        pollfd entry{fd, POLLIN, 0};
+        int ready = poll(&entry, 1, slice);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0) {
+            WireReply reply {};
+            ssize_t length = recv(fd, &reply, sizeof reply, MSG_DONTWAIT);
+            if (length != ssize_t(sizeof reply) || std::memcmp(reply.tag, kPeerTag, sizeof kPeerTag) != 0)
+                return 0;  // the peer went away (end of stream) or answered nonsense
+            return MRESULT(reply.result);
+        }
+        if (!untilAnswered || ready < 0 || !ProcessRuns(process))
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::string PeerSocketPath(PID process)
+{
+    const std::string directory = RuntimeDirectory();
+    return directory.empty() ? "" : directory + "/peer-" + std::to_string(process);
+}
+
+bool StartPeerListener()
+{
+    Listener& own = Own();
+    if (own.socket >= 0)
+        return true;
+    const std::string path = PeerSocketPath(PID(getpid()));
+    sockaddr_un address {};
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // A socket left by an ended process of the same id is stale.
+    unlink(path.c_str());
+    const mode_t previous = umask(077);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    umask(previous);
+    if (!bound || listen(fd, 8) != 0) {
+        close(fd);
+        return false;
+    }
+    own.socket = fd;
+    own.path = path;
+    own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(own.notifier, &QSocketNotifier::activated, [] { AcceptOne(); });
+    static const bool registered = std::atexit(RemoveAtExit) == 0;
+    (void)registered;
+    return true;
+}
+
+void StopPeerListener()
+{
+    Listener& own = Own();
+    if (own.socket < 0)
+        return;
+    if (own.notifier != nullptr && QCoreApplication::instance() != nullptr)
+        delete own.notifier;
+    own.notifier = nullptr;
+    close(own.socket);
+    own.socket = -1;
+    unlink(own.path.c_str());
+    own.path.clear();
+}
+
+MRESULT PeerMessage(PID process, std::uint32_t target, ULONG msg, MPARAM mp1, MPARAM mp2, PeerDelivery delivery)
+{
+    if (process == 0 || process > PID(INT32_MAX))
+        return 0;
+    WireRequest request {};
+    std::memcpy(request.tag, kPeerTag, sizeof kPeerTag);
+    request.version = kPeerVersion;
+    request.delivery = delivery == PeerDelivery::Send ? 0 : 1;
+    request.msg = msg;
+    request.target = target;
+    int descriptor = -1;
+    const bool dropList = delivery == PeerDelivery::Send && msg == kPeerDropList;
+    if (dropList) {
+        descriptor = DosSharedMemDescriptor(PVOIDFROMMP<void>(mp1), nullptr);
+        if (descriptor < 0)
+            return 0;
+        request.mp2 = PeerWindowId(HWNDFROMMP(mp2));
+    } else {
+        request.mp1 = std::uint64_t(mp1);
+        request.mp2 = std::uint64_t(mp2);
+    }
+    int fd = Connect(process);
+    if (fd < 0)
+        return 0;
+    MRESULT result = 0;
+    if (SendRequest(fd, request, descriptor))
+        result = delivery == PeerDelivery::Send ? AwaitReply(fd, process, dropList) : 0;
+    close(fd);
+    return result;
+}
+
+std::uint32_t PeerWindowId(HWND hwnd)
+{
+    WindowPtr frame = FindWindow(FrameOf(hwnd));
+    if (frame == nullptr || frame->widget == nullptr)
+        return 0;
+    return std::uint32_t(frame->widget->window()->internalWinId());
+}
+
+std::function<HWND(std::uint32_t target)>& PeerTargetLookup()
+{
+    static std::function<HWND(std::uint32_t)> lookup = [](std::uint32_t target) -> HWND {
+        if (target == 0)
+            return 0;
+        for (const WindowPtr& window : AllWindows()) {
+            if (window->kind != WindowKind::Frame || window->widget == nullptr ||
+                std::uint32_t(window->widget->internalWinId()) != target)
+                continue;
+            const HWND client = WinWindowFromID(window->hwnd, FID_CLIENT);
+            return client != 0 ? client : window->hwnd;
+        }
+        return 0;
+    };
+    return lookup;
+}
+
+PeerRefusals& PeerRefusalCounts()
+{
+    static PeerRefusals counts;
+    return counts;
+}
+
+}  // namespace pm
