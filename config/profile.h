@@ -43,6 +43,7 @@ inline constexpr const char* KEY_REPOLDERDEFAULT = "REPOLDERDEFAULT";
 inline constexpr const char* KEY_REPRODEFAULT = "REPRODEFAULT";
 inline constexpr const char* KEY_DELRODEFAULT = "DELRODEFAULT";
 inline constexpr const char* KEY_DIRDELDEFAULT = "DIRDELDEFAULT";
+inline constexpr const char* KEY_FOLLOWDISK = "FOLLOWDISK";
 
 // Item tags of the lists that carry numbers: custom menu command ids and drop target codes.
 constexpr LONG TAG_BASE_FCMDLIST = 800;
@@ -94,9 +95,11 @@ void LoadSettings(HWND client);
 void SaveSettings();
 // First start: the installation dialog, the default lists, SaveSettings, the custom menu.
 void CreateProfile(HWND client);
-// The eight preference keys into the state (window creation, after LocateProfile); an absent
-// key leaves its setting.
+// The eight preference keys and FOLLOWDISK into the state (window creation, after
+// LocateProfile); an absent key leaves its setting.
 void LoadPreferences();
+// Writes FOLLOWDISK from the state (the Preferences dialog's OK).
+void SaveFollowDisk();
 // FONT32 into fontAttrs; sets customFont when it was read (window creation).
 void LoadDisplayFont();
 // Save Current Options (command 413): SaveSettings, DDDEFAULT, FONT32 when a font is held,

@@ -222,6 +222,12 @@ void LoadPreferences()
     QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
     QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
     QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
+    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
+}
+
+void SaveFollowDisk()
+{
+    WriteNumber(KEY_FOLLOWDISK, App().followDisk);
 }
 
 void SaveListsOnClose()
