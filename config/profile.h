@@ -89,14 +89,15 @@ BOOL SavedWindowPosUnpack(const BYTE* bytes, std::size_t length, SavedWindowPos*
 // Ends the program with exit code 99 when OSTREL_PATH names a remote or removable drive, the
 // PATH cannot be read, or the placement dialog is cancelled.
 void LocateProfile(HWND client);
-// Reads the five lists and the eight general keys into the state and builds the custom menu.
+// Reads the five lists, the eight general keys and FOLLOWDISK into the state and builds the
+// custom menu.
 void LoadSettings(HWND client);
 // Writes the five lists and the eight general keys.
 void SaveSettings();
 // First start: the installation dialog, the default lists, SaveSettings, the custom menu.
 void CreateProfile(HWND client);
-// The eight preference keys and FOLLOWDISK into the state (window creation, after
-// LocateProfile); an absent key leaves its setting.
+// The eight preference keys into the state (window creation, after LocateProfile); an absent
+// key leaves its setting.
 void LoadPreferences();
 // Writes FOLLOWDISK from the state (the Preferences dialog's OK).
 void SaveFollowDisk();

@@ -170,6 +170,8 @@ void LoadSettings(HWND client)
     QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);
     LoadFileMask();
     QueryNumber(KEY_FILEATTRIB, app.searchAttributes);
+    // Read with the general keys, since the program without the Preferences dialog follows it too.
+    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
     CloseProfile();
     BuildCustomMenu();
 }
@@ -222,7 +224,6 @@ void LoadPreferences()
     QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
     QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
     QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
-    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
 }
 
 void SaveFollowDisk()

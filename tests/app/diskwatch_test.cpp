@@ -207,6 +207,63 @@ TEST_F(FollowDiskTest, AVanishedDirectoryFallsBackAsAFailedRescan)
     EXPECT_GE(WaitUntil([] { return Listed("ROOTFILE.TXT"); }), 0);
 }
 
+TEST_F(FollowDiskTest, TheTreeViewWatchesEveryListedDirectory)
+{
+    ASSERT_TRUE(WriteFile(Host("WATCH/SUB/DEEP/IN.TXT"), "x"));
+    ASSERT_TRUE(StartIn("D:\\WATCH\\"));
+    WinSendMsg(App().clientWindow, WM_COMMAND, MPFROMSHORT(445), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WaitForScan();
+    ASSERT_TRUE(App().treeMode);
+    EXPECT_EQ(FollowDiskWatched(), 3u) << "WATCH, SUB and DEEP";
+    Shell("touch " + Host("WATCH/SUB/DEEP/NEW.TXT"));
+    EXPECT_GE(WaitUntil([] { return IndexOfName("NEW.TXT") >= 0; }), 0) << "a change deep in the tree";
+}
+
+TEST_F(FollowDiskTest, ATreeBeyondTheWatchLimitFallsBackToItsTopWithALogLine)
+{
+    setenv("OSTREL_WATCH_LIMIT", "4", 1);
+    ASSERT_TRUE(WriteFile(Host("WATCH/SUB/DEEP/IN.TXT"), "x"));
+    ASSERT_TRUE(StartIn("D:\\WATCH\\"));
+    WinSendMsg(App().clientWindow, WM_COMMAND, MPFROMSHORT(445), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WaitForScan();
+    unsetenv("OSTREL_WATCH_LIMIT");
+    EXPECT_EQ(FollowDiskWatched(), 1u);
+    EXPECT_NE(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG"))
+                  .find("Following changes on disk in D:\\WATCH\\ alone: the tree's 3 directories exceed the watch limit 4"),
+              std::string::npos);
+    Shell("touch " + Host("WATCH/TOPFILE.TXT"));
+    EXPECT_GE(WaitUntil([] { return IndexOfName("TOPFILE.TXT") >= 0; }), 0) << "the top is still followed";
+}
+
+TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
+{
+    ASSERT_TRUE(StartIn("D:\\WATCH\\"));
+    const ULONG rescans = FollowDiskRescans();
+    // A window whose procedure runs a loop of its own for a while, as a dialog or a box does
+    // under a command; the change comes meanwhile.
+    static const std::string dir = Host("WATCH");
+    static bool listedInside = true;
+    struct Looping {
+        static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+        {
+            if (msg != WM_USER)
+                return WinDefWindowProc(hwnd, msg, mp1, mp2);
+            Shell("touch " + dir + "/INSIDE.TXT");
+            WaitUntil([] { return false; }, 1000);
+            listedInside = Listed("INSIDE.TXT");
+            return 0;
+        }
+    };
+    ASSERT_TRUE(WinRegisterClass(App().anchorBlock, "FollowDiskLooping", Looping::Proc, 0, 0));
+    const HWND looping = WinCreateWindow(HWND_OBJECT, "FollowDiskLooping", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    ASSERT_NE(looping, 0u);
+    WinSendMsg(looping, WM_USER, 0, 0);
+    EXPECT_FALSE(listedInside) << "held back while the loop ran";
+    EXPECT_EQ(FollowDiskRescans(), rescans);
+    EXPECT_GE(WaitUntil([] { return Listed("INSIDE.TXT"); }), 0) << "served once it is over";
+    WinDestroyWindow(looping);
+}
+
 // ---------------------------------------------------------------------------------------
 // When the listing does not follow.
 
@@ -234,6 +291,17 @@ TEST_F(FollowDiskTest, TheSettingOffMeansNoRescan)
     EXPECT_EQ(FollowDiskWatched(), 1u);
     Shell("touch " + Host("WATCH") + "/LOUD.TXT");
     EXPECT_GE(WaitUntil([] { return Listed("LOUD.TXT"); }), 0);
+
+    // The Preferences dialog's OK stores the setting.
+    App().followDisk = 0;
+    SaveFollowDisk();
+    BYTE stored[2] = {9, 9};
+    ULONG length = sizeof stored;
+    const HINI again = PrfOpenProfile(0, "C:\\OSTRELPM.INI");
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(PrfQueryProfileData(again, PROFILE_APPLICATION, KEY_FOLLOWDISK, stored, &length));
+    PrfCloseProfile(again);
+    EXPECT_EQ(stored[0] | (stored[1] << 8), 0);
 }
 
 TEST_F(FollowDiskTest, NoRescanWhileTheProgramsOwnJobWrites)
