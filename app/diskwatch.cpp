@@ -82,22 +82,28 @@ std::string DirectoryOf(const std::string& path)
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// True while a directory lies below the top (a full path in drive form, ending with a
+// backslash).
+bool Below(const std::string& directory, const std::string& top)
+{
+    return directory.size() > top.size() && directory.compare(0, top.size(), top) == 0;
+}
+
 // The tree view lists files only: the directories are those of their paths, down from the top.
 void AddTreeDirectories(std::vector<std::string>& wanted)
 {
+    const ItemList* files = App().fileList;
     const std::string& top = App().currentPath;
     std::unordered_set<std::string> seen{top};
-    for (const Item* item = App().fileList != nullptr ? App().fileList->first : nullptr; item != nullptr;
-         item = item->next) {
+    for (const Item* item = files != nullptr ? files->first : nullptr; item != nullptr; item = item->next) {
         if (item->tag == TAG_EMPTY)
             continue;
         const char* name = ItemPlainName(item);
-        for (std::string directory = DirectoryOf(name != nullptr ? name : ""); directory.size() > top.size() &&
-                                                                                directory.compare(0, top.size(), top) == 0;
-             directory = DirectoryOf(directory)) {
-            if (!seen.insert(directory).second)
-                break;
+        std::string directory = DirectoryOf(name != nullptr ? name : "");
+        // A directory seen before had its own directories taken with it.
+        while (Below(directory, top) && seen.insert(directory).second) {
             wanted.push_back(directory);
+            directory = DirectoryOf(directory);
         }
     }
 }
