@@ -127,6 +127,8 @@ TEST_F(FollowDiskTest, EntriesAppearChangeAndVanishWithinASecond)
         {"directory made", "mkdir " + dir + "/NEWDIR", "NEWDIR\\", nullptr},
     };
     for (const Step& step : steps) {
+        // Each change comes alone, as a user's would, after the previous rescan's spacing.
+        RunFor(RescanPace::kSpacing);
         Shell(step.command);
         const long took = WaitUntil([&] {
             return (step.present == nullptr || Listed(step.present)) && (step.absent == nullptr || !Listed(step.absent));
@@ -241,8 +243,10 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
     const ULONG rescans = FollowDiskRescans();
     // A window whose procedure runs a loop of its own for a while, as a dialog or a box does
     // under a command; the change comes meanwhile.
-    static const std::string dir = Host("WATCH");
-    static bool listedInside = true;
+    static std::string dir;
+    static bool listedInside;
+    dir = Host("WATCH");
+    listedInside = true;
     struct Looping {
         static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
