@@ -47,8 +47,12 @@ struct Watch {
     }
 };
 
-std::mutex tableLock;                              // guards the table and the counter
-std::map<HWATCH, std::unique_ptr<Watch>> watches;  // open watches by handle
+// The open watches by handle. Never destroyed: a program that ends without closing its
+// watches (an internal error, an assertion) must not have their running threads torn down
+// under them while it exits.
+using WatchTable = std::map<HWATCH, std::unique_ptr<Watch>>;
+WatchTable& watches = *new WatchTable;
+std::mutex tableLock;  // guards the table and the counter
 HWATCH nextHandle = 1;
 
 // The changes one batch of host events stands for.

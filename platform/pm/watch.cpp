@@ -22,8 +22,11 @@ struct WindowWatch {
     std::atomic<bool> posted{false};  // a message is waiting for the window
 };
 
+// The watching windows. Never destroyed, as the control program's table: a watcher thread
+// may still report into its record while a program that never stopped its watch exits.
+using WindowTable = std::map<HWND, std::unique_ptr<WindowWatch>>;
+WindowTable& windows = *new WindowTable;
 std::mutex tableLock;  // guards the table; the records' atomics need no lock
-std::map<HWND, std::unique_ptr<WindowWatch>> windows;
 
 void Report(void* context, ULONG changes)
 {

@@ -157,6 +157,18 @@ TEST_F(WatchTest, ChangingTheSetKeepsWatchingWhatStays)
     EXPECT_NE(WaitFor(WATCH_ENTRIES), 0u) << "one taken in is";
 }
 
+TEST_F(WatchTest, AProgramEndingWithoutClosingItsWatchKeepsItsExitCode)
+{
+    // As after an internal error: the exit code is the program's, not an abort's.
+    EXPECT_EXIT(
+        {
+            HWATCH open = 0;
+            DosWatchDirectories({"D:\\TOP\\"}, Gather, &heard_, &open, nullptr);
+            std::exit(99);
+        },
+        ::testing::ExitedWithCode(99), "");
+}
+
 TEST_F(WatchTest, RefusedCalls)
 {
     HWATCH none = 0;
