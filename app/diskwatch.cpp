@@ -23,20 +23,21 @@
 
 namespace {
 
-// How often a held-back rescan looks again whether the scan, the job or the dialog is over.
+// How often a held-back rescan looks again whether the scan or the dialog is over.
 constexpr ULONG kRetry = 100;
 
 struct Follow {
     std::vector<std::string> watched;  // the set last asked for, current directory first
     ULONG watching = 0;                // directories the platform watches, 0 while none
-    RescanPace pace;
+    std::string missing;               // the last directory found gone when its watch began
+    RescanPace pace;                   // when the pending changes are due
     ULONG notices = 0;                 // changes taken from the platform so far
     ULONG noticesAtScanStart = 0;      // ... when the running scan began
     bool scanStarted = false;          // the running scan has said it began (the first never does)
     bool ours = false;                 // the running scan is one this module asked for
     KeptSelection kept;                // the selection from before it
     ULONG rescans = 0;                 // rescans asked for
-    bool timerOn = false;
+    bool timerOn = false;              // TID_FOLLOW_DISK runs
 };
 
 Follow& State()
@@ -135,6 +136,16 @@ void Watch(HWND client)
     }
     WATCHINFO info;
     const APIRET rc = WinWatchDirectories(client, UM_DISK_CHANGED, follow.watched, &info);
+    if (rc == ERROR_PATH_NOT_FOUND && follow.missing != follow.watched[0]) {
+        // Gone since the scan read it: the next rescan falls back as a failed one does, and
+        // the watch is tried again after it (once: a directory the scan can read and the
+        // watch cannot find is logged below).
+        WinStopWatching(client);
+        follow.missing = follow.watched[0];
+        follow.watched.clear();
+        follow.pace.Changed(Now());
+        return;
+    }
     if (rc != NO_ERROR) {
         WinStopWatching(client);
         LogFormatted("Cannot follow changes on disk in %s (Return Code %lu)\n", follow.watched[0].c_str(),
@@ -142,6 +153,7 @@ void Watch(HWND client)
         return;
     }
     follow.watching = info.watched;
+    follow.missing.clear();
     if (info.fellBack) {
         LogFormatted("Following changes on disk in %s alone: the tree's %lu directories exceed the watch limit %lu\n",
                      follow.watched[0].c_str(), static_cast<unsigned long>(info.requested),
@@ -199,6 +211,7 @@ void FollowDiskStart(HWND client)
 {
     State() = Follow{};
     Watch(client);
+    Pace(client);
 }
 
 void FollowDiskStop(HWND client)

@@ -268,6 +268,20 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
     WinDestroyWindow(looping);
 }
 
+TEST_F(FollowDiskTest, ADirectoryGoneBeforeItsWatchBeganFallsBackToo)
+{
+    // The listing shows the directory, which goes before the watch can begin on it.
+    App().followDisk = 0;
+    ASSERT_TRUE(StartIn("D:\\WATCH\\SUB\\"));
+    Shell("rm -r " + Host("WATCH/SUB"));
+    App().followDisk = 1;
+    AutomationQueueMessageBox(MBID_OK);
+    FollowDiskScanFinished(App().clientWindow);
+    ASSERT_GE(WaitUntil([] { return App().currentPath == "D:\\"; }), 0);
+    EXPECT_EQ(FollowDiskRescans(), 1u);
+    EXPECT_EQ(FollowDiskWatched(), 1u) << "the root is watched";
+}
+
 // ---------------------------------------------------------------------------------------
 // When the listing does not follow.
 
