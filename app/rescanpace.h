@@ -8,11 +8,13 @@
 #include "platform/os2def.h"
 
 struct RescanPace {
-    // Quiet after the last change before a rescan: a burst of many changes written one after
-    // another ends well within it, and a lone change is still shown at once.
+    // Quiet after the last change before a rescan: the changes of a burst come far closer
+    // together than this, and a lone change is still shown at once.
     static constexpr ULONG kQuiet = 40;
-    // The longest a change waits while further changes keep coming.
-    static constexpr ULONG kLongestWait = 2000;
+    // The longest a change waits while further changes keep coming: a burst of a few seconds
+    // (a hundred thousand new files) costs one or two rescans, and a directory that never
+    // goes quiet is still shown anew every few seconds.
+    static constexpr ULONG kLongestWait = 3000;
     // The shortest time from one rescan to the next.
     static constexpr ULONG kSpacing = 500;
 
