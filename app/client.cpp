@@ -7,6 +7,7 @@
 #include "app/clientnotices.h"
 #include "app/commands.h"
 #include "app/diagnostics.h"
+#include "app/diskwatch.h"
 #include "app/dropsetup.h"
 #include "app/keyboard.h"
 #include "app/layout.h"
@@ -90,6 +91,7 @@ MRESULT CreateClient(HWND hwnd)
     LoadDisplayFont();
     ApplyFont();
     TakeKeySnapshot();
+    FollowDiskStart(hwnd);
     WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);
     return 0;
 }
@@ -100,6 +102,7 @@ MRESULT ShowScanStarted()
     if (WinQueryPointer(HWND_DESKTOP) != wait)
         WinSetPointer(HWND_DESKTOP, wait);
     WinInvalidateRect(App().clientWindow, nullptr, FALSE);  // the busy text replaces the stale lists
+    FollowDiskScanStarted();
     return 0;
 }
 
@@ -110,6 +113,7 @@ MRESULT ShowScanFinished(HWND hwnd)
     SetWindowTitle(App().frameWindow, kTitleName);
     WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
     WinInvalidateRect(hwnd, nullptr, FALSE);
+    FollowDiskScanFinished(hwnd);
     return 0;
 }
 
@@ -125,6 +129,7 @@ MRESULT TakeFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 MRESULT DestroyClient()
 {
     AppState& app = App();
+    FollowDiskStop(app.clientWindow);
     DiagnosticsAttach(&app.profilePath, 0, app.logLock, app.anchorBlock);
     app.clientWindow = 0;
     if (app.clientPS != 0)
@@ -175,6 +180,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case DM_PRINTOBJECT: return PrintDraggedFiles(hwnd, mp1, mp2);
     case DM_DISCARDOBJECT: return DiscardDraggedFiles(hwnd, mp1, mp2);
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
+    case UM_DISK_CHANGED: return FollowDiskChanged(hwnd);
+    case WM_TIMER: return FollowDiskTimer(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

@@ -57,6 +57,10 @@ static_assert(UM_TAKE_FOCUS == 4164);
 // Command 501 (Save Position/Size), sent: save the window position.
 constexpr ULONG UM_SAVE_POSITION = WM_USER + 0x45;  // 4165
 static_assert(UM_SAVE_POSITION == 4165);
+// The directory watch (platform/watch.h), posted from its thread: entries of the listed
+// directories changed on disk (mp1 the WATCH_* changes of the first report). At most one waits.
+constexpr ULONG UM_DISK_CHANGED = WM_USER + 0x46;  // 4166
+static_assert(UM_DISK_CHANGED == 4166);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the start-up dialog (600): its status line follows the start-up steps.

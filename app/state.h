@@ -43,9 +43,11 @@ struct AppState {
     std::string tempFilePrefix = "C:\\$$OST";  // CFPREFIX
     std::string hostCopyCommand;       // HOSTCOPYCOMMAND, passed through to the profile
     std::string fontText;              // FONT: the 16-bit build's font choice, passed through
+    USHORT followDisk = 1;             // FOLLOWDISK: the listing follows changes on disk
     USHORT firstSize = 1;              // cleared by the first WM_SIZE
     USHORT anotherInstance = 0;        // other copies were running at start
     USHORT transferActive = 0;         // a copy/move runs
+    USHORT deleteActive = 0;           // a delete job runs
     USHORT copyChoice = 0;             // 1 copy, 0 move, for the next transfer
     USHORT replaceExistingChoice = 0;  // the next transfer replaces existing files
     USHORT replaceOlderChoice = 0;     // the next transfer replaces older files

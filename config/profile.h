@@ -45,6 +45,7 @@ inline constexpr const char* KEY_REPOLDERDEFAULT = "REPOLDERDEFAULT";
 inline constexpr const char* KEY_REPRODEFAULT = "REPRODEFAULT";
 inline constexpr const char* KEY_DELRODEFAULT = "DELRODEFAULT";
 inline constexpr const char* KEY_DIRDELDEFAULT = "DIRDELDEFAULT";
+inline constexpr const char* KEY_FOLLOWDISK = "FOLLOWDISK";
 
 // Item tags of the lists that carry numbers: custom menu command ids (the menu's own ids, from
 // IDM_CUSTOM_FIRST on) and drop target codes.
@@ -83,7 +84,8 @@ BOOL SavedWindowPosUnpack(const BYTE* bytes, std::size_t length, SavedWindowPos*
 // Ends the program with exit code 99 when OSTREL_PATH names a remote or removable drive, the
 // PATH cannot be read, or the placement dialog is cancelled.
 void LocateProfile(HWND client);
-// Reads the five lists and the eight general keys into the state and builds the custom menu.
+// Reads the five lists, the eight general keys and FOLLOWDISK into the state and builds the
+// custom menu.
 void LoadSettings(HWND client);
 // Writes the five lists and the eight general keys.
 void SaveSettings();
@@ -92,6 +94,8 @@ void CreateProfile(HWND client);
 // The eight preference keys into the state (window creation, after LocateProfile); an absent
 // key leaves its setting.
 void LoadPreferences();
+// Writes FOLLOWDISK from the state (the Preferences dialog's OK).
+void SaveFollowDisk();
 // FONT32 into fontAttrs; sets customFont when it was read (window creation).
 void LoadDisplayFont();
 // Save Current Options (command 413): SaveSettings, DDDEFAULT, FONT32 when a font is held,

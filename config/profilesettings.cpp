@@ -156,6 +156,8 @@ void LoadSettings(HWND client)
     QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);
     LoadFileMask();
     QueryNumber(KEY_FILEATTRIB, app.searchAttributes);
+    // Read with the general keys, since the program without the Preferences dialog follows it too.
+    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
     CloseProfile();
     BuildCustomMenu();
 }
@@ -208,6 +210,11 @@ void LoadPreferences()
     QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
     QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
     QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
+}
+
+void SaveFollowDisk()
+{
+    WriteNumber(KEY_FOLLOWDISK, App().followDisk);
 }
 
 void SaveListsOnClose()

@@ -249,6 +249,10 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 // until the window's thread has handled the message (also inside a modal loop there).
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinInSendMsg(HAB hab);
+// The window procedures running on the calling thread: 1 inside a procedure that the message
+// loop (or a direct send) called, more while a procedure further down waits in a dialog, a
+// message box or another loop of its own, 0 outside every procedure.
+ULONG WinQueryProcedureDepth(HAB hab);
 
 // Timers: WM_TIMER with the timer id in mp1, at most one pending per timer.
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG timerId, ULONG milliseconds);

@@ -5,7 +5,7 @@
 // while a nested loop runs inside a window procedure, the message is dispatched at once.
 // Messages sent from other threads are Qt events of high priority, handled in any loop.
 // Serves: WinCreateMsgQueue, WinDestroyMsgQueue, WinGetMsg, WinPeekMsg, WinDispatchMsg,
-// WinPostMsg, WinPostQueueMsg, WinSendMsg, WinInSendMsg.
+// WinPostMsg, WinPostQueueMsg, WinSendMsg, WinInSendMsg, WinQueryProcedureDepth.
 #include "platform/pm/core.h"
 #include "platform/pm/peers.h"
 
@@ -505,4 +505,8 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 BOOL WinInSendMsg(HAB) {
     return sentDepth > 0 ? TRUE : FALSE;
+}
+
+ULONG WinQueryProcedureDepth(HAB) {
+    return static_cast<ULONG>(procedureDepth);
 }
