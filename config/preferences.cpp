@@ -1,6 +1,6 @@
 // The preferences dialog (523, command 522): the display arrangement, the copy/move and
-// drag/drop defaults, the read-only and directory-delete handling and whether deletes go to
-// the trash. OK writes the settings to the profile and rescans, so a new arrangement shows
+// drag/drop defaults, the read-only and directory-delete handling, whether deletes go to the
+// trash and whether the listing follows changes on disk. OK writes the settings to the profile and rescans, so a new arrangement shows
 // at once.
 #include "config/settingsdialogs.h"
 
@@ -28,6 +28,7 @@ constexpr USHORT ID_REPLACE_READ_ONLY = 542;
 constexpr USHORT ID_REPLACE_EXISTING = 543;
 constexpr USHORT ID_DELETE_READ_ONLY = 545;
 constexpr USHORT ID_DELETE_TO_TRASH = 552;
+constexpr USHORT ID_FOLLOW_DISK = 553;
 constexpr USHORT ID_PREF_HELP = 5090;
 
 // Read by the delete engine: deletes go to the desktop's trash.
@@ -56,6 +57,7 @@ const CheckSetting kChecks[] = {
     {ID_DELETE_READ_ONLY, &AppState::deleteReadOnly},
     {ID_PROMPT_DIRECTORY_DELETE, &AppState::promptDirectoryDelete},
     {ID_DELETE_TO_TRASH, &AppState::deleteToTrash},
+    {ID_FOLLOW_DISK, &AppState::followDisk},
 };
 
 // The keys in the order OK writes them, with the settings they store.
@@ -68,7 +70,7 @@ const KeySetting kKeys[] = {
     {KEY_DDACTDEFAULT, &AppState::dragCopyDefault},    {KEY_REPEXISTDEFAULT, &AppState::replaceExisting},
     {KEY_REPOLDERDEFAULT, &AppState::replaceOlder},    {KEY_REPRODEFAULT, &AppState::replaceReadOnly},
     {KEY_DELRODEFAULT, &AppState::deleteReadOnly},     {KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete},
-    {kTrashKey, &AppState::deleteToTrash},
+    {kTrashKey, &AppState::deleteToTrash},             {KEY_FOLLOWDISK, &AppState::followDisk},
 };
 
 // The dialog's help instance; one preferences dialog is open at a time.

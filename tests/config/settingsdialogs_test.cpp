@@ -19,6 +19,7 @@ constexpr USHORT ID_REPLACE_READ_ONLY = 542;
 constexpr USHORT ID_REPLACE_EXISTING = 543;
 constexpr USHORT ID_DELETE_READ_ONLY = 545;
 constexpr USHORT ID_DELETE_TO_TRASH = 552;
+constexpr USHORT ID_FOLLOW_DISK = 553;
 constexpr USHORT ID_PREF_HELP = 5090;
 
 
@@ -67,6 +68,7 @@ TEST_F(PreferencesTest, OkWritesTheKeysInOrderAndRescans)
     app.deleteReadOnly = 1;
     app.promptDirectoryDelete = 1;
     app.deleteToTrash = 0;
+    app.followDisk = 1;
     AutomationQueueDialog(DialogScript(DLG_PREFERENCES)
                               .click(ID_SORT_LEFT_TO_RIGHT)
                               .click(ID_DD_CONFIGURABLE)
@@ -75,6 +77,7 @@ TEST_F(PreferencesTest, OkWritesTheKeysInOrderAndRescans)
                               .check(ID_DELETE_READ_ONLY, 0)
                               .check(ID_PROMPT_DIRECTORY_DELETE, 0)
                               .check(ID_DELETE_TO_TRASH, 1)
+                              .check(ID_FOLLOW_DISK, 0)
                               .click(ID_PREF_HELP)
                               .click(ID_PREF_OK));
     EXPECT_TRUE(Run(IDM_PREFERENCES)) << "OK rescans the directory";
@@ -87,6 +90,7 @@ TEST_F(PreferencesTest, OkWritesTheKeysInOrderAndRescans)
     EXPECT_EQ(app.deleteReadOnly, 0);
     EXPECT_EQ(app.promptDirectoryDelete, 0);
     EXPECT_EQ(app.deleteToTrash, 1);
+    EXPECT_EQ(app.followDisk, 0);
     EXPECT_EQ(ProfileText(), "[OSTRELPM]\n"
                              "DDDEFAULT=hex:0000\n"
                              "SORTTBDEFAULT=hex:0000\n"
@@ -96,7 +100,8 @@ TEST_F(PreferencesTest, OkWritesTheKeysInOrderAndRescans)
                              "REPRODEFAULT=hex:0100\n"
                              "DELRODEFAULT=hex:0000\n"
                              "DIRDELDEFAULT=hex:0000\n"
-                             "TRASH=hex:0100\n");
+                             "TRASH=hex:0100\n"
+                             "FOLLOWDISK=hex:0000\n");
     EXPECT_TRUE(Boxes().empty()) << "the help library is there: " << (Boxes().empty() ? "" : Boxes()[0].title + " / " + Boxes()[0].text);
 }
 

@@ -143,6 +143,7 @@ const std::vector<ExpectedDialog>& ExpectedDialogs()
           {531, K::Radio, "Copy Files"}, {532, K::Radio, "Move Files"},
           {544, K::GroupBox, "Handling Files Marked Read-Only"}, {542, K::CheckBox, "Allow Copy/Move Replace"},
           {545, K::CheckBox, "Allow Delete"}, {541, K::CheckBox, "Prompt on Directory Delete"}, {552, K::CheckBox, "Delete to Trash"},
+          {553, K::CheckBox, "Follow Changes on Disk"},
           {524, K::PushButton, "~OK"}, {525, K::PushButton, "~Cancel"}, {5090, K::PushButton, "~Help"}}},
         {549, "Ostrel/PM Installation", {{551, K::Static, nullptr}}},
         {600, "Ostrel/PM Initialization", {{606, K::Static, nullptr}, {607, K::Static, nullptr}}},
