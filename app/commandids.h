@@ -94,6 +94,40 @@ constexpr USHORT ID_ABOUT_ICON = 400;
 constexpr USHORT ID_ABOUT_DATE = 410;
 constexpr USHORT ID_ABOUT_PROFILE = 500;
 
+// New File Name (clone and rename).
+constexpr ULONG DLG_FILE_NAME = 332;
+constexpr USHORT ID_FILE_NAME_PROMPT = 333;
+constexpr USHORT ID_FILE_NAME_ENTRY = 334;
+constexpr USHORT ID_FILE_NAME_OK = 335;
+constexpr USHORT ID_FILE_NAME_CANCEL = 336;
+
+// Confirm Delete.
+constexpr ULONG DLG_CONFIRM_DELETE = 337;
+constexpr USHORT ID_CONFIRM_LIST = 338;
+constexpr USHORT ID_CONFIRM_YES = 341;
+constexpr USHORT ID_CONFIRM_NO = 342;
+constexpr USHORT ID_CONFIRM_ESCAPE = 312;  // sent by the dialog to itself for Esc
+
+// New Directory Name.
+constexpr ULONG DLG_NEW_DIRECTORY = 343;
+constexpr USHORT ID_NEW_DIRECTORY_ENTRY = 345;
+constexpr USHORT ID_NEW_DIRECTORY_OK = 346;
+constexpr USHORT ID_NEW_DIRECTORY_CANCEL = 347;
+
+// Change File Attributes: per attribute a Set, a Clear and an Ignore button, in that order.
+constexpr ULONG DLG_ATTRIBUTES = 364;
+constexpr USHORT ID_ATTR_READONLY_SET = 367;
+constexpr USHORT ID_ATTR_ARCHIVE_SET = 371;
+constexpr USHORT ID_ATTR_SYSTEM_SET = 375;
+constexpr USHORT ID_ATTR_HIDDEN_SET = 379;
+constexpr USHORT ID_ATTR_OK = 382;
+constexpr USHORT ID_ATTR_CANCEL = 383;
+
+// Deleting Files (modeless).
+constexpr ULONG DLG_DELETING = 502;
+constexpr USHORT ID_DELETING_PATH = 504;
+constexpr USHORT ID_DELETING_CANCEL = 520;
+
 // Ostrel Size Information (modeless).
 constexpr ULONG DLG_SIZE_INFORMATION = 349;
 constexpr USHORT ID_SIZE_OK = 356;

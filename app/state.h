@@ -39,6 +39,7 @@ struct AppState {
     USHORT replaceReadOnly = 0;        // REPRODEFAULT
     USHORT deleteReadOnly = 0;         // DELRODEFAULT
     USHORT promptDirectoryDelete = 1;  // DIRDELDEFAULT
+    USHORT deleteToTrash = 0;          // TRASH: deletes go to the desktop's trash
     std::string tempFilePrefix = "C:\\$$OST";  // CFPREFIX
     std::string hostCopyCommand;       // HOSTCOPYCOMMAND, passed through to the profile
     std::string fontText;              // FONT: the 16-bit build's font choice, passed through

@@ -1,0 +1,316 @@
+// Module THREADS: the delete worker (see deletejob.h). It plans nothing ahead: every entry is
+// reported to the dialog before it goes, so Cancel stops the job before the next one. Each
+// directory is read with the directory scan's rules (mask, patterns, search attributes) by
+// the tree walks' reader, which tells a symbolic link to a directory from the directory and
+// leaves the program's current directory alone: a link is removed as itself, and the user
+// can keep browsing while a long delete runs.
+#include "operations/deletejob.h"
+
+#include "app/commandids.h"
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "files/dirpath.h"
+#include "files/listing.h"
+#include "files/names.h"
+#include "files/walklevel.h"
+#include "items/fileitem.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDeleteTitle = "DELETE ERROR";
+
+// ---------------------------------------------------------------------------------------
+// Talking to the dialog, or to the user directly when there is no dialog.
+
+// Posts the message to the dialog and waits until the dialog has served it; false when the
+// dialog is gone, so the worker never waits for an answer that cannot come.
+bool AskDialog(DeleteJob& job, ULONG msg)
+{
+    if (job.dialog == 0 || job.event == 0)
+        return false;
+    ULONG posts = 0;
+    DosResetEventSem(job.event, &posts);
+    if (!WinPostMsg(job.dialog, msg, 0, 0))
+        return false;
+    DosWaitEventSem(job.event, SEM_INDEFINITE_WAIT);
+    return true;
+}
+
+void ShowProgress(DeleteJob& job, const std::string& path)
+{
+    job.shownPath = path;
+    AskDialog(job, UM_DEL_PROGRESS);
+}
+
+void ReportFailure(DeleteJob& job, const std::string& path)
+{
+    job.shownPath = path;
+    if (job.dialog == 0)
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+    else
+        AskDialog(job, UM_DEL_FAILED);
+}
+
+// Whether the entry the trash refused may be deleted for good.
+bool DeletePermanently(DeleteJob& job, const std::string& path)
+{
+    job.shownPath = path;
+    job.permanent = 0;
+    if (job.dialog == 0)
+        return WinMessageBox(HWND_DESKTOP, App().frameWindow, TrashRefusedText(path), kTrashTitle, 0,
+                             MB_YESNO | MB_ICONQUESTION) == MBID_YES;
+    return AskDialog(job, UM_DEL_NO_TRASH) && job.permanent != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Removing one entry.
+
+// The trash cannot take entries of this volume (or of this drive's part of it).
+bool NoTrashHere(APIRET rc)
+{
+    return rc == ERROR_NOT_SUPPORTED || rc == ERROR_NOT_SAME_DEVICE;
+}
+
+bool ReadOnly(const std::string& path)
+{
+    FILESTATUS3 status;
+    return DosQueryPathInfo(path, FIL_STANDARD, &status) == NO_ERROR && (status.attrFile & FILE_READONLY);
+}
+
+// A file (or a link, as itself) removed for good; the read-only attribute is cleared first
+// when the setting that governs it allows.
+APIRET DeleteFile(const std::string& path, USHORT readOnlyAllowed)
+{
+    if (readOnlyAllowed)
+        ClearReadOnly(path);
+    return DosDelete(path);
+}
+
+// A file to the trash. The read-only rules hold as for deleting (a read-only file goes only
+// when allowed), but the file keeps its attribute: it may be restored.
+APIRET TrashFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed)
+{
+    if (!readOnlyAllowed && ReadOnly(path))
+        return ERROR_ACCESS_DENIED;
+    const APIRET rc = DosMoveToTrash(path);
+    if (!NoTrashHere(rc))
+        return rc;
+    return DeletePermanently(job, path) ? DeleteFile(path, readOnlyAllowed) : NO_ERROR;
+}
+
+APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed)
+{
+    return job.toTrash ? TrashFile(job, path, readOnlyAllowed) : DeleteFile(path, readOnlyAllowed);
+}
+
+// ---------------------------------------------------------------------------------------
+// Trees.
+
+// What one directory holds, as the scan would list it.
+struct Contents {
+    std::vector<std::string> files;        // files and links (to files or directories)
+    std::vector<std::string> directories;  // real directories, each name ending with "\"
+};
+
+Contents ReadContents(const DeleteJob& job, const std::string& tree)
+{
+    Contents contents;
+    const ULONG directoriesOnly = (job.attributes & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
+    WalkLevel(tree, WalkPattern(job.mask, job.patterns), job.attributes, job.patterns, directoriesOnly,
+              [&contents](const FILEFINDBUF& find, WalkEntry kind) {
+                  if (kind == WalkEntry::Directory)
+                      contents.directories.push_back(find.achName + "\\");
+                  else
+                      contents.files.push_back(find.achName);
+              });
+    return contents;
+}
+
+// False when the job was cancelled inside the tree (the tree then stays, partly emptied).
+bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job)
+{
+    if (job.cancel)
+        return false;
+    const std::string tree = directory + name;
+    const Contents contents = ReadContents(job, tree);
+    for (const std::string& file : contents.files) {
+        const std::string path = tree + file;
+        if (job.dialog != 0) {
+            ShowProgress(job, path);
+            if (job.cancel)
+                return false;
+        }
+        if (RemoveFile(job, path, job.replaceReadOnly) != NO_ERROR)
+            ReportFailure(job, path);
+    }
+    for (const std::string& sub : contents.directories) {
+        if (!TreeDelete(tree, sub, job))
+            return false;
+    }
+    DeleteEmptyDirectory(tree);
+    return true;
+}
+
+// The mask selects every entry, so a directory can go to the trash whole.
+bool WholeTrees(const DeleteJob& job)
+{
+    return job.mask == "*" && job.patterns == nullptr;
+}
+
+// The symbolic links to directories, per parent directory, read once per parent.
+class DirectoryLinks {
+public:
+    // Whether the directory path (ending with a backslash) is a link to a directory.
+    bool IsLink(const std::string& path)
+    {
+        const std::string bare = PathWithoutTrailingSlash(path);
+        const std::size_t slash = bare.rfind('\\');
+        if (slash == std::string::npos || bare.size() <= 3)
+            return false;
+        const std::string parent = bare.substr(0, slash + 1);
+        auto found = links_.find(parent);
+        if (found == links_.end())
+            found = links_.emplace(parent, LinkedDirectoriesIn(parent)).first;
+        return found->second.count(bare.substr(slash + 1)) != 0;
+    }
+
+private:
+    std::map<std::string, std::unordered_set<std::string>> links_;
+};
+
+// A marked directory: a link goes as itself, a tree to the trash whole when it can, else
+// through DeleteTree. False when the job was cancelled.
+bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* entry, DirectoryLinks& links)
+{
+    const std::string bare = PathWithoutTrailingSlash(path);
+    if (links.IsLink(path)) {
+        if (RemoveFile(job, bare, 1) != NO_ERROR)
+            ReportFailure(job, bare);
+        return true;
+    }
+    if (job.toTrash && WholeTrees(job)) {
+        const APIRET rc = DosMoveToTrash(bare);
+        if (rc == NO_ERROR)
+            return true;
+        if (!NoTrashHere(rc)) {
+            ReportFailure(job, bare);
+            return true;
+        }
+        if (!DeletePermanently(job, bare))
+            return true;
+        // For good, as without the trash: the tree's files are deleted, not trashed.
+        job.toTrash = 0;
+        const bool done = TreeDelete(job.baseDir, entry->text, job);
+        job.toTrash = 1;
+        return done;
+    }
+    return TreeDelete(job.baseDir, entry->text, job);
+}
+
+// False when the job was cancelled.
+bool DeleteEntry(DeleteJob& job, const Item* entry, DirectoryLinks& links)
+{
+    const std::string path = job.baseDir + entry->text;
+    ShowProgress(job, path);
+    if (job.cancel)
+        return false;
+    if (!path.empty() && path.back() == '\\')
+        return DeleteDirectoryEntry(job, path, entry, links) && !job.cancel;
+    if (RemoveFile(job, path, job.deleteReadOnly) != NO_ERROR)
+        ReportFailure(job, path);
+    return true;
+}
+
+// The end of every job: the dialog is told, and it releases the job and asks for the
+// refresh on the window thread, where currentPath and the tree view may be read. Without a
+// dialog the worker does both itself.
+void EndJob(DeleteJob* job)
+{
+    if (job->event != 0)
+        DosCloseEventSem(job->event);
+    job->event = 0;
+    ItemListFree(&job->items);
+    const HWND dialog = job->dialog;
+    if (dialog != 0 && WinPostMsg(dialog, WM_CLOSE, MPFROMLONG(DELETE_JOB_ENDED), 0))
+        return;
+    FreeDeleteJob(job);
+    WinPostMsg(App().frameWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESH), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+}  // namespace
+
+// =======================================================================================
+// The job's settings
+
+void TakeDeleteSettings(DeleteJob& job)
+{
+    const AppState& app = App();
+    job.mask = app.fileMask;
+    ItemListFree(&job.patterns);
+    if (app.maskPatterns != nullptr) {
+        job.patterns = ItemListCreate();
+        for (const Item* pattern = app.maskPatterns->first; pattern != nullptr; pattern = pattern->next)
+            ItemListAppend(job.patterns, ItemCreate(pattern->text, pattern->tag));
+    }
+    job.attributes = app.searchAttributes;
+    job.deleteReadOnly = app.deleteReadOnly;
+    job.replaceReadOnly = app.replaceReadOnly;
+    job.toTrash = app.deleteToTrash;
+}
+
+void FreeDeleteJob(DeleteJob* job)
+{
+    if (job == nullptr)
+        return;
+    ItemListFree(&job->items);
+    ItemListFree(&job->patterns);
+    delete job;
+}
+
+std::string TrashRefusedText(const std::string& path)
+{
+    return "Cannot move " + path + " to the trash. Delete it permanently ?";
+}
+
+// =======================================================================================
+// DeleteThread
+
+void DeleteThread(void* argument)
+{
+    DeleteJob* job = static_cast<DeleteJob*>(argument);
+    if (DosCreateEventSem(nullptr, &job->event, 0, FALSE) != NO_ERROR) {
+        job->event = 0;
+        WinPostMsg(App().clientWindow, UM_INTERNAL_ERROR, 0, 0);
+        EndJob(job);
+        return;
+    }
+    DirectoryLinks links;
+    for (const Item* entry = job->items->first; entry != nullptr; entry = entry->next) {
+        if (!DeleteEntry(*job, entry, links))
+            break;
+    }
+    EndJob(job);
+}
+
+// =======================================================================================
+// DeleteTree
+
+void DeleteTree(const std::string& directory, const std::string& name, DeleteJob* job)
+{
+    if (job != nullptr) {
+        TreeDelete(directory, name, *job);
+        return;
+    }
+    DeleteJob direct;
+    TakeDeleteSettings(direct);
+    TreeDelete(directory, name, direct);
+    ItemListFree(&direct.patterns);
+}
