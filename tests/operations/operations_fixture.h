@@ -54,7 +54,7 @@ protected:
     void ListAndMark(const std::string& directory, std::initializer_list<const char*> names)
     {
         App().currentPath = directory;
-        ReadListing(directory);
+        ASSERT_EQ(ReadDirectory(&App().fileList, directory, "*", App().searchAttributes), NO_ERROR);
         SortFileList(App().fileList);
         for (Item* item = App().fileList->first; item != nullptr; item = item->next)
             item->flags &= ~ITEM_MARKED;
