@@ -18,6 +18,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
+#include <chrono>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr const char* kDeleteTitle = "DELETE ERROR";
+constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 // ---------------------------------------------------------------------------------------
 // Talking to the dialog, or to the user directly when there is no dialog.
@@ -43,8 +45,16 @@ bool AskDialog(DeleteJob& job, ULONG msg)
     return true;
 }
 
+// The path being deleted, shown at most every kProgressInterval: each showing is a round trip
+// to the window thread that costs more than deleting a file, and no one reads paths faster.
+// Cancel does not wait for it; the worker reads the flag before every entry.
 void ShowProgress(DeleteJob& job, const std::string& path)
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (job.shownOnce && now - job.lastShown < kProgressInterval)
+        return;
+    job.shownOnce = true;
+    job.lastShown = now;
     job.shownPath = path;
     AskDialog(job, UM_DEL_PROGRESS);
 }

@@ -10,6 +10,7 @@
 #include "platform/pmdef.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 struct DeleteJob {
@@ -30,6 +31,9 @@ struct DeleteJob {
     USHORT replaceReadOnly = 0;     // REPRODEFAULT: read-only files inside a tree may go
     USHORT toTrash = 0;             // TRASH: entries go to the desktop's trash
     std::atomic<ULONG> permanent{0};  // the answer to UM_DEL_NO_TRASH: 1 delete permanently
+    // The worker's own: when it last had the dialog show a path.
+    bool shownOnce = false;
+    std::chrono::steady_clock::time_point lastShown{};
 };
 
 // Copies into the job what it reads of the program's settings (mask, patterns, search
