@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <unordered_set>
 #include <vector>
 
@@ -50,6 +51,9 @@ bool AskDialog(DeleteJob& job, ULONG msg)
 // Cancel does not wait for it; the worker reads the flag before every entry.
 void ShowProgress(DeleteJob& job, const std::string& path)
 {
+    std::unique_lock<std::mutex> talking(job.talking, std::try_to_lock);
+    if (!talking.owns_lock())
+        return;  // another thread of the job is showing or asking just now
     const auto now = std::chrono::steady_clock::now();
     if (job.shownOnce && now - job.lastShown < kProgressInterval)
         return;
@@ -61,6 +65,7 @@ void ShowProgress(DeleteJob& job, const std::string& path)
 
 void ReportFailure(DeleteJob& job, const std::string& path)
 {
+    std::lock_guard<std::mutex> talking(job.talking);
     job.shownPath = path;
     if (job.dialog == 0)
         WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
@@ -72,6 +77,7 @@ void ReportFailure(DeleteJob& job, const std::string& path)
 // Whether the entry the trash refused may be deleted for good.
 bool DeletePermanently(DeleteJob& job, const std::string& path)
 {
+    std::lock_guard<std::mutex> talking(job.talking);
     job.shownPath = path;
     job.permanent = 0;
     if (job.dialog == 0)
@@ -144,8 +150,36 @@ Contents ReadContents(const DeleteJob& job, const std::string& tree)
     return contents;
 }
 
+// The sub-directories of a tree, deleted on the job's threads when it has them (each
+// sub-directory a task of its own; the thread that waits for them works off tasks too), else
+// one after the other. False when the job was cancelled in one of them.
+bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers);
+
+bool DeleteSubTrees(const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job,
+                    WalkWorkers* workers)
+{
+    if (workers == nullptr || subs.size() < 2) {
+        for (const std::string& sub : subs) {
+            if (!TreeDelete(tree, sub, job, workers))
+                return false;
+        }
+        return true;
+    }
+    std::atomic<std::size_t> left{subs.size()};
+    std::atomic<bool> complete{true};
+    for (const std::string& sub : subs) {
+        workers->Queue([&tree, &sub, &job, workers, &left, &complete] {
+            if (!TreeDelete(tree, sub, job, workers))
+                complete = false;
+            --left;
+        });
+    }
+    workers->WaitUntil([&left] { return left == 0; });
+    return complete;
+}
+
 // False when the job was cancelled inside the tree (the tree then stays, partly emptied).
-bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job)
+bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers)
 {
     if (job.cancel)
         return false;
@@ -161,12 +195,21 @@ bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob
         if (RemoveFile(job, path, job.replaceReadOnly) != NO_ERROR)
             ReportFailure(job, path);
     }
-    for (const std::string& sub : contents.directories) {
-        if (!TreeDelete(tree, sub, job))
-            return false;
-    }
+    if (!DeleteSubTrees(tree, contents.directories, job, workers))
+        return false;
+    // The removal may move the program's current directory out of the tree, which one thread
+    // at a time may do.
+    std::lock_guard<std::mutex> removing(job.removing);
     DeleteEmptyDirectory(tree);
     return true;
+}
+
+// A tree of a job with a dialog is deleted on several threads: deleting is a few system
+// calls per entry, and the directories of a tree are independent.
+bool DeleteWholeTree(DeleteJob& job, const std::string& name)
+{
+    WalkWorkers workers;
+    return TreeDelete(job.baseDir, name, job, &workers);
 }
 
 // The mask selects every entry, so a directory can go to the trash whole.
@@ -218,11 +261,11 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
             return true;
         // For good, as without the trash: the tree's files are deleted, not trashed.
         job.toTrash = 0;
-        const bool done = TreeDelete(job.baseDir, entry->text, job);
+        const bool done = DeleteWholeTree(job, entry->text);
         job.toTrash = 1;
         return done;
     }
-    return TreeDelete(job.baseDir, entry->text, job);
+    return DeleteWholeTree(job, entry->text);
 }
 
 // False when the job was cancelled.
@@ -316,11 +359,11 @@ void DeleteThread(void* argument)
 void DeleteTree(const std::string& directory, const std::string& name, DeleteJob* job)
 {
     if (job != nullptr) {
-        TreeDelete(directory, name, *job);
+        TreeDelete(directory, name, *job, nullptr);
         return;
     }
     DeleteJob direct;
     TakeDeleteSettings(direct);
-    TreeDelete(directory, name, direct);
+    TreeDelete(directory, name, direct, nullptr);
     ItemListFree(&direct.patterns);
 }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 
 struct DeleteJob {
@@ -31,9 +32,12 @@ struct DeleteJob {
     USHORT replaceReadOnly = 0;     // REPRODEFAULT: read-only files inside a tree may go
     USHORT toTrash = 0;             // TRASH: entries go to the desktop's trash
     std::atomic<ULONG> permanent{0};  // the answer to UM_DEL_NO_TRASH: 1 delete permanently
-    // The worker's own: when it last had the dialog show a path.
-    bool shownOnce = false;
-    std::chrono::steady_clock::time_point lastShown{};
+    // The worker's own. A tree is deleted on several threads; one at a time talks to the
+    // dialog, and one at a time removes a directory.
+    std::mutex talking;             // held while the dialog is told or asked something
+    std::mutex removing;            // held around DeleteEmptyDirectory
+    bool shownOnce = false;         // under `talking`: a path was shown
+    std::chrono::steady_clock::time_point lastShown{};  // under `talking`: when
 };
 
 // Copies into the job what it reads of the program's settings (mask, patterns, search

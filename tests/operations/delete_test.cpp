@@ -226,6 +226,43 @@ TEST_F(DeleteTest, CancelStopsBeforeTheNextFile)
     }
 }
 
+TEST_F(DeleteTest, CancelAtOnceKeepsAWholeTree)
+{
+    for (int top = 0; top < 4; ++top) {
+        for (int sub = 0; sub < 4; ++sub)
+            ASSERT_TRUE(Make("T/D" + std::to_string(top) + "/S" + std::to_string(sub) + "/F.TXT"));
+    }
+    App().promptDirectoryDelete = 0;
+    ListAndMark("D:\\", {"T\\"});
+    AutomationQueueDialog(ConfirmYes());
+    AutomationQueueDialog(DialogScript(DLG_DELETING).click(ID_DELETING_CANCEL));
+    Delete();
+    for (int top = 0; top < 4; ++top) {
+        for (int sub = 0; sub < 4; ++sub)
+            EXPECT_TRUE(Exists("T/D" + std::to_string(top) + "/S" + std::to_string(sub) + "/F.TXT")) << top << sub;
+    }
+    EXPECT_TRUE(Boxes().empty()) << "a cancelled tree is not reported as a failed removal";
+}
+
+TEST_F(DeleteTest, ADeepAndWideTreeGoesCompletely)
+{
+    for (int top = 0; top < 6; ++top) {
+        for (int sub = 0; sub < 5; ++sub) {
+            for (int file = 0; file < 3; ++file) {
+                const std::string dir = "T/D" + std::to_string(top) + "/S" + std::to_string(sub);
+                ASSERT_TRUE(Make(dir + "/X/Y/F" + std::to_string(file)));
+                ASSERT_TRUE(Make(dir + "/F" + std::to_string(file)));
+            }
+        }
+    }
+    App().promptDirectoryDelete = 0;
+    ListAndMark("D:\\", {"T\\"});
+    AutomationQueueDialog(ConfirmYes());
+    Delete();
+    EXPECT_FALSE(Exists("T"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(DeleteTest, LinksAreRemovedAsLinksAndTheirTargetsStay)
 {
     ASSERT_TRUE(Make("KEEP/INSIDE/PRECIOUS.TXT"));
