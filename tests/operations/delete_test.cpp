@@ -271,12 +271,14 @@ TEST_F(DeleteTest, LinksAreRemovedAsLinksAndTheirTargetsStay)
     ASSERT_EQ(::symlink(Host("KEEP").c_str(), Host("T/TODIR").c_str()), 0);
     ASSERT_EQ(::symlink(Host("KEEPFILE.TXT").c_str(), Host("T/TOFILE").c_str()), 0);
     ASSERT_EQ(::symlink(Host("KEEP").c_str(), Host("MARKEDLINK").c_str()), 0);
+    ASSERT_EQ(::symlink(Host("KEEPFILE.TXT").c_str(), Host("FILELINK").c_str()), 0);
     App().promptDirectoryDelete = 0;
-    ListAndMark("D:\\", {"T\\", "MARKEDLINK\\"});
+    ListAndMark("D:\\", {"T\\", "MARKEDLINK\\", "FILELINK"});
     AutomationQueueDialog(ConfirmYes());
     Delete();
     EXPECT_FALSE(Exists("T"));
     EXPECT_FALSE(Exists("MARKEDLINK"));
+    EXPECT_FALSE(Exists("FILELINK"));
     EXPECT_TRUE(Exists("KEEP/INSIDE/PRECIOUS.TXT"));
     EXPECT_TRUE(Exists("KEEPFILE.TXT"));
     EXPECT_TRUE(Boxes().empty());
@@ -311,6 +313,25 @@ TEST_F(DeleteTest, ASecondDeleteWhileOneRunsIsRefused)
     EXPECT_EQ(MenuItemDisabled(IDM_DELETE), 0);
     EXPECT_FALSE(Exists("T"));
     EXPECT_TRUE(Exists("OTHER.TXT")) << "nothing was queued";
+}
+
+// Without a job (the window thread deletes a tree itself) a failure is shown at once.
+TEST_F(DeleteTest, ATreeWithoutAJobShowsItsFailuresAtOnce)
+{
+    ASSERT_TRUE(Make("T/A.TXT"));
+    ASSERT_TRUE(Make("T/RO.TXT"));
+    MakeReadOnly("T/RO.TXT");
+    App().currentPath = "D:\\";
+    DeleteTree("D:\\", "T\\", nullptr);
+    EXPECT_FALSE(Exists("T/A.TXT"));
+    EXPECT_TRUE(Exists("T/RO.TXT"));
+    const std::vector<ShownWindow> boxes = Boxes();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\T\\RO.TXT");
+    EXPECT_EQ(boxes[0].title, "DELETE ERROR");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(boxes[0].owner, App().frameWindow);
+    ::chmod(Host("T/RO.TXT").c_str(), 0644);
 }
 
 TEST_F(DeleteTest, TreeViewRefreshesAtTheEnd)
