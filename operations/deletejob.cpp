@@ -101,30 +101,66 @@ bool ReadOnly(const std::string& path)
     return DosQueryPathInfo(path, FIL_STANDARD, &status) == NO_ERROR && (status.attrFile & FILE_READONLY);
 }
 
-// A file (or a link, as itself) removed for good; the read-only attribute is cleared first
-// when the setting that governs it allows.
-APIRET DeleteFile(const std::string& path, USHORT readOnlyAllowed)
+// What an entry is, as far as the caller knows: a listing tells links apart, a marked entry
+// is asked about only when it matters.
+enum class EntryKind { Unknown, File, Link };
+
+// Whether the path names a symbolic link, as the directory search sees it (the status calls
+// follow links). A name with wildcard characters matches others too, so the entry is picked
+// by its name.
+bool IsSymbolicLink(const std::string& path)
 {
-    if (readOnlyAllowed)
+    constexpr ULONG everything = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    FILEFINDBUF find;
+    HDIR handle = HDIR_CREATE;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(path, &handle, everything, &find, &count);
+    bool link = false;
+    bool found = false;
+    while (rc == NO_ERROR && !found) {
+        found = find.achName == name;
+        link = found && find.symbolicLink;
+        count = 1;
+        if (!found)
+            rc = DosFindNext(handle, &find, &count);
+    }
+    if (handle != HDIR_CREATE)
+        DosFindClose(handle);
+    return link;
+}
+
+bool IsLink(const std::string& path, EntryKind kind)
+{
+    return kind == EntryKind::Link || (kind == EntryKind::Unknown && IsSymbolicLink(path));
+}
+
+// A file (or a link, as itself) removed for good. The read-only attribute is cleared first
+// when the setting that governs it allows, but never through a link: that would change the
+// file it points to, and a link goes whatever its target's attribute.
+APIRET DeleteFile(const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
+{
+    if (readOnlyAllowed && !IsLink(path, kind))
         ClearReadOnly(path);
     return DosDelete(path);
 }
 
 // A file to the trash. The read-only rules hold as for deleting (a read-only file goes only
-// when allowed), but the file keeps its attribute: it may be restored.
-APIRET TrashFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed)
+// when allowed; a link whatever its target), but the file keeps its attribute: it may be
+// restored.
+APIRET TrashFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
 {
-    if (!readOnlyAllowed && ReadOnly(path))
+    if (!readOnlyAllowed && ReadOnly(path) && !IsLink(path, kind))
         return ERROR_ACCESS_DENIED;
     const APIRET rc = DosMoveToTrash(path);
     if (!NoTrashHere(rc))
         return rc;
-    return DeletePermanently(job, path) ? DeleteFile(path, readOnlyAllowed) : NO_ERROR;
+    return DeletePermanently(job, path) ? DeleteFile(path, readOnlyAllowed, kind) : NO_ERROR;
 }
 
-APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed)
+APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
 {
-    return job.toTrash ? TrashFile(job, path, readOnlyAllowed) : DeleteFile(path, readOnlyAllowed);
+    return job.toTrash ? TrashFile(job, path, readOnlyAllowed, kind) : DeleteFile(path, readOnlyAllowed, kind);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -132,7 +168,8 @@ APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowe
 
 // What one directory holds, as the scan would list it.
 struct Contents {
-    std::vector<std::string> files;        // files and links (to files or directories)
+    std::vector<std::string> files;        // files
+    std::vector<std::string> links;        // symbolic links (to files or directories)
     std::vector<std::string> directories;  // real directories, each name ending with "\"
 };
 
@@ -144,6 +181,8 @@ Contents ReadContents(const DeleteJob& job, const std::string& tree)
               [&contents](const FILEFINDBUF& find, WalkEntry kind) {
                   if (kind == WalkEntry::Directory)
                       contents.directories.push_back(find.achName + "\\");
+                  else if (find.symbolicLink)
+                      contents.links.push_back(find.achName);
                   else
                       contents.files.push_back(find.achName);
               });
@@ -185,15 +224,18 @@ bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob
         return false;
     const std::string tree = directory + name;
     const Contents contents = ReadContents(job, tree);
-    for (const std::string& file : contents.files) {
-        const std::string path = tree + file;
-        if (job.dialog != 0) {
-            ShowProgress(job, path);
-            if (job.cancel)
-                return false;
+    for (const std::vector<std::string>* names : {&contents.files, &contents.links}) {
+        const EntryKind kind = names == &contents.links ? EntryKind::Link : EntryKind::File;
+        for (const std::string& name : *names) {
+            const std::string path = tree + name;
+            if (job.dialog != 0) {
+                ShowProgress(job, path);
+                if (job.cancel)
+                    return false;
+            }
+            if (RemoveFile(job, path, job.replaceReadOnly, kind) != NO_ERROR)
+                ReportFailure(job, path);
         }
-        if (RemoveFile(job, path, job.replaceReadOnly) != NO_ERROR)
-            ReportFailure(job, path);
     }
     if (!DeleteSubTrees(tree, contents.directories, job, workers))
         return false;
@@ -245,7 +287,7 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
 {
     const std::string bare = PathWithoutTrailingSlash(path);
     if (links.IsLink(path)) {
-        if (RemoveFile(job, bare, 1) != NO_ERROR)
+        if (RemoveFile(job, bare, 1, EntryKind::Link) != NO_ERROR)
             ReportFailure(job, bare);
         return true;
     }
@@ -277,7 +319,7 @@ bool DeleteEntry(DeleteJob& job, const Item* entry, DirectoryLinks& links)
         return false;
     if (!path.empty() && path.back() == '\\')
         return DeleteDirectoryEntry(job, path, entry, links) && !job.cancel;
-    if (RemoveFile(job, path, job.deleteReadOnly) != NO_ERROR)
+    if (RemoveFile(job, path, job.deleteReadOnly, EntryKind::Unknown) != NO_ERROR)
         ReportFailure(job, path);
     return true;
 }

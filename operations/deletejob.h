@@ -63,8 +63,10 @@ void DeleteTree(const std::string& directory, const std::string& name, DeleteJob
 // The Deleting Files dialog (502), loaded modeless with the job as creation parameter.
 MRESULT DeletingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// Whether a delete job runs (its dialog holds the one program-wide slot). Window thread.
+// Whether a delete job runs (its dialog holds the one program-wide slot), and its dialog
+// (0 when none). Window thread.
 bool DeleteJobRunning();
+HWND DeletingDialog();
 
 // mp1 of the worker's WM_CLOSE to the dialog: the job has ended, normally or cancelled.
 constexpr ULONG DELETE_JOB_ENDED = 1;

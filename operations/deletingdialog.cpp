@@ -124,6 +124,11 @@ bool DeleteJobRunning()
     return runningJob != nullptr;
 }
 
+HWND DeletingDialog()
+{
+    return runningJob != nullptr ? runningJob->dialog : 0;
+}
+
 MRESULT DeletingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {

@@ -195,7 +195,7 @@ TEST_F(DeleteTest, CancelStopsBeforeTheNextFile)
 {
     struct Case {
         const char* what;
-        bool button;  // the Cancel button at once, else Cancel in the failure box of B
+        bool button;  // the Cancel button before the first file, else Cancel in the failure box of B
         std::vector<const char*> left;
     };
     const Case cases[] = {
@@ -211,11 +211,20 @@ TEST_F(DeleteTest, CancelStopsBeforeTheNextFile)
         if (!c.button)
             ::unlink(Host("B.TXT").c_str());
         AutomationQueueDialog(ConfirmYes());
-        if (c.button)
-            AutomationQueueDialog(DialogScript(DLG_DELETING).click(ID_DELETING_CANCEL));
-        else
+        if (c.button) {
+            // The worker waits for the dialog to show its first path, which it cannot before
+            // the window thread serves it: Cancel comes first.
+            Run(IDM_DELETE);
+            const HWND dialog = DeletingDialog();
+            ASSERT_NE(dialog, 0u) << c.what;
+            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_DELETING_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+            EXPECT_FALSE(WinIsWindowVisible(dialog)) << c.what << ": hidden at once";
+            ASSERT_TRUE(WaitForDeleteJob());
+            App().scanBusy = 0;
+        } else {
             AutomationQueueMessageBox(MBID_CANCEL);
-        Delete();
+            Delete();
+        }
         for (const char* name : c.left)
             EXPECT_TRUE(Exists(name)) << c.what << ": " << name;
         EXPECT_FALSE(Exists("A.TXT") && !c.button) << c.what;
@@ -235,8 +244,10 @@ TEST_F(DeleteTest, CancelAtOnceKeepsAWholeTree)
     App().promptDirectoryDelete = 0;
     ListAndMark("D:\\", {"T\\"});
     AutomationQueueDialog(ConfirmYes());
-    AutomationQueueDialog(DialogScript(DLG_DELETING).click(ID_DELETING_CANCEL));
-    Delete();
+    Run(IDM_DELETE);
+    ASSERT_NE(DeletingDialog(), 0u);
+    WinSendMsg(DeletingDialog(), WM_COMMAND, MPFROMSHORT(ID_DELETING_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    ASSERT_TRUE(WaitForDeleteJob());
     for (int top = 0; top < 4; ++top) {
         for (int sub = 0; sub < 4; ++sub)
             EXPECT_TRUE(Exists("T/D" + std::to_string(top) + "/S" + std::to_string(sub) + "/F.TXT")) << top << sub;
@@ -272,6 +283,10 @@ TEST_F(DeleteTest, LinksAreRemovedAsLinksAndTheirTargetsStay)
     ASSERT_EQ(::symlink(Host("KEEPFILE.TXT").c_str(), Host("T/TOFILE").c_str()), 0);
     ASSERT_EQ(::symlink(Host("KEEP").c_str(), Host("MARKEDLINK").c_str()), 0);
     ASSERT_EQ(::symlink(Host("KEEPFILE.TXT").c_str(), Host("FILELINK").c_str()), 0);
+    // With both read-only settings on, a link still goes as itself: its target stays read-only.
+    MakeReadOnly("KEEPFILE.TXT");
+    App().deleteReadOnly = 1;
+    App().replaceReadOnly = 1;
     App().promptDirectoryDelete = 0;
     ListAndMark("D:\\", {"T\\", "MARKEDLINK\\", "FILELINK"});
     AutomationQueueDialog(ConfirmYes());
@@ -281,7 +296,11 @@ TEST_F(DeleteTest, LinksAreRemovedAsLinksAndTheirTargetsStay)
     EXPECT_FALSE(Exists("FILELINK"));
     EXPECT_TRUE(Exists("KEEP/INSIDE/PRECIOUS.TXT"));
     EXPECT_TRUE(Exists("KEEPFILE.TXT"));
+    struct stat status;
+    ASSERT_EQ(::stat(Host("KEEPFILE.TXT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0222, 0u) << "the target is still read-only";
     EXPECT_TRUE(Boxes().empty());
+    ::chmod(Host("KEEPFILE.TXT").c_str(), 0644);
 }
 
 TEST_F(DeleteTest, ASecondDeleteWhileOneRunsIsRefused)

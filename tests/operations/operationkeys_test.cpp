@@ -68,6 +68,8 @@ TEST_F(OperationKeysTest, DelThenYesDeletesAndTheListingFollows)
     Type(Qt::Key_Delete);
     for (int round = 0; round < 4000 && DeleteJobRunning(); ++round)
         Settle();
+    // The job's refresh is posted as it ends; once it has arrived, its scan is waited for.
+    Settle();
     WaitForScan();
     EXPECT_FALSE(DeleteJobRunning());
     EXPECT_EQ(IndexOfName("ONE.TXT"), -1);
