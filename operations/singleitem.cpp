@@ -7,7 +7,6 @@
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"
-#include "app/diagnostics.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "config/quickdir.h"
@@ -21,7 +20,6 @@
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {

@@ -3,6 +3,7 @@
 // links inside trees, a second Delete while one runs, a failure and its box, the refresh.
 #include "app/commandids.h"
 #include "app/menustate.h"
+#include "items/currentdir.h"
 #include "operations/delete.h"
 #include "tests/operations/operations_fixture.h"
 
@@ -351,6 +352,28 @@ TEST_F(DeleteTest, ATreeWithoutAJobShowsItsFailuresAtOnce)
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(boxes[0].owner, App().frameWindow);
     ::chmod(Host("T/RO.TXT").c_str(), 0644);
+}
+
+// The user may go on browsing while a delete runs: the job leaves the current directory where
+// the user took it, and refreshes nothing the window no longer shows.
+TEST_F(DeleteTest, BrowsingOnWhileADeleteRunsStaysWhereTheUserWent)
+{
+    for (int sub = 0; sub < 5; ++sub)
+        ASSERT_TRUE(Make("T/S" + std::to_string(sub) + "/F.TXT"));
+    ASSERT_TRUE(MakeDir("OTHER"));
+    App().promptDirectoryDelete = 0;
+    ListAndMark("D:\\", {"T\\"});
+    AutomationQueueDialog(ConfirmYes());
+    Run(IDM_DELETE);
+    ASSERT_TRUE(DeleteJobRunning());
+    ASSERT_EQ(ChangeDirectory("D:\\OTHER\\"), NO_ERROR);
+    ASSERT_TRUE(WaitForDeleteJob());
+    EXPECT_FALSE(Exists("T"));
+    EXPECT_EQ(App().currentPath, "D:\\OTHER\\");
+    std::string current;
+    ASSERT_EQ(DosQueryCurrentDir(4, current), NO_ERROR);
+    EXPECT_EQ(current, "OTHER");
+    EXPECT_EQ(Refreshes(), 0);
 }
 
 TEST_F(DeleteTest, TreeViewRefreshesAtTheEnd)
