@@ -51,6 +51,11 @@ bool AskDialog(DeleteJob& job, ULONG msg)
 // Cancel does not wait for it; the worker reads the flag before every entry.
 void ShowProgress(DeleteJob& job, const std::string& path)
 {
+    // While another thread of the job waits for the user's answer, nothing more goes: the
+    // answer may be Cancel.
+    if (job.asking) {
+        std::lock_guard<std::mutex> answered(job.talking);
+    }
     std::unique_lock<std::mutex> talking(job.talking, std::try_to_lock);
     if (!talking.owns_lock())
         return;  // another thread of the job is showing or asking just now
@@ -63,9 +68,22 @@ void ShowProgress(DeleteJob& job, const std::string& path)
     AskDialog(job, UM_DEL_PROGRESS);
 }
 
+// Marks the job as waiting for the user's answer while it lives (under `talking`).
+class Asking {
+public:
+    explicit Asking(DeleteJob& job) : job_(job) { job_.asking = true; }
+    ~Asking() { job_.asking = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    DeleteJob& job_;
+};
+
 void ReportFailure(DeleteJob& job, const std::string& path)
 {
     std::lock_guard<std::mutex> talking(job.talking);
+    const Asking asking(job);
     job.shownPath = path;
     if (job.dialog == 0)
         WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
@@ -78,6 +96,7 @@ void ReportFailure(DeleteJob& job, const std::string& path)
 bool DeletePermanently(DeleteJob& job, const std::string& path)
 {
     std::lock_guard<std::mutex> talking(job.talking);
+    const Asking asking(job);
     job.shownPath = path;
     job.permanent = 0;
     if (job.dialog == 0)

@@ -36,6 +36,7 @@ struct DeleteJob {
     // dialog, and one at a time removes a directory.
     std::mutex talking;             // held while the dialog is told or asked something
     std::mutex removing;            // held around DeleteEmptyDirectory
+    std::atomic<bool> asking{false};  // under `talking`: a question to the user is up
     bool shownOnce = false;         // under `talking`: a path was shown
     std::chrono::steady_clock::time_point lastShown{};  // under `talking`: when
 };
