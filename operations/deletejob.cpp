@@ -14,6 +14,7 @@
 #include "files/listing.h"
 #include "files/names.h"
 #include "files/walklevel.h"
+#include "items/currentdir.h"
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -208,6 +209,36 @@ Contents ReadContents(const DeleteJob& job, const std::string& tree)
     return contents;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the drive's current directory is the directory (a full path ending with a
+// backslash) or lies in it. Names compare without regard to case, as the drives look them up.
+bool CurrentDirectoryInside(const std::string& directory)
+{
+    const std::string current = DriveCurrentDirectory(directory[0]);
+    if (current.size() < directory.size())
+        return false;
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        if (UpperAscii(current[i]) != UpperAscii(directory[i]))
+            return false;
+    }
+    return true;
+}
+
+// An emptied directory of a tree goes at once unless the drive's current directory is in
+// it; otherwise, or when that fails, DeleteEmptyDirectory leaves it, removes it and reports a
+// failure. That moves the program's current directory, which one thread at a time may do.
+void RemoveTreeDirectory(DeleteJob& job, const std::string& tree)
+{
+    if (!CurrentDirectoryInside(tree) && DosDeleteDir(PathWithoutTrailingSlash(tree)) == NO_ERROR)
+        return;
+    std::lock_guard<std::mutex> removing(job.removing);
+    DeleteEmptyDirectory(tree);
+}
+
 // The sub-directories of a tree, deleted on the job's threads when it has them (each
 // sub-directory a task of its own; the thread that waits for them works off tasks too), else
 // one after the other. False when the job was cancelled in one of them.
@@ -258,10 +289,7 @@ bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob
     }
     if (!DeleteSubTrees(tree, contents.directories, job, workers))
         return false;
-    // The removal may move the program's current directory out of the tree, which one thread
-    // at a time may do.
-    std::lock_guard<std::mutex> removing(job.removing);
-    DeleteEmptyDirectory(tree);
+    RemoveTreeDirectory(job, tree);
     return true;
 }
 

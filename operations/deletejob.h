@@ -35,7 +35,8 @@ struct DeleteJob {
     // The worker's own. A tree is deleted on several threads; one at a time talks to the
     // dialog, and one at a time removes a directory.
     std::mutex talking;             // held while the dialog is told or asked something
-    std::mutex removing;            // held around DeleteEmptyDirectory
+    std::mutex removing;            // held around DeleteEmptyDirectory, which may move the
+                                    // program's current directory
     std::atomic<bool> asking{false};  // under `talking`: a question to the user is up
     bool shownOnce = false;         // under `talking`: a path was shown
     std::chrono::steady_clock::time_point lastShown{};  // under `talking`: when
