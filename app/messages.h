@@ -13,6 +13,21 @@
 constexpr ULONG UM_SIZE_INFO_REFRESH = 476;
 
 // ---------------------------------------------------------------------------------------
+// Messages from the delete worker to its Deleting Files dialog (502). The worker posts one and
+// waits on the job's event semaphore, which the dialog posts once it has done what it says.
+
+// Show the job's shownPath in static 504.
+constexpr ULONG UM_DEL_PROGRESS = WM_USER + 0x19;  // 4121
+static_assert(UM_DEL_PROGRESS == 4121);
+// Deleting shownPath failed: "Cannot Delete %s"; a Cancel answer sets the job's cancel flag.
+constexpr ULONG UM_DEL_FAILED = WM_USER + 0x1A;  // 4122
+static_assert(UM_DEL_FAILED == 4122);
+// Only with delete to the trash: shownPath cannot go to the trash; a Yes answer to "delete it
+// permanently ?" sets the job's answer to 1, anything else to 0.
+constexpr ULONG UM_DEL_NO_TRASH = WM_USER + 0x22;  // 4130
+static_assert(UM_DEL_NO_TRASH == 4130);
+
+// ---------------------------------------------------------------------------------------
 // Messages between instances of the program (configurable drag and drop).
 
 // Sent by a drag source to the window under the pointer (mp1 1): a main client window of

@@ -1,4 +1,124 @@
-// The Delete command. Until the delete job is in place the command deletes nothing.
+// Module THREADS: the Delete command. Collects the marked entries, has the user confirm them
+// (Confirm Delete, then once more for every directory tree when the setting asks), builds
+// the delete job and hands it to its worker with the Deleting Files dialog up. One job runs
+// at a time: a Delete that comes while one runs (the Del key does not see the disabled menu
+// item) is refused with a box, and the running job goes on untouched.
 #include "operations/delete.h"
 
-void StartDelete() {}
+#include "app/commandids.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "items/fileitem.h"
+#include "items/item.h"
+#include "operations/confirmdelete.h"
+#include "operations/deletejob.h"
+#include "platform/crt.h"
+#include "platform/pmdlg.h"
+
+#include <cstring>
+
+namespace {
+
+// A worker's stack, as every worker of the program asks for.
+constexpr unsigned kWorkerStack = 50000;
+
+constexpr const char* kBusyTitle = "DELETE IN PROGRESS";
+constexpr const char* kBusyText = "A Delete is in Progress, Try Again When it has Finished";
+
+// The text an entry has in the job: its full path in the tree view, else its name.
+Item* JobEntry(const Item* entry)
+{
+    const char* name = App().treeMode ? ItemPlainName(entry) : ItemFileName(entry);
+    return ItemCreate(name != nullptr ? name : "", entry->tag);
+}
+
+bool IsParent(const Item* entry)
+{
+    const char* name = ItemName(entry);
+    return name != nullptr && std::strstr(name, "..\\") != nullptr;
+}
+
+// The marked entries, without the parent and placeholder entries, in list order.
+ItemList* CollectMarked()
+{
+    ItemList* list = ItemListCreate();
+    ItemList* files = App().fileList;
+    if (files == nullptr)
+        return list;
+    ItemListLock(files);
+    for (const Item* entry = files->first; entry != nullptr; entry = entry->next) {
+        if ((entry->flags & ITEM_MARKED) && entry->tag != TAG_EMPTY && !IsParent(entry))
+            ItemListAppend(list, JobEntry(entry));
+    }
+    ItemListUnlock(files);
+    return list;
+}
+
+// With the prompt on, every directory tree is asked about once more; a tree the user does
+// not confirm leaves the list.
+void AskForTrees(ItemList* list, const std::string& baseDir)
+{
+    if (!App().promptDirectoryDelete)
+        return;
+    Item* entry = list->first;
+    while (entry != nullptr) {
+        Item* next = entry->next;
+        const std::string path = baseDir + entry->text;
+        if (!path.empty() && path.back() == '\\') {
+            const ULONG answer =
+                WinMessageBox(HWND_DESKTOP, App().frameWindow, "Delete All Files and Sub-directories under " + path + " ?",
+                              "DELETE SUB-DIRECTORY ?", 0, MB_YESNO | MB_ICONQUESTION);
+            if (answer != MBID_YES) {
+                ItemListUnlink(list, entry);
+                ItemFree(&entry);
+            }
+        }
+        entry = next;
+    }
+}
+
+void StartJob(ItemList* list, const std::string& baseDir)
+{
+    AppState& app = App();
+    DeleteJob* job = new DeleteJob;
+    job->items = list;
+    job->baseDir = baseDir;
+    TakeDeleteSettings(*job);
+    job->dialog = WinLoadDlg(HWND_DESKTOP, app.frameWindow, DeletingDialogProc, 0, DLG_DELETING, job);
+    if (_beginthread(DeleteThread, nullptr, kWorkerStack, job) == -1) {
+        // No worker: nothing was deleted; the dialog and the job go again.
+        if (job->dialog != 0)
+            WinSendMsg(job->dialog, WM_CLOSE, MPFROMLONG(DELETE_JOB_ENDED), 0);
+        else
+            FreeDeleteJob(job);
+        WinPostMsg(app.clientWindow, UM_INTERNAL_ERROR, 0, 0);
+    }
+}
+
+}  // namespace
+
+void StartDelete()
+{
+    AppState& app = App();
+    if (DeleteJobRunning()) {
+        WinMessageBox(HWND_DESKTOP, app.frameWindow, kBusyText, kBusyTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ItemList* list = CollectMarked();
+    if (list->first == nullptr) {
+        ItemListFree(&list);
+        return;
+    }
+    if (WinDlgBox(HWND_DESKTOP, app.frameWindow, ConfirmDeleteDialogProc, 0, DLG_CONFIRM_DELETE, list) !=
+        ID_CONFIRM_YES) {
+        ItemListFree(&list);
+        return;
+    }
+    const std::string baseDir = app.treeMode ? std::string() : app.currentPath;
+    AskForTrees(list, baseDir);
+    if (list->first == nullptr) {
+        ItemListFree(&list);
+        return;
+    }
+    StartJob(list, baseDir);
+}

@@ -57,6 +57,20 @@ APIRET DosMove(const std::string& source, const std::string& target);
 APIRET DosDelete(const std::string& path);
 APIRET DosCreateDir(const std::string& path, void* extendedAttributes);
 APIRET DosDeleteDir(const std::string& path);
+// A rename that replaces an existing target in one step (the old target is gone only once
+// the new entry stands in its place): a file over a file, a directory over an empty
+// directory. Names of one entry (another case of the same name) rename it as DosMove does.
+// ERROR_ACCESS_DENIED for a directory over a file or a non-empty directory and the reverse;
+// ERROR_NOT_SAME_DEVICE across drives, and for a directory across host file systems.
+APIRET DosMoveReplace(const std::string& source, const std::string& target);
+// Whether two names lead to the same entry (device and inode; a last component that is a
+// symbolic link is the link itself): *same TRUE or FALSE. Codes of a name that is missing.
+APIRET DosQuerySameEntry(const std::string& a, const std::string& b, BOOL* same);
+// Moves a file, link or directory tree to the desktop's trash (the freedesktop trash: the
+// home trash for the home volume, the volume's own .Trash-$uid elsewhere), writing its
+// .trashinfo so that a file manager lists and restores it. A link goes as itself.
+// ERROR_NOT_SUPPORTED when the volume has no trash the user may use.
+APIRET DosMoveToTrash(const std::string& path);
 // Write verification: while on, DosCopy and DosMove make their data durable before they
 // report success.
 APIRET DosSetVerify(BOOL verify);

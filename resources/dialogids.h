@@ -12,7 +12,7 @@ constexpr ULONG DLG_MASK = 300;               // "Directory Mask"
 constexpr ULONG DLG_COMMAND = 307;            // "Enter Command"
 constexpr ULONG DLG_DESTINATION = 314;        // "Choose Destination"
 constexpr ULONG DLG_TRANSFER = 323;           // "Transferring Files" (modeless)
-constexpr ULONG DLG_NEW_FILE_NAME = 332;      // "New File Name"
+constexpr ULONG DLG_FILE_NAME = 332;          // "New File Name"
 constexpr ULONG DLG_CONFIRM_DELETE = 337;     // "Confirm Delete"
 constexpr ULONG DLG_NEW_DIRECTORY = 343;      // "New Directory Name"
 constexpr ULONG DLG_SIZE_INFORMATION = 349;   // "Ostrel Size Information" (modeless)
@@ -41,6 +41,23 @@ constexpr USHORT ID_MASK_SET_ALL = 305;
 constexpr USHORT ID_MASK_SYSTEM_HIDDEN = 384;
 constexpr ULONG MASK_ENTRY_LIMIT = 259;
 
+// New File Name (332), for clone and rename.
+constexpr USHORT ID_FILE_NAME_PROMPT = 333;
+constexpr USHORT ID_FILE_NAME_ENTRY = 334;
+constexpr USHORT ID_FILE_NAME_OK = 335;
+constexpr USHORT ID_FILE_NAME_CANCEL = 336;
+
+// Confirm Delete (337).
+constexpr USHORT ID_CONFIRM_LIST = 338;
+constexpr USHORT ID_CONFIRM_YES = 341;
+constexpr USHORT ID_CONFIRM_NO = 342;
+constexpr USHORT ID_CONFIRM_ESCAPE = 312;  // sent by the dialog to itself for Esc
+
+// New Directory Name (343).
+constexpr USHORT ID_NEW_DIRECTORY_ENTRY = 345;
+constexpr USHORT ID_NEW_DIRECTORY_OK = 346;
+constexpr USHORT ID_NEW_DIRECTORY_CANCEL = 347;
+
 // Ostrel Size Information (349).
 constexpr USHORT ID_SIZE_OK = 356;
 
@@ -51,11 +68,23 @@ constexpr USHORT ID_ABOUT_ICON = 400;
 constexpr USHORT ID_ABOUT_DATE = 410;
 constexpr USHORT ID_ABOUT_PROFILE = 500;
 
+// Change File Attributes (364): per attribute a Set, a Clear and an Ignore button, in that order.
+constexpr USHORT ID_ATTR_READONLY_SET = 367;
+constexpr USHORT ID_ATTR_ARCHIVE_SET = 371;
+constexpr USHORT ID_ATTR_SYSTEM_SET = 375;
+constexpr USHORT ID_ATTR_HIDDEN_SET = 379;
+constexpr USHORT ID_ATTR_OK = 382;
+constexpr USHORT ID_ATTR_CANCEL = 383;
+
 // Specify Directory for OSTRELPM.INI (469).
 constexpr ULONG ID_INI_OK = 470;
 constexpr ULONG ID_INI_CANCEL = 471;
 constexpr ULONG ID_INI_ENTRY = 472;
 constexpr ULONG INI_ENTRY_LIMIT = 260;
+
+// Deleting Files (502, modeless).
+constexpr USHORT ID_DELETING_PATH = 504;
+constexpr USHORT ID_DELETING_CANCEL = 520;
 
 // Ostrel/PM Installation (549).
 constexpr ULONG ID_INSTALL_PATH = 551;

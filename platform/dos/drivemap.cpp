@@ -250,6 +250,17 @@ APIRET AppendComponents(std::string_view text, std::vector<std::string>& parts) 
 
 // Finds each component on the host, exact name first, then a case variant.
 APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath) {
+    // The whole path as given exists: every component is then its exact name and every level
+    // above the last a directory, which is what the walk below would find one level at a
+    // time. One look-up instead of two per level keeps deep paths cheap (a tree delete asks
+    // for every file's path).
+    std::string whole = hostRoot == "/" ? "" : hostRoot;
+    for (const std::string& part : parts) whole += "/" + part;
+    struct stat exact{};
+    if (!parts.empty() && whole.size() < kMaxPath && ::lstat(whole.c_str(), &exact) == 0) {
+        hostPath = std::move(whole);
+        return NO_ERROR;
+    }
     hostPath = hostRoot;
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();

@@ -1,0 +1,458 @@
+// Module THREADS: the delete worker (see deletejob.h). It plans nothing ahead: every entry is
+// reported to the dialog before it goes, so Cancel stops the job before the next one. Each
+// directory is read with the directory scan's rules (mask, patterns, search attributes) by
+// the tree walks' reader, which tells a symbolic link to a directory from the directory and
+// leaves the program's current directory alone: a link is removed as itself, and the user
+// can keep browsing while a long delete runs.
+#include "operations/deletejob.h"
+
+#include "app/commandids.h"
+#include "app/diagnostics.h"
+#include "app/messages.h"
+#include "app/state.h"
+#include "files/dirpath.h"
+#include "files/listing.h"
+#include "files/names.h"
+#include "files/walklevel.h"
+#include "items/currentdir.h"
+#include "items/fileitem.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDeleteTitle = "DELETE ERROR";
+constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+
+// ---------------------------------------------------------------------------------------
+// Talking to the dialog, or to the user directly when there is no dialog.
+
+// Posts the message to the dialog and waits until the dialog has served it; false when the
+// dialog is gone, so the worker never waits for an answer that cannot come.
+bool AskDialog(DeleteJob& job, ULONG msg)
+{
+    if (job.dialog == 0 || job.event == 0)
+        return false;
+    ULONG posts = 0;
+    DosResetEventSem(job.event, &posts);
+    if (!WinPostMsg(job.dialog, msg, 0, 0))
+        return false;
+    DosWaitEventSem(job.event, SEM_INDEFINITE_WAIT);
+    return true;
+}
+
+// The path being deleted, shown at most every kProgressInterval: each showing is a round trip
+// to the window thread that costs more than deleting a file, and no one reads paths faster.
+// Cancel does not wait for it; the worker reads the flag before every entry.
+void ShowProgress(DeleteJob& job, const std::string& path)
+{
+    // While another thread of the job waits for the user's answer, nothing more goes: the
+    // answer may be Cancel.
+    if (job.asking) {
+        std::lock_guard<std::mutex> answered(job.talking);
+    }
+    std::unique_lock<std::mutex> talking(job.talking, std::try_to_lock);
+    if (!talking.owns_lock())
+        return;  // another thread of the job is showing or asking just now
+    const auto now = std::chrono::steady_clock::now();
+    if (job.shownOnce && now - job.lastShown < kProgressInterval)
+        return;
+    job.shownOnce = true;
+    job.lastShown = now;
+    job.shownPath = path;
+    AskDialog(job, UM_DEL_PROGRESS);
+}
+
+// Marks the job as waiting for the user's answer while it lives (under `talking`).
+class Asking {
+public:
+    explicit Asking(DeleteJob& job) : job_(job) { job_.asking = true; }
+    ~Asking() { job_.asking = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    DeleteJob& job_;
+};
+
+void ReportFailure(DeleteJob& job, const std::string& path)
+{
+    std::lock_guard<std::mutex> talking(job.talking);
+    const Asking asking(job);
+    job.shownPath = path;
+    if (job.dialog == 0)
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+    else
+        AskDialog(job, UM_DEL_FAILED);
+}
+
+// Whether the entry the trash refused may be deleted for good.
+bool DeletePermanently(DeleteJob& job, const std::string& path)
+{
+    std::lock_guard<std::mutex> talking(job.talking);
+    const Asking asking(job);
+    job.shownPath = path;
+    job.permanent = 0;
+    if (job.dialog == 0)
+        return WinMessageBox(HWND_DESKTOP, App().frameWindow, TrashRefusedText(path), kTrashTitle, 0,
+                             MB_YESNO | MB_ICONQUESTION) == MBID_YES;
+    return AskDialog(job, UM_DEL_NO_TRASH) && job.permanent != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Removing one entry.
+
+// The trash cannot take entries of this volume (or of this drive's part of it).
+bool NoTrashHere(APIRET rc)
+{
+    return rc == ERROR_NOT_SUPPORTED || rc == ERROR_NOT_SAME_DEVICE;
+}
+
+bool ReadOnly(const std::string& path)
+{
+    FILESTATUS3 status;
+    return DosQueryPathInfo(path, FIL_STANDARD, &status) == NO_ERROR && (status.attrFile & FILE_READONLY);
+}
+
+// What an entry is, as far as the caller knows: a listing tells links apart, a marked entry
+// is asked about only when it matters.
+enum class EntryKind { Unknown, File, Link };
+
+// Whether the path names a symbolic link, as the directory search sees it (the status calls
+// follow links). A name with wildcard characters matches others too, so the entry is picked
+// by its name.
+bool IsSymbolicLink(const std::string& path)
+{
+    constexpr ULONG everything = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    FILEFINDBUF find;
+    HDIR handle = HDIR_CREATE;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst(path, &handle, everything, &find, &count);
+    bool link = false;
+    bool found = false;
+    while (rc == NO_ERROR && !found) {
+        found = find.achName == name;
+        link = found && find.symbolicLink;
+        count = 1;
+        if (!found)
+            rc = DosFindNext(handle, &find, &count);
+    }
+    if (handle != HDIR_CREATE)
+        DosFindClose(handle);
+    return link;
+}
+
+bool IsLink(const std::string& path, EntryKind kind)
+{
+    return kind == EntryKind::Link || (kind == EntryKind::Unknown && IsSymbolicLink(path));
+}
+
+// A file (or a link, as itself) removed for good. The read-only attribute is cleared first
+// when the setting that governs it allows, but never through a link: that would change the
+// file it points to, and a link goes whatever its target's attribute.
+APIRET DeleteFile(const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
+{
+    if (readOnlyAllowed && !IsLink(path, kind))
+        ClearReadOnly(path);
+    return DosDelete(path);
+}
+
+// A file to the trash. The read-only rules hold as for deleting (a read-only file goes only
+// when allowed; a link whatever its target), but the file keeps its attribute: it may be
+// restored.
+APIRET TrashFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
+{
+    if (!readOnlyAllowed && ReadOnly(path) && !IsLink(path, kind))
+        return ERROR_ACCESS_DENIED;
+    const APIRET rc = DosMoveToTrash(path);
+    if (!NoTrashHere(rc))
+        return rc;
+    return DeletePermanently(job, path) ? DeleteFile(path, readOnlyAllowed, kind) : NO_ERROR;
+}
+
+APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowed, EntryKind kind)
+{
+    return job.toTrash ? TrashFile(job, path, readOnlyAllowed, kind) : DeleteFile(path, readOnlyAllowed, kind);
+}
+
+// ---------------------------------------------------------------------------------------
+// Trees.
+
+// What one directory holds, as the scan would list it.
+struct Contents {
+    std::vector<std::string> files;        // files
+    std::vector<std::string> links;        // symbolic links (to files or directories)
+    std::vector<std::string> directories;  // real directories, each name ending with "\"
+};
+
+Contents ReadContents(const DeleteJob& job, const std::string& tree)
+{
+    Contents contents;
+    const ULONG directoriesOnly = (job.attributes & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
+    WalkLevel(tree, WalkPattern(job.mask, job.patterns), job.attributes, job.patterns, directoriesOnly,
+              [&contents](const FILEFINDBUF& find, WalkEntry kind) {
+                  if (kind == WalkEntry::Directory)
+                      contents.directories.push_back(find.achName + "\\");
+                  else if (find.symbolicLink)
+                      contents.links.push_back(find.achName);
+                  else
+                      contents.files.push_back(find.achName);
+              });
+    return contents;
+}
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the drive's current directory is the directory (a full path ending with a
+// backslash) or lies in it. Names compare without regard to case, as the drives look them up.
+bool CurrentDirectoryInside(const std::string& directory)
+{
+    const std::string current = DriveCurrentDirectory(directory[0]);
+    if (current.size() < directory.size())
+        return false;
+    for (std::size_t i = 0; i < directory.size(); ++i) {
+        if (UpperAscii(current[i]) != UpperAscii(directory[i]))
+            return false;
+    }
+    return true;
+}
+
+// An emptied directory of a tree goes at once unless the drive's current directory is in
+// it; otherwise, or when that fails, DeleteEmptyDirectory leaves it, removes it and reports a
+// failure. That moves the program's current directory, which one thread at a time may do.
+void RemoveTreeDirectory(DeleteJob& job, const std::string& tree)
+{
+    if (!CurrentDirectoryInside(tree) && DosDeleteDir(PathWithoutTrailingSlash(tree)) == NO_ERROR)
+        return;
+    std::lock_guard<std::mutex> removing(job.removing);
+    DeleteEmptyDirectory(tree);
+}
+
+// The sub-directories of a tree, deleted on the job's threads when it has them (each
+// sub-directory a task of its own; the thread that waits for them works off tasks too), else
+// one after the other. False when the job was cancelled in one of them.
+bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers);
+
+bool DeleteSubTrees(const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job,
+                    WalkWorkers* workers)
+{
+    if (workers == nullptr || subs.size() < 2) {
+        for (const std::string& sub : subs) {
+            if (!TreeDelete(tree, sub, job, workers))
+                return false;
+        }
+        return true;
+    }
+    std::atomic<std::size_t> left{subs.size()};
+    std::atomic<bool> complete{true};
+    for (const std::string& sub : subs) {
+        workers->Queue([&tree, &sub, &job, workers, &left, &complete] {
+            if (!TreeDelete(tree, sub, job, workers))
+                complete = false;
+            --left;
+        });
+    }
+    workers->WaitUntil([&left] { return left == 0; });
+    return complete;
+}
+
+// False when the job was cancelled inside the tree (the tree then stays, partly emptied).
+bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers)
+{
+    if (job.cancel)
+        return false;
+    const std::string tree = directory + name;
+    const Contents contents = ReadContents(job, tree);
+    for (const std::vector<std::string>* names : {&contents.files, &contents.links}) {
+        const EntryKind kind = names == &contents.links ? EntryKind::Link : EntryKind::File;
+        for (const std::string& name : *names) {
+            const std::string path = tree + name;
+            if (job.dialog != 0) {
+                ShowProgress(job, path);
+                if (job.cancel)
+                    return false;
+            }
+            if (RemoveFile(job, path, job.replaceReadOnly, kind) != NO_ERROR)
+                ReportFailure(job, path);
+        }
+    }
+    if (!DeleteSubTrees(tree, contents.directories, job, workers))
+        return false;
+    RemoveTreeDirectory(job, tree);
+    return true;
+}
+
+// A tree of a job with a dialog is deleted on several threads: deleting is a few system
+// calls per entry, and the directories of a tree are independent.
+bool DeleteWholeTree(DeleteJob& job, const std::string& name)
+{
+    WalkWorkers workers;
+    return TreeDelete(job.baseDir, name, job, &workers);
+}
+
+// The mask selects every entry, so a directory can go to the trash whole.
+bool WholeTrees(const DeleteJob& job)
+{
+    return job.mask == "*" && job.patterns == nullptr;
+}
+
+// The symbolic links to directories, per parent directory, read once per parent.
+class DirectoryLinks {
+public:
+    // Whether the directory path (ending with a backslash) is a link to a directory.
+    bool IsLink(const std::string& path)
+    {
+        const std::string bare = PathWithoutTrailingSlash(path);
+        const std::size_t slash = bare.rfind('\\');
+        if (slash == std::string::npos || bare.size() <= 3)
+            return false;
+        const std::string parent = bare.substr(0, slash + 1);
+        auto found = links_.find(parent);
+        if (found == links_.end())
+            found = links_.emplace(parent, LinkedDirectoriesIn(parent)).first;
+        return found->second.count(bare.substr(slash + 1)) != 0;
+    }
+
+private:
+    std::map<std::string, std::unordered_set<std::string>> links_;
+};
+
+// A marked directory: a link goes as itself, a tree to the trash whole when it can, else
+// through DeleteTree. False when the job was cancelled.
+bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* entry, DirectoryLinks& links)
+{
+    const std::string bare = PathWithoutTrailingSlash(path);
+    if (links.IsLink(path)) {
+        if (RemoveFile(job, bare, 1, EntryKind::Link) != NO_ERROR)
+            ReportFailure(job, bare);
+        return true;
+    }
+    if (job.toTrash && WholeTrees(job)) {
+        const APIRET rc = DosMoveToTrash(bare);
+        if (rc == NO_ERROR)
+            return true;
+        if (!NoTrashHere(rc)) {
+            ReportFailure(job, bare);
+            return true;
+        }
+        if (!DeletePermanently(job, bare))
+            return true;
+        // For good, as without the trash: the tree's files are deleted, not trashed.
+        job.toTrash = 0;
+        const bool done = DeleteWholeTree(job, entry->text);
+        job.toTrash = 1;
+        return done;
+    }
+    return DeleteWholeTree(job, entry->text);
+}
+
+// False when the job was cancelled.
+bool DeleteEntry(DeleteJob& job, const Item* entry, DirectoryLinks& links)
+{
+    const std::string path = job.baseDir + entry->text;
+    ShowProgress(job, path);
+    if (job.cancel)
+        return false;
+    if (!path.empty() && path.back() == '\\')
+        return DeleteDirectoryEntry(job, path, entry, links) && !job.cancel;
+    if (RemoveFile(job, path, job.deleteReadOnly, EntryKind::Unknown) != NO_ERROR)
+        ReportFailure(job, path);
+    return true;
+}
+
+// The end of every job: the dialog is told, and it releases the job and asks for the
+// refresh on the window thread, where currentPath and the tree view may be read. Without a
+// dialog the worker does both itself.
+void EndJob(DeleteJob* job)
+{
+    if (job->event != 0)
+        DosCloseEventSem(job->event);
+    job->event = 0;
+    ItemListFree(&job->items);
+    const HWND dialog = job->dialog;
+    if (dialog != 0 && WinPostMsg(dialog, WM_CLOSE, MPFROMLONG(DELETE_JOB_ENDED), 0))
+        return;
+    FreeDeleteJob(job);
+    WinPostMsg(App().frameWindow, WM_COMMAND, MPFROMSHORT(IDM_REFRESH), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+}  // namespace
+
+// =======================================================================================
+// The job's settings
+
+void TakeDeleteSettings(DeleteJob& job)
+{
+    const AppState& app = App();
+    job.mask = app.fileMask;
+    ItemListFree(&job.patterns);
+    if (app.maskPatterns != nullptr) {
+        job.patterns = ItemListCreate();
+        for (const Item* pattern = app.maskPatterns->first; pattern != nullptr; pattern = pattern->next)
+            ItemListAppend(job.patterns, ItemCreate(pattern->text, pattern->tag));
+    }
+    job.attributes = app.searchAttributes;
+    job.deleteReadOnly = app.deleteReadOnly;
+    job.replaceReadOnly = app.replaceReadOnly;
+    job.toTrash = app.deleteToTrash;
+}
+
+void FreeDeleteJob(DeleteJob* job)
+{
+    if (job == nullptr)
+        return;
+    ItemListFree(&job->items);
+    ItemListFree(&job->patterns);
+    delete job;
+}
+
+std::string TrashRefusedText(const std::string& path)
+{
+    return "Cannot move " + path + " to the trash. Delete it permanently ?";
+}
+
+// =======================================================================================
+// DeleteThread
+
+void DeleteThread(void* argument)
+{
+    DeleteJob* job = static_cast<DeleteJob*>(argument);
+    if (DosCreateEventSem(nullptr, &job->event, 0, FALSE) != NO_ERROR) {
+        job->event = 0;
+        WinPostMsg(App().clientWindow, UM_INTERNAL_ERROR, 0, 0);
+        EndJob(job);
+        return;
+    }
+    DirectoryLinks links;
+    for (const Item* entry = job->items->first; entry != nullptr; entry = entry->next) {
+        if (!DeleteEntry(*job, entry, links))
+            break;
+    }
+    EndJob(job);
+}
+
+// =======================================================================================
+// DeleteTree
+
+void DeleteTree(const std::string& directory, const std::string& name, DeleteJob* job)
+{
+    if (job != nullptr) {
+        TreeDelete(directory, name, *job, nullptr);
+        return;
+    }
+    DeleteJob direct;
+    TakeDeleteSettings(direct);
+    TreeDelete(directory, name, direct, nullptr);
+    ItemListFree(&direct.patterns);
+}
