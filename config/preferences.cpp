@@ -31,8 +31,6 @@ constexpr USHORT ID_DELETE_TO_TRASH = 552;
 constexpr USHORT ID_FOLLOW_DISK = 553;
 constexpr USHORT ID_PREF_HELP = 5090;
 
-// Read by the delete engine: deletes go to the desktop's trash.
-constexpr const char* kTrashKey = "TRASH";
 
 // A radio pair: the setting is 1 when the first button is selected.
 struct RadioSetting {
@@ -70,7 +68,7 @@ const KeySetting kKeys[] = {
     {KEY_DDACTDEFAULT, &AppState::dragCopyDefault},    {KEY_REPEXISTDEFAULT, &AppState::replaceExisting},
     {KEY_REPOLDERDEFAULT, &AppState::replaceOlder},    {KEY_REPRODEFAULT, &AppState::replaceReadOnly},
     {KEY_DELRODEFAULT, &AppState::deleteReadOnly},     {KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete},
-    {kTrashKey, &AppState::deleteToTrash},             {KEY_FOLLOWDISK, &AppState::followDisk},
+    {KEY_TRASH, &AppState::deleteToTrash},             {KEY_FOLLOWDISK, &AppState::followDisk},
 };
 
 // The dialog's help instance; one preferences dialog is open at a time.

@@ -46,6 +46,7 @@ inline constexpr const char* KEY_REPRODEFAULT = "REPRODEFAULT";
 inline constexpr const char* KEY_DELRODEFAULT = "DELRODEFAULT";
 inline constexpr const char* KEY_DIRDELDEFAULT = "DIRDELDEFAULT";
 inline constexpr const char* KEY_FOLLOWDISK = "FOLLOWDISK";
+inline constexpr const char* KEY_TRASH = "TRASH";  // deletes go to the desktop's trash
 
 // Item tags of the lists that carry numbers: custom menu command ids (the menu's own ids, from
 // IDM_CUSTOM_FIRST on) and drop target codes.

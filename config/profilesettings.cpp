@@ -210,7 +210,7 @@ void LoadPreferences()
     QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
     QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
     QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
-    QueryNumber("TRASH", app.deleteToTrash);
+    QueryNumber(KEY_TRASH, app.deleteToTrash);
 }
 
 void SaveFollowDisk()

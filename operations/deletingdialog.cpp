@@ -33,6 +33,8 @@ MRESULT InitDeleting(HWND dialog, MPARAM mp2)
 {
     DeleteJob* job = PVOIDFROMMP<DeleteJob>(mp2);
     runningJob = job;
+    // Changes on disk are the job's own until it ends; its Refresh shows them.
+    App().deleteActive = 1;
     if (job != nullptr)
         job->cancel = 0;
     SetDeleteItem(true);
@@ -88,9 +90,10 @@ MRESULT CancelDeleting(HWND dialog)
 // the slot is free, and the job and the dialog go.
 MRESULT EndDeleting(HWND dialog)
 {
-    const AppState& app = App();
+    AppState& app = App();
     DeleteJob* job = runningJob;
     runningJob = nullptr;
+    app.deleteActive = 0;
     SetDeleteItem(false);
     if (job != nullptr) {
         const bool shown = job->baseDir == app.currentPath || (app.treeMode && job->cancel == 0);
