@@ -194,7 +194,10 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     std::string_view entry(nameText);
     bool dotEntry = entry == "." || entry == "..";
     if (dotEntry && state.atRoot) return false;
-    if (!dos::FindPatternMatches(state.pattern, entry)) return false;
+    // The pattern is in drive form, so it meets the name in the form the entry is handed out in.
+    if (!dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
+        return false;
+    }
     struct stat info{};
     if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     bool link = S_ISLNK(info.st_mode);
@@ -290,7 +293,11 @@ APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
             size_t at = state.readyAt++;
             if (!state.keep[at]) continue;
             record = std::move(state.records[at]);
-            record.achName = std::move(state.names[at]);
+            if (dos::NameNeedsTranslation(state.names[at])) {
+                record.achName = dos::DriveNameOf(state.names[at]);
+            } else {
+                record.achName = std::move(state.names[at]);
+            }
             count = 1;
             return NO_ERROR;
         }
