@@ -17,12 +17,13 @@ namespace {
 
 constexpr ULONG kClipboardMemory = PAG_COMMIT | OBJ_GIVEABLE | OBJ_GETTABLE | OBJ_TILE | PAG_READ | PAG_WRITE;
 
-// The text of the lines: each ItemPlainName, separated by single line feeds.
+// The text of the lines: each line's text exactly as it was built (a path may end in blanks
+// or hold a blank before a dot), separated by single line feeds.
 std::string JoinedLines(ItemList* lines)
 {
     std::string text;
     for (Item* line = lines->first; line != nullptr; line = line->next) {
-        text += ItemPlainName(line);
+        text += ItemName(line);
         text += '\n';
     }
     if (!text.empty())

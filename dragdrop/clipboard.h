@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// Puts the lines of the list on the clipboard as one text: each line's ItemPlainName, joined
+// Puts the lines of the list on the clipboard as one text: each line's exact text, joined
 // by single line feeds, with none after the last. 1 when the clipboard took the text, and
 // also when the clipboard could not be opened (nothing is said then); 0 when there was no
 // list, no memory for the text or the clipboard refused it (the caller tells the user).

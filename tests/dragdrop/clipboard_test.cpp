@@ -1,4 +1,4 @@
-// Clipboard text written from lines (their plain names, joined by line feeds, none after the
+// Clipboard text written from lines (their exact texts, joined by line feeds, none after the
 // last) and read back into lines (CR LF ends, a last line without an end, empty lines).
 #include "dragdrop/clipboard.h"
 
@@ -84,13 +84,16 @@ protected:
     HAB hab_ = 0;
 };
 
-TEST_F(ClipboardTest, WritesPlainNamesJoinedByLineFeeds)
+// The lines are full paths already; a Linux name may end in blanks or hold a blank before a
+// dot, so nothing of a line is trimmed or removed.
+TEST_F(ClipboardTest, WritesExactLinesJoinedByLineFeeds)
 {
     ItemList* lines = ItemListCreate();
-    ItemListAppend(lines, ItemCreate(" C:\\SRC\\MAIN .C ", TAG_FILE));
+    ItemListAppend(lines, ItemCreate("C:\\SRC\\Visual Studio 7 .NET 2003.rst", TAG_FILE));
+    ItemListAppend(lines, ItemCreate("C:\\SRC\\trailing  ", TAG_FILE));
     ItemListAppend(lines, ItemCreate("C:\\SRC\\README", TAG_FILE));
     EXPECT_EQ(WriteToClipBoard(lines), 1);
-    EXPECT_EQ(ClipboardText(), "C:\\SRC\\MAIN.C\nC:\\SRC\\README");
+    EXPECT_EQ(ClipboardText(), "C:\\SRC\\Visual Studio 7 .NET 2003.rst\nC:\\SRC\\trailing  \nC:\\SRC\\README");
     ItemListFree(&lines);
 }
 
