@@ -1,6 +1,6 @@
 // Internal interface of the control-program services: the drive map and the translation of
 // drive-form paths to host paths, and the one table from errno to return codes. Only the
-// files of platform/dos include it.
+// files of platform/ include it (the clipboard and drag and drop reach host paths through it).
 #pragma once
 
 #include "platform/os2def.h"

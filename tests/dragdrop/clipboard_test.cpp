@@ -97,6 +97,38 @@ TEST_F(ClipboardTest, WritesExactLinesJoinedByLineFeeds)
     ItemListFree(&lines);
 }
 
+// Control characters of a name reach the text as visible control pictures, so a line feed
+// makes no second line and ESC, CR and tab cannot act in a terminal; the program reads its
+// own lines back exactly.
+TEST_F(ClipboardTest, ControlCharactersAreShownAsControlPictures)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"line feed", "C:\\A\nB.TXT", "C:\\A\xE2\x90\x8A" "B.TXT"},
+        {"escape sequence", "C:\\\x1b]0;pwned\a", "C:\\\xE2\x90\x9B]0;pwned\xE2\x90\x87"},
+        {"carriage return and tab", "C:\\a\rb\tc", "C:\\a\xE2\x90\x8D" "b\xE2\x90\x89" "c"},
+        {"delete", "C:\\x\x7f", "C:\\x\xE2\x90\xA1"},
+        {"plain name unchanged", "C:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemList* lines = ItemListCreate();
+        ItemListAppend(lines, ItemCreate(c.line, TAG_FILE));
+        ItemListAppend(lines, ItemCreate("C:\\LAST", TAG_FILE));
+        EXPECT_EQ(WriteToClipBoard(lines), 1);
+        EXPECT_EQ(ClipboardText(), c.shown + "\nC:\\LAST");
+        ItemList* back = nullptr;
+        ASSERT_EQ(ReadClipBoard(&back), 1);
+        EXPECT_EQ(Texts(back), (std::vector<std::string>{c.line, "C:\\LAST"}));
+        ItemListFree(&back);
+        ItemListFree(&lines);
+    }
+}
+
 TEST_F(ClipboardTest, WriteWithoutListFails)
 {
     Place("kept");
