@@ -152,15 +152,16 @@ void DropHandle(HDIR handle) {
 // time-zone look-up of the C library that each conversion takes.
 class LocalTimes {
 public:
-    void Pack(std::time_t when, FDATE& date, FTIME& time) {
+    void Pack(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full = nullptr) {
         Packed& slot = slots_[static_cast<size_t>(when) % kSlots];
         if (!slot.valid || slot.when != when) {
             slot.when = when;
-            dos::PackLocalTime(when, slot.date, slot.time);
+            dos::PackLocalTime(when, slot.date, slot.time, &slot.full);
             slot.valid = true;
         }
         date = slot.date;
         time = slot.time;
+        if (full != nullptr) *full = slot.full;
     }
 
 private:
@@ -169,6 +170,7 @@ private:
         std::time_t when = 0;
         FDATE date{};
         FTIME time{};
+        FDATETIME full{};
     };
     static constexpr size_t kSlots = 64;
     Packed slots_[kSlots];
@@ -179,7 +181,7 @@ void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, Lo
     bool directory = S_ISDIR(info.st_mode);
     times.Pack(info.st_ctime, record.fdateCreation, record.ftimeCreation);
     times.Pack(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-    times.Pack(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
+    times.Pack(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite, &record.lastWrite);
     record.cbFile = directory ? 0 : static_cast<ULONGLONG>(info.st_size);
     record.cbFileAlloc = directory ? 0 : static_cast<ULONGLONG>(info.st_blocks) * 512;
     record.attrFile = attributes;
