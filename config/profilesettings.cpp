@@ -23,6 +23,7 @@ constexpr USHORT IDM_SORT_DATE = 284;
 constexpr USHORT IDM_SORT_SIZE = 393;
 constexpr USHORT IDM_SORT_PATH = 429;
 constexpr USHORT IDM_REMEMBER_DIRECTORIES = 498;
+constexpr USHORT IDM_LIST_ATTRIBUTES = 281;
 
 constexpr USHORT kSortItems[] = {IDM_SORT_NAME, IDM_SORT_EXTENSION, IDM_SORT_DATE, IDM_SORT_SIZE, IDM_SORT_PATH};
 constexpr USHORT kSortByExtension = 1;  // the sort order a value out of range falls back to
@@ -81,6 +82,16 @@ void LoadSortOrder(HWND client)
     // A sort order this program does not have would index past its sort routines.
     App().sortOrder = order < std::size(kSortItems) ? order : kSortByExtension;
     MarkSortOrder(client);
+}
+
+// "List File Attributes" is checked in the long display, whatever the profile chose.
+void MarkLongDisplay(HWND client)
+{
+    HWND menu = MainMenu(client);
+    if (menu == 0)
+        return;
+    const USHORT checked = App().shortDisplay == 0 ? MIA_CHECKED : 0;
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_LIST_ATTRIBUTES, TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
 }
 
 void LoadRememberDirectories(HWND client)
@@ -165,6 +176,7 @@ void LoadSettings(HWND client)
     LoadSortOrder(client);
     LoadRememberDirectories(client);
     QueryNumber(KEY_SHORTDISPLAY, app.shortDisplay);
+    MarkLongDisplay(client);
     QueryProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand, PROFILE_PATH_TEXT_MAX);
     QueryProfileValue(KEY_CFPREFIX, app.tempFilePrefix, PROFILE_PATH_TEXT_MAX);
     QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);
