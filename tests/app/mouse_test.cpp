@@ -130,6 +130,25 @@ TEST_F(MouseTest, SwipingMarksWhatThePointerPasses)
     }
 }
 
+// A fast swipe reports only a few of the entries it crosses: three pointer moves, the first
+// ignored after the press, reach an entry six further on; everything between is marked.
+TEST_F(MouseTest, AFastSwipeMarksEveryEntryItCrosses)
+{
+    Place(1, {1});
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(2));
+    for (int index : {2, 5, 8})
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(index));
+    Settle();
+    EXPECT_EQ(MarkedIndexes(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(CursorIndex(), 8);
+    // Back over marked entries: nothing is unmarked.
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(4));
+    Settle();
+    EXPECT_EQ(MarkedIndexes(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(4));
+    Settle();
+}
+
 TEST_F(MouseTest, DoubleClicksEnterDirectories)
 {
     struct Case {
