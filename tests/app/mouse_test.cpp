@@ -175,6 +175,48 @@ TEST_F(MouseTest, DoubleClicksEnterDirectories)
     }
 }
 
+// Going up puts the cursor (and the only mark) on the directory the user came from; going
+// into a directory or elsewhere leaves it on the first entry.
+TEST_F(MouseTest, GoingUpPutsTheCursorOnTheDirectoryLeft)
+{
+    ASSERT_TRUE(MakeDirs(drives_.Host('D', "GRID/BETA/DEEP")));
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* entry;   // double-clicked
+        const char* cursor;  // the entry with the cursor afterwards
+    } const cases[] = {
+        {"the parent entry", "D:\\GRID\\BETA\\", "..\\", "BETA\\"},
+        {"into a directory", "D:\\GRID\\", "ALPHA\\", "..\\"},
+    };
+    for (const Case& c : cases) {
+        ChangeDirectory(c.start);
+        RequestFullScan();
+        WaitForScan();
+        const int index = IndexOfName(c.entry);
+        ASSERT_GE(index, 0) << c.name;
+        DoubleClick(At(index));
+        WaitForScan();
+        Settle();
+        EXPECT_EQ(CursorIndex(), IndexOfName(c.cursor)) << c.name;
+        EXPECT_EQ(MarkedIndexes(), std::vector<int>{IndexOfName(c.cursor)}) << c.name;
+    }
+    // Two levels up at once, to the drive's root: the directory of the root the way led through.
+    ChangeDirectory("D:\\GRID\\BETA\\DEEP\\");
+    RequestFullScan();
+    WaitForScan();
+    ChangeDirectory("D:\\");
+    RequestFullScan();
+    WaitForScan();
+    Settle();
+    EXPECT_EQ(CursorIndex(), IndexOfName("GRID\\"));
+    // A refresh of the same directory keeps the first entry.
+    RequestFullScan();
+    WaitForScan();
+    Settle();
+    EXPECT_EQ(CursorIndex(), 0);
+}
+
 TEST_F(MouseTest, DriveButtonsChangeDrive)
 {
     // C: was last left in C:\SUB\.
