@@ -20,6 +20,8 @@ bool StartsWithAt(std::string_view text, size_t at, std::string_view what) {
 }  // namespace
 
 bool NameNeedsTranslation(std::string_view name) {
+    // One pass over the name for the common case: no backslash and no lead byte of the two.
+    if (name.find_first_of("\\\xE2\xEE") == std::string_view::npos) return false;
     return name.find('\\') != std::string_view::npos || name.find(kBackslashStandIn) != std::string_view::npos ||
            name.find(kEscape) != std::string_view::npos;
 }
