@@ -14,6 +14,7 @@
 #include "app/messages.h"
 #include "app/mouse.h"
 #include "app/scroll.h"
+#include "app/selection.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "app/workerboxes.h"
@@ -112,6 +113,7 @@ MRESULT ShowScanFinished(HWND hwnd)
     Layout().forceFullRepaint = 1;
     SetWindowTitle(App().frameWindow, kTitleName);
     WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
+    PlaceCursorOnCameFrom(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     FollowDiskScanFinished(hwnd);
     return 0;

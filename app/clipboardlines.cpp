@@ -54,6 +54,12 @@ std::string LineOf(const Item* item, std::size_t width)
     return line;
 }
 
+// The entry's full path, for the files the clipboard offers.
+std::string FilePathOf(const Item* item)
+{
+    return EntryPath(item);
+}
+
 void ShowClipboardError()
 {
     const AppState& app = App();
@@ -83,10 +89,28 @@ ItemList* BuildClipboardLines()
     return lines;
 }
 
+ItemList* BuildClipboardFiles()
+{
+    ItemList* paths = ItemListCreate();
+    ASSERT(paths != nullptr);
+    ItemList* files = App().fileList;
+    if (files == nullptr)
+        return paths;
+    ItemListLock(files);
+    for (Item* item = files->first; item != nullptr; item = item->next) {
+        if ((item->flags & ITEM_MARKED) != 0 && !MakesNoLine(item))
+            ItemListAppend(paths, ItemCreate(FilePathOf(item), item->tag));
+    }
+    ItemListUnlock(files);
+    return paths;
+}
+
 void CopySelectedToClipboard()
 {
     ItemList* lines = BuildClipboardLines();
-    if (lines->first != nullptr && WriteToClipBoard(lines) == 0)
+    ItemList* paths = BuildClipboardFiles();
+    if (lines->first != nullptr && WriteToClipBoard(lines, paths) == 0)
         ShowClipboardError();
     ItemListFree(&lines);
+    ItemListFree(&paths);
 }

@@ -10,6 +10,10 @@
 // parent entry and the placeholder make no line. Each line carries its entry's tag.
 ItemList* BuildClipboardLines();
 
-// Command 507: the lines on the clipboard, and the "Clipboard Error" box when the clipboard
+// A new plain list with the full paths of the same entries, in the same order: the files the
+// clipboard offers to the desktop beside the lines.
+ItemList* BuildClipboardFiles();
+
+// Command 507: the lines on the clipboard (and the marked files beside them), and the "Clipboard Error" box when the clipboard
 // refuses them. Nothing is opened or shown when no entry is marked.
 void CopySelectedToClipboard();

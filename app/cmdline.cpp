@@ -55,6 +55,15 @@ void DropTrailingBackslash(std::string& argument)
         argument.pop_back();
 }
 
+// A Linux habit beyond the drive forms: "/usr/include", "../src", "~/doc/*.txt", "." name
+// host paths. A bare relative name ("SRC") stays a drive-form argument and is dropped.
+bool LooksLikeHostPath(const std::string& argument)
+{
+    if (argument.size() >= 2 && argument[1] == ':')
+        return false;
+    return argument.find('/') != std::string::npos || argument == "." || argument == ".." || argument == "~";
+}
+
 }  // namespace
 
 CommandLineParts SplitCommandLine(const std::vector<std::string>& words)
@@ -100,6 +109,9 @@ void ApplyStartArgument(std::string argument)
 {
     if (argument.size() > kLongestStartArgument)
         return;
+    // A host path starts where its drive form would; one that no drive holds is dropped.
+    if (LooksLikeHostPath(argument) && DosQueryDriveForm(argument, argument) != NO_ERROR)
+        return;
     if (!StartsWithDriveRoot(argument))
         return;
     argument = std::string(TrimBlanks(argument));
@@ -107,10 +119,10 @@ void ApplyStartArgument(std::string argument)
         return;
     TakeMask(argument);
     DropTrailingBackslash(argument);
-    // Only a directory is entered: a file named on the command line is passed over like a
-    // path that does not exist, since no window is there yet to tell the user about it.
+    // A path that exists is changed to; a file cannot be, and the change says so
+    // ("Cannot Change to Directory %s"). A path that does not exist is passed over.
     FILESTATUS3 status;
-    if (DosQueryPathInfo(argument, FIL_STANDARD, &status) != NO_ERROR || (status.attrFile & FILE_DIRECTORY) == 0)
+    if (DosQueryPathInfo(argument, FIL_STANDARD, &status) != NO_ERROR)
         return;
     ChangeDirectory(argument.c_str());
 }

@@ -30,10 +30,12 @@ CommandLineParts SplitCommandLine(const std::vector<std::string>& words);
 // backslash.
 std::string ProgramDirectory(const std::string& programPath);
 
-// Applies a start argument: a valid drive letter becomes the default drive; a mask after the
+// Applies a start argument: a host path ("/usr/include", "../src", "~/doc/*.txt") is taken
+// in its drive form first; a valid drive letter becomes the default drive; a mask after the
 // last backslash is installed (and marked as given by the command line); an existing
-// directory becomes the current directory. An argument that is not a full path of an existing
-// drive is dropped without a word.
+// directory becomes the current directory, and an existing file gets "Cannot Change to
+// Directory %s". An argument that is not a full path of an existing drive is dropped without
+// a word.
 void ApplyStartArgument(std::string argument);
 
 // All of it: keeps the program path and its directory in the application state (programPath,

@@ -53,6 +53,46 @@ std::string EntryStart()
     return CrtLocalTimeText() + ": ";
 }
 
+// The text with every control byte shown escaped ("\\n", "\\t", "\\x1b", ...), the C1 controls
+// in UTF-8 as well, so that a file name never adds a line of its own to the log or reaches a
+// terminal that shows the log as a command. A line feed that ends the text stays: it ends the
+// entry.
+std::string EscapedEntry(std::string_view text)
+{
+    bool endsLine = !text.empty() && text.back() == '\n';
+    if (endsLine)
+        text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size() + 1);
+    static const char kHex[] = "0123456789abcdef";
+    auto hex = [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            hex(byte);
+        } else if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            hex(byte);
+            hex(static_cast<unsigned char>(text[++i]));
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (endsLine)
+        out += '\n';
+    return out;
+}
+
 // Appends one entry to the debug file: wait for the lock (at most kLogLockWait), take it,
 // open, write once, close, give the lock back. A file that cannot be opened turns the log off.
 void WriteEntry(const std::string& entry)
@@ -132,7 +172,7 @@ void AssertFailed(const char* sourcePath, int line)
 {
     char text[64];
     std::snprintf(text, sizeof text, " at line %d\n", line);
-    WriteEntry(EntryStart() + "Assert Failed in " + (sourcePath != nullptr ? sourcePath : "") + text);
+    WriteEntry(EntryStart() + EscapedEntry(std::string("Assert Failed in ") + (sourcePath != nullptr ? sourcePath : "") + text));
     std::_Exit(3);
 }
 
@@ -140,7 +180,7 @@ void LogLine(const std::string& text)
 {
     if (gLogFailures.load() != 0)
         return;
-    WriteEntry(EntryStart() + text + "\n");
+    WriteEntry(EntryStart() + EscapedEntry(text + "\n"));
 }
 
 void LogFormatted(const char* format, ...)
@@ -151,7 +191,7 @@ void LogFormatted(const char* format, ...)
     va_start(arguments, format);
     std::string text = FormatText(format, arguments);
     va_end(arguments);
-    WriteEntry(EntryStart() + text);
+    WriteEntry(EntryStart() + EscapedEntry(text));
 }
 
 int CheckReturnCode(const char* sourcePath, int line, const char* operation, ULONG actual, ULONG expected)

@@ -61,7 +61,9 @@ MRESULT ShowDropTarget(HWND client, MPARAM point)
     return MRESULT(1);
 }
 
-// Button 1 held: the entries the pointer passes over are marked; no mark is removed.
+// Button 1 held: the entries the pointer passes over are marked; no mark is removed. A fast
+// swipe reports only some of the entries it crosses, so every entry from the last one marked
+// (the cursor entry) to the one under the pointer is marked, Shift held or not.
 MRESULT SwipeMark(HWND client, MPARAM point)
 {
     Item* hit = EntryAt(point);
@@ -71,7 +73,7 @@ MRESULT SwipeMark(HWND client, MPARAM point)
     TakeCursor(old);
     MarkEntry(hit);
     GiveCursor(hit);
-    if (App().shiftDown && old != nullptr)
+    if (old != nullptr)
         ItemListMarkRange(App().fileList, hit, old);
     PartialRepaint(client);
     return MRESULT(1);

@@ -2,6 +2,7 @@
 // redraw, the pending rows of the grid scrolled by copying its pixels, then the drive row and
 // the entry grid, each entry drawing itself only when flagged for repaint; while a scan runs,
 // the centred busy text instead of the lists.
+#include "app/commandids.h"
 #include "app/layout.h"
 
 #include "app/menustate.h"
@@ -224,11 +225,14 @@ void PaintWindow(HPS hps, const RECTL& update)
 }
 
 // The path order belongs to the tree view; once the view is left, the listing the scan has
-// just sorted is shown by name.
+// just sorted is shown by name. The scan's sort may have turned the order to the name order
+// already, before this paint; the check mark follows it all the same.
 void LeavePathOrder()
 {
     AppState& app = App();
-    if (app.treeMode == 0 && app.sortOrder == SORT_PATH)
+    if (app.treeMode != 0)
+        return;
+    if (app.sortOrder == SORT_PATH || (app.sortOrder == SORT_NAME && MenuItemChecked(IDM_SORT_NAME) == 0))
         SetSortOrder(SORT_NAME);
 }
 

@@ -5,8 +5,12 @@
 #include "app/layout.h"
 #include "app/messages.h"
 #include "app/state.h"
+#include "items/fileitem.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
+
+#include <cctype>
+#include <string>
 
 void TakeCursor(Item* entry)
 {
@@ -55,6 +59,46 @@ void SelectAlone(Item* entry)
         ItemListUnmarkAll(App().fileList);
     MoveCursorTo(entry);
     MarkEntry(entry);
+}
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PlaceCursorOnCameFrom(HWND client)
+{
+    AppState& app = App();
+    const std::string name = app.cameFrom;
+    app.cameFrom.clear();
+    if (name.empty() || app.treeMode != 0 || app.fileList == nullptr)
+        return;
+    Item* found = nullptr;
+    for (Item* item = app.fileList->first; item != nullptr && found == nullptr; item = item->next) {
+        if (item->tag == TAG_DIRECTORY && name == ItemFileName(item))
+            found = item;
+    }
+    for (Item* item = app.fileList->first; item != nullptr && found == nullptr; item = item->next) {
+        if (item->tag == TAG_DIRECTORY && SameIgnoringCase(name, ItemFileName(item)))
+            found = item;
+    }
+    if (found == nullptr)
+        return;
+    SelectAlone(found);
+    const LONG row = RowsToReveal(found);
+    if (row != -1)
+        JumpToRow(row);
+    UpdateScrollBar(client);
 }
 
 Item* EntryAt(MPARAM point)

@@ -22,6 +22,12 @@ void SelectAlone(Item* entry);    // every mark of fileList goes, the entry gets
 // The entry of fileList carrying the cursor, null when there is none.
 Item* CursorEntry();
 
+// After going up: the cursor and the only mark on the directory the user came from
+// (App().cameFrom, an exact name first, else one of another case), its row brought into view;
+// the first entry keeps them when the listing has no such directory. cameFrom is used once.
+// Call once the new listing is laid out.
+void PlaceCursorOnCameFrom(HWND client);
+
 // ---------------------------------------------------------------------------------------
 // Where a point lies; mp1 of a mouse message (x low, y high, client coordinates).
 

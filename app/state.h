@@ -20,6 +20,8 @@ struct AppState {
     std::string profilePath;      // first the program's directory, then the profile file
     std::string typeAhead;        // characters typed so far in a type-ahead search
     std::string programPath;      // the first command-line word, for a second window
+    std::string cameFrom;         // after going up: the directory left ("LIB\"), which the
+                                  // next listing gives the cursor; empty otherwise
 
     // --- settings (16-bit values 0 or 1 unless said otherwise)
     std::string fileMask = "*";        // MASK: the mask(s) selecting the entries shown

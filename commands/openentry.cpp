@@ -36,7 +36,7 @@ void EnterDirectory(const char* path)
 std::string FullPathOf(const Item* entry)
 {
     if (App().treeMode)
-        return Trimmed(ItemPlainName(entry));
+        return ItemPlainName(entry);  // exact: a name may end in blanks
     return App().currentPath + ItemFileName(entry);
 }
 
@@ -125,7 +125,7 @@ std::string NewWindowArgument(const Item* entry)
             return {};
         directory = std::string(1, char(disk->letter)) + ":\\";
     } else if (entry->tag == TAG_DIRECTORY) {
-        directory = app.currentPath + Trimmed(ItemFileName(entry));
+        directory = app.currentPath + ItemFileName(entry);
     } else {
         return {};
     }

@@ -289,6 +289,10 @@ std::string ProposeIniDirectory()
     if (DosScanEnv(kPathVariable, path) != NO_ERROR)
         return "";
     for (std::string entry : PathEntries(path)) {
+        // A host directory that no drive holds is no place the program can name: it could
+        // only be refused once proposed.
+        if (entry[0] == '/')
+            continue;
         if (entry[0] == '.')
             entry = CurrentDirectory();
         std::string drive = HasDrive(entry) ? entry : std::string(1, CurrentDriveLetter()) + ":";

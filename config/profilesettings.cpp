@@ -76,6 +76,16 @@ void LoadSortOrder(HWND client)
     MarkSortOrder(client);
 }
 
+// "List File Attributes" is checked in the long display, whatever the profile chose.
+void MarkLongDisplay(HWND client)
+{
+    HWND menu = MainMenu(client);
+    if (menu == 0)
+        return;
+    const USHORT checked = App().shortDisplay == 0 ? MIA_CHECKED : 0;
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_LIST_ATTRIBUTES, TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
+}
+
 void LoadRememberDirectories(HWND client)
 {
     USHORT remember = 0;
@@ -151,6 +161,7 @@ void LoadSettings(HWND client)
     LoadSortOrder(client);
     LoadRememberDirectories(client);
     QueryNumber(KEY_SHORTDISPLAY, app.shortDisplay);
+    MarkLongDisplay(client);
     QueryProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand, PROFILE_PATH_TEXT_MAX);
     QueryProfileValue(KEY_CFPREFIX, app.tempFilePrefix, PROFILE_PATH_TEXT_MAX);
     QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);

@@ -1,6 +1,7 @@
 // The clipboard text the program writes and reads. The text travels in a shared block that
 // the clipboard takes over once it has accepted it; reading copies the clipboard's own block
 // before the clipboard is closed again, since that block is the clipboard's to replace.
+// Beside the text go the exact lines (which the program reads back first) and the files.
 #include "dragdrop/clipboard.h"
 
 #include "app/diagnostics.h"
@@ -17,12 +18,35 @@ namespace {
 
 constexpr ULONG kClipboardMemory = PAG_COMMIT | OBJ_GIVEABLE | OBJ_GETTABLE | OBJ_TILE | PAG_READ | PAG_WRITE;
 
-// The text of the lines: each ItemPlainName, separated by single line feeds.
+// A line as text for people and terminals: each control character shown as its Unicode
+// control picture (U+2400 + byte, U+2421 for DEL), so a file name with a line feed stays one
+// line and one with ESC or CR cannot act in a terminal it is pasted into.
+std::string VisibleLine(std::string_view line)
+{
+    std::string visible;
+    visible.reserve(line.size());
+    for (char c : line) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20) {
+            visible += "\xE2\x90";
+            visible += static_cast<char>(0x80 + byte);
+        } else if (byte == 0x7f) {
+            visible += "\xE2\x90\xA1";
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
+
+// The text of the lines: each line's text exactly as it was built (a path may end in blanks
+// or hold a blank before a dot), control characters made visible, separated by single line
+// feeds.
 std::string JoinedLines(ItemList* lines)
 {
     std::string text;
     for (Item* line = lines->first; line != nullptr; line = line->next) {
-        text += ItemPlainName(line);
+        text += VisibleLine(ItemName(line));
         text += '\n';
     }
     if (!text.empty())
@@ -30,9 +54,41 @@ std::string JoinedLines(ItemList* lines)
     return text;
 }
 
+// The texts of a list as one block: each followed by a NUL, one more NUL after the last.
+std::string ListBlockText(ItemList* list)
+{
+    std::string bytes;
+    for (Item* item = list != nullptr ? list->first : nullptr; item != nullptr; item = item->next) {
+        bytes += ItemName(item);
+        bytes += '\0';
+    }
+    bytes += '\0';
+    return bytes;
+}
+
+// Places a list beside the text, in a block the clipboard takes over; a list the clipboard
+// refuses leaves the text as it is.
+void PlaceList(HAB hab, ItemList* list, ULONG format)
+{
+    const std::string bytes = ListBlockText(list);
+    void* block = nullptr;
+    if (DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()), kClipboardMemory) != NO_ERROR)
+        return;
+    std::memcpy(block, bytes.data(), bytes.size());
+    if (WinSetClipbrdData(hab, reinterpret_cast<std::uintptr_t>(block), format, CFI_POINTER) != TRUE)
+        DosFreeMem(block);
+}
+
+// The lines of a CF_TEXTLINES block.
+void ListBlockLines(const char* block, ItemList* list)
+{
+    for (const char* text = block; *text != '\0'; text += std::strlen(text) + 1)
+        ItemListAppend(list, ItemCreate(text, 0));
+}
+
 }  // namespace
 
-int WriteToClipBoard(ItemList* lines)
+int WriteToClipBoard(ItemList* lines, ItemList* files)
 {
     if (lines == nullptr)
         return 0;
@@ -59,6 +115,9 @@ int WriteToClipBoard(ItemList* lines)
         DosFreeMem(block);
         return 0;
     }
+    PlaceList(hab, lines, CF_TEXTLINES);
+    if (files != nullptr && files->first != nullptr)
+        PlaceList(hab, files, CF_FILELIST);
     WinCloseClipbrd(hab);
     return 1;
 }
@@ -87,6 +146,17 @@ int ReadClipBoard(ItemList** list)
     if (!WinOpenClipbrd(hab))
         return 1;
     ULONG formatInfo = 0;
+    // The program's own lines come back exactly, a line feed inside a name included.
+    if (WinQueryClipbrdFmtInfo(hab, CF_TEXTLINES, &formatInfo)) {
+        void* lines = reinterpret_cast<void*>(WinQueryClipbrdData(hab, CF_TEXTLINES));
+        if (lines != nullptr && DosGetSharedMem(lines, PAG_READ) == NO_ERROR) {
+            *list = ItemListCreate();
+            ASSERT(*list != nullptr);
+            ListBlockLines(static_cast<const char*>(lines), *list);
+            WinCloseClipbrd(hab);
+            return 1;
+        }
+    }
     if (!WinQueryClipbrdFmtInfo(hab, CF_TEXT, &formatInfo)) {
         WinCloseClipbrd(hab);
         return 0;

@@ -100,8 +100,8 @@ struct Place {
 
 Place PlaceOf(const Item* item, const std::string& dirPath, EntryPath texts)
 {
+    // The exact name: a directory's name may begin or end with blanks.
     std::string text = texts == EntryPath::WithDirectory ? ItemPlainName(item) : ItemFileName(item);
-    text = std::string(TrimBlanks(text));
     if (!text.empty() && text.back() == '\\')
         text.pop_back();
     if (texts != EntryPath::WithDirectory)

@@ -75,6 +75,17 @@ std::string_view NameOf(const Item* item)
     return record != nullptr ? record->name() : ItemName(item);
 }
 
+// A directory's text without the backslash (and the blank after it) that ends it, so that a
+// name sorts before the longer names it begins: "GL" before "GLES", "lib" before "lib32".
+std::string_view WithoutDirectoryEnd(std::string_view text)
+{
+    if (!text.empty() && text.back() == ' ' && text.size() >= 2 && text[text.size() - 2] == '\\')
+        text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\\')
+        text.remove_suffix(1);
+    return text;
+}
+
 // Directories (and the parent entry and placeholder) rank before files.
 std::uint32_t DirectoriesFirst(const Item* item)
 {
@@ -83,7 +94,7 @@ std::uint32_t DirectoriesFirst(const Item* item)
 
 bool NameTexts(const Item* item, OrderTexts& texts)
 {
-    std::string_view name = NameOf(item);
+    std::string_view name = WithoutDirectoryEnd(NameOf(item));
     if (App().treeMode != 0) {
         // In the tree view names carry their paths; the order is by the file's own name.
         std::size_t slash = name.rfind('\\');
@@ -97,7 +108,12 @@ bool NameTexts(const Item* item, OrderTexts& texts)
 bool ExtensionTexts(const Item* item, OrderTexts& texts)
 {
     const FileItem* record = RecordOrNull(item);
-    texts = OrderTexts{record != nullptr ? record->ext() : "", NameOf(item), DirectoriesFirst(item)};
+    // A directory without an extension keeps its lone backslash, which ranks it behind the
+    // directories with one, as before; an extension itself compares without it.
+    std::string_view ext = record != nullptr ? record->ext() : "";
+    std::string_view bare = WithoutDirectoryEnd(ext);
+    texts = OrderTexts{bare.empty() && !ext.empty() && ext[0] == '\\' ? ext.substr(0, 1) : bare,
+                       WithoutDirectoryEnd(NameOf(item)), DirectoriesFirst(item)};
     return true;
 }
 

@@ -99,6 +99,17 @@ void ShowChangeFailure(const std::string& attempted, APIRET rc)
         ShowErrorCodeBox(title.data(), static_cast<LONG>(rc));
 }
 
+// Going up from previous to next: the directory of next that previous lay in ("LIB\" for
+// "D:\SRC\LIB\X\" to "D:\SRC\"), so that the listing can show where the user came from;
+// empty for any other change.
+std::string CameFrom(const std::string& previous, const std::string& next)
+{
+    if (next.empty() || next.back() != '\\' || previous.size() <= next.size() || previous.compare(0, next.size(), next) != 0)
+        return {};
+    const std::size_t end = previous.find('\\', next.size());
+    return end == std::string::npos ? std::string() : previous.substr(next.size(), end - next.size() + 1);
+}
+
 // Where to go when a change failed: back to the previous directory, then, when that has gone
 // too, up its parents to its drive's root, and last the root of C:. Each candidate is tried
 // once, so the fall-back ends even when nothing can be entered.
@@ -159,8 +170,10 @@ APIRET ChangeDirectory(const char* path)
     APIRET rc = Enter(*next);
     if (rc == NO_ERROR) {
         app.currentPath = *next;
+        app.cameFrom = CameFrom(previous, *next);
         return NO_ERROR;
     }
+    app.cameFrom.clear();
     ShowChangeFailure(*next, rc);
     app.currentPath = previous;
     for (std::string candidate : FallBacks(previous)) {

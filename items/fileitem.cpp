@@ -188,26 +188,36 @@ char* TwoDigits(char* out, unsigned value)
     return out + 2;
 }
 
-// The year with all four digits: the packed year counts from 1980, and two digits plus 80
-// gave "100" for 2000, which also sorted this century behind 1999. "%04d/%02d/%02d"; the
-// packed fields hold at most 2107, 15 and 31.
-std::string_view FormatDate(const FDATE& date, char* buffer)
+// Whether the full date can be shown: a known year of four digits (the date order compares
+// the texts, so every date text has the same width).
+bool ShowsFullDate(const FDATETIME& full)
 {
-    char* out = TwoDigits(buffer, (1980u + date.year) / 100);
-    out = TwoDigits(out, (1980u + date.year) % 100);
+    return full.year >= 1 && full.year <= 9999;
+}
+
+// The year with all four digits: the packed year counts from 1980, and two digits plus 80
+// gave "100" for 2000, which also sorted this century behind 1999. "%04d/%02d/%02d". The full
+// date, when the platform gives it, shows years before 1980 and after 2107 as they are.
+std::string_view FormatDate(const FDATE& date, const FDATETIME& full, char* buffer)
+{
+    const bool whole = ShowsFullDate(full);
+    const unsigned year = whole ? unsigned(full.year) : 1980u + date.year;
+    char* out = TwoDigits(buffer, year / 100);
+    out = TwoDigits(out, year % 100);
     *out++ = '/';
-    out = TwoDigits(out, date.month);
+    out = TwoDigits(out, whole ? full.month : date.month);
     *out++ = '/';
-    out = TwoDigits(out, date.day);
+    out = TwoDigits(out, whole ? full.day : date.day);
     return std::string_view(buffer, static_cast<std::size_t>(out - buffer));
 }
 
 // "%02d:%02d"; the packed fields hold at most 31 and 63.
-std::string_view FormatTime(const FTIME& time, char* buffer)
+std::string_view FormatTime(const FTIME& time, const FDATETIME& full, char* buffer)
 {
-    char* out = TwoDigits(buffer, time.hours);
+    const bool whole = ShowsFullDate(full);
+    char* out = TwoDigits(buffer, whole ? full.hours : time.hours);
     *out++ = ':';
-    out = TwoDigits(out, time.minutes);
+    out = TwoDigits(out, whole ? full.minutes : time.minutes);
     return std::string_view(buffer, static_cast<std::size_t>(out - buffer));
 }
 
@@ -442,8 +452,8 @@ Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, Entr
     char timeBuffer[32];
     std::string_view size = FormatSize(find.cbFile, sizeBuffer);
     std::string_view attrs = isDirectory ? std::string_view("    ") : FormatAttributes(find.attrFile, attrsBuffer);
-    std::string_view date = FormatDate(find.fdateLastWrite, dateBuffer);
-    std::string_view time = FormatTime(find.ftimeLastWrite, timeBuffer);
+    std::string_view date = FormatDate(find.fdateLastWrite, find.lastWrite, dateBuffer);
+    std::string_view time = FormatTime(find.ftimeLastWrite, find.lastWrite, timeBuffer);
 
     // The name routines read a name back out of the display texts; where that would not give
     // the file system's name (a blank before a dot, blanks at the ends of a name, which Linux

@@ -233,5 +233,11 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
 // PATH. ERROR_FILE_NOT_FOUND when it names no regular file or no drive holds the file.
 APIRET DosQueryProgramFile(const std::string& word, std::string& fullPath);
 
+// The drive form of a host path as a Linux user types one: absolute, relative to the host's
+// working directory, or beginning with "~" for the home directory ("/usr/include" gives
+// "Z:\usr\include"). "." and ".." are applied first; the path need not exist.
+// ERROR_PATH_NOT_FOUND when no drive holds it, ERROR_INVALID_NAME for an empty path.
+APIRET DosQueryDriveForm(const std::string& hostPath, std::string& drivePath);
+
 // Sleep for the given milliseconds.
 APIRET DosSleep(ULONG milliseconds);

@@ -105,6 +105,17 @@ struct FTIME {
     USHORT hours : 5;    // 0..23
 };
 
+// A local date and time in full: the packed fields hold only the years 1980..2107 (a time
+// outside them packs as the nearer end), these hold every year. Year 0: not known.
+struct FDATETIME {
+    SHORT year = 0;     // 1970, 2026, 2200
+    UCHAR month = 0;    // 1..12
+    UCHAR day = 0;      // 1..31
+    UCHAR hours = 0;    // 0..23
+    UCHAR minutes = 0;  // 0..59
+    UCHAR seconds = 0;  // 0..60
+};
+
 // FIL_STANDARD record of DosQueryPathInfo / DosSetPathInfo. Times are local time.
 struct FILESTATUS3 {
     FDATE fdateCreation{};    // status-change time on Linux (there is no birth time to set)
@@ -126,6 +137,7 @@ struct FILEFINDBUF {
     FTIME ftimeLastAccess{};
     FDATE fdateLastWrite{};   // last modification, local time
     FTIME ftimeLastWrite{};
+    FDATETIME lastWrite{};      // the last modification in full, local time
     ULONGLONG cbFile = 0;       // size in bytes
     ULONGLONG cbFileAlloc = 0;  // bytes allocated on disk
     ULONG attrFile = 0;         // FILE_* bits

@@ -33,6 +33,16 @@
 // waits); an open by the thread that already holds it succeeds at once.
 
 constexpr ULONG CF_TEXT = 1;
+// Two formats set beside CF_TEXT, in the same block form: a list of texts, each followed by a
+// NUL, with one more NUL after the last (an empty list is the single NUL).
+// CF_TEXTLINES: the lines of the text exactly, for this program and its other instances (the
+// CF_TEXT beside them may show a file name's control characters as visible stand-ins).
+// CF_FILELIST: drive-form paths of files, offered to the desktop as files (text/uri-list and
+// GNOME's copied-files list); paths that name no existing file are left out. Write-only.
+// Each WinSetClipbrdData replaces the desktop forms of its own format and keeps those the same
+// opening of the clipboard set before.
+constexpr ULONG CF_TEXTLINES = 0x4F01;
+constexpr ULONG CF_FILELIST = 0x4F02;
 
 // Format information: how the data of a format is passed.
 constexpr ULONG CFI_OWNERFREE = 0x0001;
@@ -44,12 +54,13 @@ BOOL WinOpenClipbrd(HAB hab);
 BOOL WinCloseClipbrd(HAB hab);
 // Empties the clipboard (the caller must have it open).
 BOOL WinEmptyClipbrd(HAB hab);
-// CF_TEXT with CFI_POINTER only: data is the address of a shared block (DosAllocSharedMem)
-// holding the NUL-terminated text. FALSE when the clipboard is not open by this thread, the
-// format is another, or the address is no shared block or holds no terminated text.
+// CF_TEXT (and the lists above) with CFI_POINTER only: data is the address of a shared block
+// (DosAllocSharedMem) holding the NUL-terminated text. FALSE when the clipboard is not open by
+// this thread, the format is another, or the address is no shared block or holds no
+// terminated text.
 BOOL WinSetClipbrdData(HAB hab, std::uintptr_t data, ULONG format, ULONG formatInfo);
-// The address of a shared block with the current CF_TEXT text, 0 when there is none or the
-// clipboard is not open by this thread.
+// The address of a shared block with the current CF_TEXT text (or CF_TEXTLINES list), 0 when
+// there is none or the clipboard is not open by this thread.
 std::uintptr_t WinQueryClipbrdData(HAB hab, ULONG format);
 // TRUE and the format's information (CFI_POINTER for text) when the clipboard holds the format.
 BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG format, ULONG* formatInfo);

@@ -77,7 +77,8 @@ CrtFile* OpenHostFile(const std::string& hostPath, OpenMode mode)
     file->mode = mode;
     bool opened = false;
     if (mode == OpenMode::Append) {
-        file->appendFd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // Append mode writes the debug file, which names the user's files: the owner's alone.
+        file->appendFd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         opened = file->appendFd >= 0;
     } else {
         file->stream = std::fopen(hostPath.c_str(), mode == OpenMode::Read ? "re" : "we");

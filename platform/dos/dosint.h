@@ -1,11 +1,12 @@
 // Internal interface of the control-program services: the drive map and the translation of
 // drive-form paths to host paths, and the one table from errno to return codes. Only the
-// files of platform/dos include it.
+// files of platform/ include it (the clipboard and drag and drop reach host paths through it).
 #pragma once
 
 #include "platform/os2def.h"
 
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -42,6 +43,15 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
 // The drive form of a host path, on the drive whose root is its longest prefix; "" when no
 // drive holds it.
 std::string DriveFormOf(const std::string& hostPath);
+
+// One name of a host directory in drive form and back (namemap.cpp): a backslash inside a
+// host name travels as U+2216, so a listed name always leads back to the same host file.
+// DriveNameOf(HostNameOf(x)) == x for every drive name the platform hands out, and
+// HostNameOf(DriveNameOf(h)) == h for every host name.
+std::string DriveNameOf(std::string_view hostName);
+std::string HostNameOf(std::string_view driveName);
+// Whether DriveNameOf changes the name at all (most names it does not).
+bool NameNeedsTranslation(std::string_view hostName);
 
 // Where errno means "not found", the caller says which of 2 or 3 it means.
 enum class NotFound { File, Path };

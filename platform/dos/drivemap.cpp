@@ -209,11 +209,18 @@ std::string DriveFormLocked(const DriveState& state, const std::string& hostPath
     }
     if (best == nullptr) return {};
     std::string rest = best->hostRoot == "/" ? path.substr(1) : path.substr(std::min(path.size(), best->hostRoot.size() + 1));
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    return std::string(1, best->letter) + ":\\" + rest;
+    std::string form = std::string(1, best->letter) + ":\\";
+    for (size_t pos = 0; pos < rest.size();) {
+        size_t end = rest.find('/', pos);
+        if (end == std::string::npos) end = rest.size();
+        if (pos > 0) form += '\\';
+        form += DriveNameOf(std::string_view(rest).substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return form;
 }
 
-// The entry of a directory whose name equals name ignoring case; the byte-wise smallest when
+// The entry of a directory whose name equals name (both host names) ignoring case; the byte-wise smallest when
 // several do, so the choice never depends on the order readdir happens to return.
 bool FindCaseVariant(const std::string& directory, const std::string& name, std::string& found) {
     DIR* dir = ::opendir(directory.c_str());
@@ -248,7 +255,8 @@ APIRET AppendComponents(std::string_view text, std::vector<std::string>& parts) 
     return NO_ERROR;
 }
 
-// Finds each component on the host, exact name first, then a case variant.
+// Finds each component on the host, exact name first, then a case variant. The parts are
+// drive-form names and stay so; the variant found replaces its part in drive form.
 APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath) {
     // The whole path as given exists: every component is then its exact name and every level
     // above the last a directory, which is what the walk below would find one level at a
@@ -265,15 +273,16 @@ APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         std::string directory = hostPath;
-        std::string candidate = (hostPath == "/" ? "" : hostPath) + "/" + parts[i];
+        const std::string hostName = HostNameOf(parts[i]);
+        std::string candidate = (hostPath == "/" ? "" : hostPath) + "/" + hostName;
         if (candidate.size() >= kMaxPath) return ERROR_FILENAME_EXCED_RANGE;
         struct stat info{};
         if (::lstat(candidate.c_str(), &info) != 0) {
             int error = errno;
             if (error != ENOENT) return ApiretFromErrno(error, last ? NotFound::File : NotFound::Path);
             std::string variant;
-            if (FindCaseVariant(directory, parts[i], variant)) {
-                parts[i] = variant;
+            if (FindCaseVariant(directory, hostName, variant)) {
+                parts[i] = DriveNameOf(variant);
                 candidate = (hostPath == "/" ? "" : hostPath) + "/" + variant;
             } else if (!last) {
                 return ERROR_PATH_NOT_FOUND;

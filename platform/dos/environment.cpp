@@ -94,7 +94,8 @@ bool MakeDirectories(const std::string& path)
 }
 
 // What OSTREL_PATH stands for while it is unset: $XDG_CONFIG_HOME/ostrel, created when
-// missing, in drive form.
+// missing, in drive form. A replaced drive map may hold no drive for it; then the program's
+// own system drive C:\ stands in, so that a first start still needs no dialog.
 APIRET DefaultProfilePath(std::string& value)
 {
     if (std::getenv(kNoDefaultVariable) != nullptr)
@@ -116,6 +117,8 @@ APIRET DefaultProfilePath(std::string& value)
     if (!MakeDirectories(directory))
         return ERROR_ENVVAR_NOT_FOUND;
     std::string driveForm = dos::DriveFormOf(directory);
+    if (driveForm.empty() && dos::FindDrive('C') != nullptr)
+        driveForm = "C:\\";
     // On no drive the program could not reach it; the PATH search takes over.
     if (driveForm.empty())
         return ERROR_ENVVAR_NOT_FOUND;

@@ -3,9 +3,21 @@
 
 namespace dos {
 
-void PackLocalTime(std::time_t when, FDATE& date, FTIME& time) {
+void PackLocalTime(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full) {
     struct tm local{};
-    if (localtime_r(&when, &local) == nullptr || local.tm_year < 80) {
+    const bool known = localtime_r(&when, &local) != nullptr;
+    if (full != nullptr) {
+        *full = FDATETIME{};
+        if (known && local.tm_year + 1900 >= -32767 && local.tm_year + 1900 <= 32767 && local.tm_year + 1900 != 0) {
+            full->year = static_cast<SHORT>(local.tm_year + 1900);
+            full->month = static_cast<UCHAR>(local.tm_mon + 1);
+            full->day = static_cast<UCHAR>(local.tm_mday);
+            full->hours = static_cast<UCHAR>(local.tm_hour);
+            full->minutes = static_cast<UCHAR>(local.tm_min);
+            full->seconds = static_cast<UCHAR>(local.tm_sec);
+        }
+    }
+    if (!known || local.tm_year < 80) {
         date = FDATE{1, 1, 0};
         time = FTIME{0, 0, 0};
         return;

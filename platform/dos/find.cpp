@@ -152,15 +152,16 @@ void DropHandle(HDIR handle) {
 // time-zone look-up of the C library that each conversion takes.
 class LocalTimes {
 public:
-    void Pack(std::time_t when, FDATE& date, FTIME& time) {
+    void Pack(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full = nullptr) {
         Packed& slot = slots_[static_cast<size_t>(when) % kSlots];
         if (!slot.valid || slot.when != when) {
             slot.when = when;
-            dos::PackLocalTime(when, slot.date, slot.time);
+            dos::PackLocalTime(when, slot.date, slot.time, &slot.full);
             slot.valid = true;
         }
         date = slot.date;
         time = slot.time;
+        if (full != nullptr) *full = slot.full;
     }
 
 private:
@@ -169,6 +170,7 @@ private:
         std::time_t when = 0;
         FDATE date{};
         FTIME time{};
+        FDATETIME full{};
     };
     static constexpr size_t kSlots = 64;
     Packed slots_[kSlots];
@@ -179,7 +181,7 @@ void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, Lo
     bool directory = S_ISDIR(info.st_mode);
     times.Pack(info.st_ctime, record.fdateCreation, record.ftimeCreation);
     times.Pack(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
-    times.Pack(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite);
+    times.Pack(info.st_mtime, record.fdateLastWrite, record.ftimeLastWrite, &record.lastWrite);
     record.cbFile = directory ? 0 : static_cast<ULONGLONG>(info.st_size);
     record.cbFileAlloc = directory ? 0 : static_cast<ULONGLONG>(info.st_blocks) * 512;
     record.attrFile = attributes;
@@ -194,7 +196,10 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     std::string_view entry(nameText);
     bool dotEntry = entry == "." || entry == "..";
     if (dotEntry && state.atRoot) return false;
-    if (!dos::FindPatternMatches(state.pattern, entry)) return false;
+    // The pattern is in drive form, so it meets the name in the form the entry is handed out in.
+    if (!dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
+        return false;
+    }
     struct stat info{};
     if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
     bool link = S_ISLNK(info.st_mode);
@@ -290,7 +295,11 @@ APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
             size_t at = state.readyAt++;
             if (!state.keep[at]) continue;
             record = std::move(state.records[at]);
-            record.achName = std::move(state.names[at]);
+            if (dos::NameNeedsTranslation(state.names[at])) {
+                record.achName = dos::DriveNameOf(state.names[at]);
+            } else {
+                record.achName = std::move(state.names[at]);
+            }
             count = 1;
             return NO_ERROR;
         }

@@ -122,6 +122,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The wheel as the scroll bar's steps: WM_VSCROLL with SB_LINEUP/SB_LINEDOWN for each row
+    // of a notch (the desktop's rows per notch, three by default), SB_PAGEUP/SB_PAGEDOWN per
+    // notch with Ctrl held, then SB_ENDSCROLL.
+    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -134,6 +138,7 @@ private:
     void mouse(QMouseEvent* event);
     HWND hwnd_ = 0;
     QSize reported_{0, 0};  // last size told to the procedure by WM_SIZE
+    int wheelRest_ = 0;     // wheel turns of less than a notch (fine-grained wheels, touchpads)
 };
 
 // The scroll bar of a frame: reports the user's actions as WM_VSCROLL / WM_HSCROLL to its

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace pm {
@@ -43,6 +44,36 @@ QFont InitialFont(const FONTDLG& dialog) {
     }
     font.setPointSizeF(std::max<qreal>(points, 1));
     return font;
+}
+
+// The family's style that is the font: its slant, the nearest weight, and of those a plain
+// width ("Book" rather than "Condensed"). Qt's dialog looks the style up by name and, finding
+// no "Normal" among DejaVu's "Book", "Oblique", ..., falls on another one, which OK would
+// then make the listing's font; naming the style outright makes it start on the font itself.
+QString StyleOf(const QFont& font) {
+    const QString family = font.family();
+    QString best;
+    int bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        int score = std::abs(QFontDatabase::weight(family, style) - font.weight()) * 4;
+        // The database calls an oblique style upright; the font it makes is slanted all the same.
+        const bool slanted = QFontDatabase::italic(family, style) ||
+                             QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal ||
+                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+        if (slanted != font.italic()) {
+            score += 100000;
+        }
+        for (const char* width : {"Condensed", "Expanded", "Narrow", "Wide"}) {
+            if (style.contains(QLatin1String(width), Qt::CaseInsensitive)) {
+                score += 1000;
+            }
+        }
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 // Qt's dialog has no setter for its sample text; its sample is the one line edit it holds.
@@ -139,7 +170,12 @@ HWND WinFontDlg(HWND /*parent*/, HWND owner, FONTDLG* dialog) {
     if (dialog->pszTitle != nullptr) {
         box.setWindowTitle(QString::fromUtf8(dialog->pszTitle));
     }
-    box.setCurrentFont(InitialFont(*dialog));
+    QFont initial = InitialFont(*dialog);
+    const QString style = StyleOf(initial);
+    if (!style.isEmpty()) {
+        initial.setStyleName(style);
+    }
+    box.setCurrentFont(initial);
     SetPreview(box, dialog->pszPreview);
     // Under the automation hook a dialog nobody answers is cancelled: a test never waits.
     const FontDialogAnswer& answer = Answer();

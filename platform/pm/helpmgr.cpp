@@ -101,11 +101,22 @@ MRESULT ReportError(const HelpInstance& instance, ULONG error)
     return MRFROMLONG(error);
 }
 
+MRESULT ShowPanel(HelpInstance& instance, const pm::HelpPanel* panel);
+
 MRESULT Show(HelpInstance& instance, USHORT id, const std::string& title, const std::string& text)
 {
-    if (!instance.view)
+    if (!instance.view) {
         instance.view = new pm::HelpWindow;
-    instance.view->ShowPanel(instance.windowTitle, id, title, text, instance.showPanelId);
+        // A link shows its panel through the instance, which may be gone by the time.
+        instance.view->SetFollow([hwnd = instance.hwnd](unsigned panel) {
+            if (std::shared_ptr<HelpInstance> found = FindInstance(hwnd))
+                ShowPanel(*found, found->library.Find(USHORT(panel)));
+        });
+    }
+    pm::HelpLinks links;
+    for (const pm::HelpPanel& panel : instance.library.panels)
+        links.emplace_back(panel.title, panel.id);
+    instance.view->ShowPanel(instance.windowTitle, id, title, text, instance.showPanelId, links);
     return 0;
 }
 

@@ -17,8 +17,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unistd.h>
@@ -189,6 +191,27 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     mouse(event);
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    constexpr int kNotch = 120;  // angle units of one notch
+    wheelRest_ += event->angleDelta().y();
+    const int notches = wheelRest_ / kNotch;
+    wheelRest_ -= notches * kNotch;
+    if (notches == 0) {
+        return;
+    }
+    const bool page = (event->modifiers() & Qt::ControlModifier) != 0;
+    const USHORT command = notches > 0 ? (page ? SB_PAGEUP : SB_LINEUP) : (page ? SB_PAGEDOWN : SB_LINEDOWN);
+    const int steps = std::abs(notches) * (page ? 1 : std::max(1, QApplication::wheelScrollLines()));
+    const HWND target = hwnd_;
+    for (int i = 0; i < steps && FindWindow(target) != nullptr; ++i) {
+        Deliver(target, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(0, command));
+    }
+    if (FindWindow(target) != nullptr) {
+        Deliver(target, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(0, SB_ENDSCROLL));
+    }
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {

@@ -3,7 +3,7 @@
 # ostrel32 on drives C: and D: mapped into a temporary tree, started in D:\ with 22 entries,
 # is moved through with Down, Right, End and Home, marked with a click, a Shift click, Ctrl
 # clicks and Shift+Down, and its marked entries are copied with Ctrl+Ins; the clipboard must
-# hold their full paths. Then the long display (Ctrl+L) and the busy text of a refresh (Ctrl+F)
+# hold their full paths, and their file URLs as text/uri-list. Then the long display (Ctrl+L) and the busy text of a refresh (Ctrl+F)
 # in a directory of many files are read off the screen and saved as pictures.
 #   scripts/e2e/keys-clipboard.sh BUILD/app/ostrel32 BUILD/tests/tools/gridcells [PICTURE-DIR]
 # Cells are found on the screen, not computed from fonts: gridcells reports the marked
@@ -250,6 +250,15 @@ xdotool key ctrl+Insert
 wait_for 3 clipboard_is "$want" ||
     fail "clipboard holds [$(xclip -o -selection clipboard 2>/dev/null || true)], expected [$want]"
 echo "ok: Ctrl+Ins put the marked entries' full paths on the clipboard"
+# The same files offered to the desktop as files: file URLs of their host paths, CR LF after
+# each, as a file manager or a terminal reads them with the uri-list target.
+want_uris=$(printf 'file://%s/%s\r\n' "$work/d" "${entries[3]}" "$work/d" "${entries[5]}" \
+    "$work/d" "${entries[$far]}" "$work/d" "${entries[$((far + 1))]}")
+# (The shell drops the last line feed of both texts; every CR stays.)
+uris_are() { [ "$(xclip -o -selection clipboard -t text/uri-list 2>/dev/null)" = "$want_uris" ]; }
+wait_for 3 uris_are ||
+    fail "uri-list holds [$(xclip -o -selection clipboard -t text/uri-list 2>/dev/null || true)], expected [$want_uris]"
+echo "ok: Ctrl+Ins offered the marked files as text/uri-list"
 
 # ---------------------------------------------------------------------------------------
 # The long display: one column with attributes, sizes, dates and times; the marks stay.

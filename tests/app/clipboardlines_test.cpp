@@ -89,4 +89,50 @@ TEST_F(ClipboardLinesTest, CommandPutsTheLinesOnTheClipboard)
     ItemListFree(&lines);
 }
 
+// Names that the display texts cannot give back exactly reach the clipboard as the file
+// system has them, in the listing and in the tree view.
+TEST_F(ClipboardLinesTest, HostileNamesReachTheClipboardExactly)
+{
+    struct Case {
+        const char* what;
+        std::string host;   // the name on the host
+        std::string shown;  // its drive form
+    };
+    const Case cases[] = {
+        {"trailing blanks", "trailing  ", "trailing  "},
+        {"blank before a dot", "Visual Studio 7 .NET 2003.rst", "Visual Studio 7 .NET 2003.rst"},
+        {"leading blank", " lead", " lead"},
+        {"backslash", "back\\slash", "back\xE2\x88\x96slash"},
+        {"invalid UTF-8", "bad\xFF" "name", "bad\xFF" "name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteFile(drives_.Host('D', "HOSTILE/" + c.host), "x"));
+        for (int tree = 0; tree < 2; ++tree) {
+            AppState& app = App();
+            app.treeMode = tree;
+            if (tree == 0) {
+                app.currentPath = "D:\\HOSTILE\\";
+                ReadListing("D:\\HOSTILE\\");
+            } else {
+                app.currentPath = "D:\\";
+                app.fileList = FileListCreate();
+                ScanDirectory(app.fileList, "D:\\HOSTILE\\", "*", 0x31, EntryPath::WithDirectory);
+            }
+            for (Item* item = app.fileList->first; item != nullptr; item = item->next)
+                item->flags |= ITEM_MARKED;
+            Run(IDM_COPY_TO_CLIPBOARD);
+            ItemList* lines = nullptr;
+            ASSERT_EQ(ReadClipBoard(&lines), 1);
+            ASSERT_NE(lines, nullptr);
+            ASSERT_NE(lines->first, nullptr);
+            EXPECT_EQ(std::string(ItemName(lines->first)), "D:\\HOSTILE\\" + c.shown) << "tree " << tree;
+            ItemListFree(&lines);
+            ItemListFree(&app.fileList);
+            app.treeMode = 0;
+        }
+        ASSERT_TRUE(testsupport::RemoveTree(drives_.Host('D', "HOSTILE")));
+    }
+}
+
 }  // namespace

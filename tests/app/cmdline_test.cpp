@@ -7,10 +7,15 @@
 #include "items/currentdir.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
+#include "platform/pmautomate.h"
+#include "platform/pmdlg.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -75,7 +80,6 @@ TEST_F(CommandLineTest, StartArguments)
         {"relative name dropped", "SRC", "C:\\", "*", 0},
         {"not a letter", "1:\\", "C:\\", "*", 0},
         {"path that does not exist", "D:\\MISSING", "D:\\", "*", 0},
-        {"a file is not entered", "D:\\README", "D:\\", "*", 0},
         {"trailing blanks", "D:\\SRC   ", "D:\\SRC\\", "*", 0},
         {"longer than 259 characters: refused", "D:\\SRC\\" + std::string(260, 'A'), "C:\\", "*", 0},
     };
@@ -87,6 +91,57 @@ TEST_F(CommandLineTest, StartArguments)
         EXPECT_EQ(App().maskPatterns != nullptr ? ItemListCount(App().maskPatterns) : 0u, c.patterns) << c.name;
         EXPECT_EQ(App().maskFromCommandLine, std::string(c.mask) != "*" ? 1 : 0) << c.name;
     }
+}
+
+// A file named on the command line cannot be changed to: the change says so, and the window
+// starts in the directory the process was in.
+TEST_F(CommandLineTest, AFileIsNotEnteredAndTheUserIsTold)
+{
+    AutomationStart();
+    AutomationQueueMessageBox(MBID_OK);
+    ApplyStartArgument("D:\\README");
+    const std::vector<ShownWindow> shown = AutomationShown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Cannot Change to Directory D:\\README");
+    AutomationStop();
+    EXPECT_EQ(StartDirectory(), "C:\\");
+    EXPECT_EQ(App().fileMask, "*");
+}
+
+// Host paths, as a shell hands them over, start where their drive forms would.
+TEST_F(CommandLineTest, HostPathsStartInTheirDriveForm)
+{
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    const std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    ASSERT_TRUE(testsupport::MakeDirs(drives_.Host('D', "SRC/back\\slash")));
+    struct Case {
+        const char* name;
+        std::string argument;
+        const char* directory;
+        const char* mask;
+    };
+    const Case cases[] = {
+        {"absolute", drives_.Host('D', "SRC/LIB"), "D:\\SRC\\LIB\\", "*"},
+        {"absolute with a trailing slash", drives_.Host('D', "SRC") + "/", "D:\\SRC\\", "*"},
+        {"relative to the working directory", "../SRC/./LIB", "D:\\SRC\\LIB\\", "*"},
+        {"the working directory", ".", "D:\\SRC\\", "*"},
+        {"its parent", "..", "D:\\", "*"},
+        {"the home directory with a mask", "~/SRC/*.C", "D:\\SRC\\", "*.C"},
+        {"a backslash in a name", drives_.Host('D', "SRC/back\\slash"), "D:\\SRC\\back\xE2\x88\x96slash\\", "*"},
+        {"no drive holds it: dropped", "/proc", "C:\\", "*"},
+        {"missing: the drive is kept", drives_.Host('D', "MISSING"), "D:\\", "*"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_EQ(chdir(drives_.Host('D', "SRC").c_str()), 0);
+        setenv("HOME", drives_.Host('D', "").c_str(), 1);
+        ApplyStartArgument(c.argument);
+        EXPECT_EQ(StartDirectory(), c.directory) << c.name;
+        EXPECT_EQ(App().fileMask, c.mask) << c.name;
+    }
+    ASSERT_EQ(chdir(saved), 0);
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 struct SplitCase {

@@ -1,7 +1,7 @@
 // The keyboard in the main window, typed as Qt key events into the real client: cursor keys
 // with their wraps, jumps, line and page scrolling, Shift marking, type-ahead while Space is
 // held, Ctrl+Shift+letter for a drive, the keys that send commands or open the Enter
-// Command dialog, and keys while a scan runs.
+// Command dialog, and keys while a scan runs; the mouse wheel's scrolling beside the keys'.
 #include "app/keyboard.h"
 
 #include "app/messages.h"
@@ -9,6 +9,7 @@
 #include "tests/app/mainwindow_fixture.h"
 
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -185,6 +186,41 @@ TEST_F(GridKeysTest, PageKeysBringTheCursorBackIntoTheGrid)
         EXPECT_EQ(CursorIndex(), expected) << c.name;
         EXPECT_EQ(MarkedIndexes(), std::vector<int>{expected}) << c.name;
     }
+}
+
+// The wheel scrolls the listing: three rows a notch, a page a notch with Ctrl held, as the
+// scroll bar's steps do; a fine-grained wheel scrolls once its turns add up to a notch.
+TEST_F(GridKeysTest, TheWheelScrollsThreeRowsANotchAndAPageWithCtrl)
+{
+    auto wheel = [](int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget* widget = ClientWidget();
+        const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &event);
+        Settle();
+    };
+    Place(0, {0}, 0);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(TopRow(), 3) << "one notch down";
+    wheel(-60, Qt::NoModifier);
+    EXPECT_EQ(TopRow(), 3) << "half a notch waits";
+    wheel(-60, Qt::NoModifier);
+    EXPECT_EQ(TopRow(), 6) << "the second half makes a notch";
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(TopRow(), 3) << "one notch up";
+    EXPECT_EQ(CursorIndex(), 0) << "the wheel moves the view, not the cursor";
+
+    Place(0, {0}, 0);
+    WinSendMsg(App().clientWindow, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_PAGEDOWN));
+    Settle();
+    const LONG pageTop = TopRow();
+    ASSERT_GT(pageTop, 3);
+    Place(0, {0}, 0);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(TopRow(), pageTop) << "Ctrl: a page a notch";
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(TopRow(), 0);
 }
 
 TEST_F(GridKeysTest, CommandKeysSendTheirCommands)

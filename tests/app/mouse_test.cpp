@@ -130,6 +130,25 @@ TEST_F(MouseTest, SwipingMarksWhatThePointerPasses)
     }
 }
 
+// A fast swipe reports only a few of the entries it crosses: three pointer moves, the first
+// ignored after the press, reach an entry six further on; everything between is marked.
+TEST_F(MouseTest, AFastSwipeMarksEveryEntryItCrosses)
+{
+    Place(1, {1});
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(2));
+    for (int index : {2, 5, 8})
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(index));
+    Settle();
+    EXPECT_EQ(MarkedIndexes(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(CursorIndex(), 8);
+    // Back over marked entries: nothing is unmarked.
+    Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(4));
+    Settle();
+    EXPECT_EQ(MarkedIndexes(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(4));
+    Settle();
+}
+
 TEST_F(MouseTest, DoubleClicksEnterDirectories)
 {
     struct Case {
@@ -154,6 +173,48 @@ TEST_F(MouseTest, DoubleClicksEnterDirectories)
         EXPECT_EQ(App().currentPath, c.path) << c.name;
         EXPECT_GE(IndexOfName(c.listed), 0) << c.name;
     }
+}
+
+// Going up puts the cursor (and the only mark) on the directory the user came from; going
+// into a directory or elsewhere leaves it on the first entry.
+TEST_F(MouseTest, GoingUpPutsTheCursorOnTheDirectoryLeft)
+{
+    ASSERT_TRUE(MakeDirs(drives_.Host('D', "GRID/BETA/DEEP")));
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* entry;   // double-clicked
+        const char* cursor;  // the entry with the cursor afterwards
+    } const cases[] = {
+        {"the parent entry", "D:\\GRID\\BETA\\", "..\\", "BETA\\"},
+        {"into a directory", "D:\\GRID\\", "ALPHA\\", "..\\"},
+    };
+    for (const Case& c : cases) {
+        ChangeDirectory(c.start);
+        RequestFullScan();
+        WaitForScan();
+        const int index = IndexOfName(c.entry);
+        ASSERT_GE(index, 0) << c.name;
+        DoubleClick(At(index));
+        WaitForScan();
+        Settle();
+        EXPECT_EQ(CursorIndex(), IndexOfName(c.cursor)) << c.name;
+        EXPECT_EQ(MarkedIndexes(), std::vector<int>{IndexOfName(c.cursor)}) << c.name;
+    }
+    // Two levels up at once, to the drive's root: the directory of the root the way led through.
+    ChangeDirectory("D:\\GRID\\BETA\\DEEP\\");
+    RequestFullScan();
+    WaitForScan();
+    ChangeDirectory("D:\\");
+    RequestFullScan();
+    WaitForScan();
+    Settle();
+    EXPECT_EQ(CursorIndex(), IndexOfName("GRID\\"));
+    // A refresh of the same directory keeps the first entry.
+    RequestFullScan();
+    WaitForScan();
+    Settle();
+    EXPECT_EQ(CursorIndex(), 0);
 }
 
 TEST_F(MouseTest, DriveButtonsChangeDrive)

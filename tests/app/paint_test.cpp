@@ -143,11 +143,15 @@ TEST_F(PaintTest, PathOrderGoesBackToNamesOutsideTheTreeView)
         {"path order after leaving the tree view", 0, 4, 0},
         {"path order in the tree view", 1, 4, 4},
         {"date order", 0, 2, 2},
+        // The scan's sort turns the path order into the name order before the paint sees it.
+        {"name order already set by the scan's sort", 0, 0, 0},
     };
     for (const OrderCase& test : cases) {
         SCOPED_TRACE(test.name);
         App().treeMode = test.treeMode;
         App().sortOrder = test.before;
+        if (test.treeMode == 0 && test.before == 0)
+            MarkMenuItem(IDM_SORT_NAME, MenuMark::Clear);  // the path item, now gone, had the mark
         Repaint(1, 0);
         EXPECT_EQ(App().sortOrder, test.after);
         if (test.after == 0) {

@@ -11,8 +11,10 @@
 #include "app/cleanup.h"
 #include "app/client.h"
 #include "app/cmdline.h"
+#include "app/commandids.h"
 #include "app/diagnostics.h"
 #include "app/layout.h"
+#include "app/menustate.h"
 #include "app/messages.h"
 #include "app/startupdialog.h"
 #include "app/state.h"
@@ -270,6 +272,26 @@ INSTANTIATE_TEST_SUITE_P(Startup, ProfileReadTest,
                          ::testing::Values(ProfileReadCase{"StoredMask", "D:\\", "*.TXT", {"SRC\\", "NOTES.TXT"}},
                                            ProfileReadCase{"CommandLineMask", "D:\\READ*", "READ*", {"SRC\\", "README"}}),
                          [](const ::testing::TestParamInfo<ProfileReadCase>& info) { return info.param.name; });
+
+// The check marks of the settings the profile set match them once the window is up: the
+// stored sort order and the long display.
+TEST_F(StartupTest, CheckMarksMatchTheStoredSettings)
+{
+    StoreNumber(KEY_SORT, 2);
+    StoreNumber(KEY_SHORTDISPLAY, 0);
+    AutomationStart();
+    ASSERT_TRUE(StartWindow());
+    AppState& app = App();
+    EXPECT_EQ(app.shortDisplay, 0);
+    EXPECT_EQ(MenuItemChecked(IDM_LIST_ATTRIBUTES), 1) << "the long display shows the attributes";
+    EXPECT_EQ(MenuItemChecked(IDM_SORT_DATE), 1);
+    EXPECT_EQ(MenuItemChecked(IDM_SORT_NAME), 0);
+    WinSendMsg(app.clientWindow, WM_COMMAND, MPFROMSHORT(IDM_LIST_ATTRIBUTES), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_EQ(app.shortDisplay, 1);
+    EXPECT_EQ(MenuItemChecked(IDM_LIST_ATTRIBUTES), 0) << "the command moves the mark from the loaded state";
+    WinDestroyWindow(app.frameWindow);
+    AutomationStop();
+}
 
 enum class WayOut { Close, Exit };
 

@@ -146,6 +146,16 @@ TEST_F(ProfileLocateTest, ThePlacementDialogProposesAndAcceptsAPathDirectory)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// Host directories that no drive holds are never proposed; the proposal is accepted as it stands.
+TEST_F(ProfileLocateTest, ThePlacementDialogProposesOnlyDriveFormDirectories)
+{
+    ASSERT_TRUE(testsupport::MakeDirs(drives.Host('D', "BIN")));
+    ::setenv("PATH", ("/usr/local/sbin:/usr/bin:" + drives.Host('D', "BIN")).c_str(), 1);
+    const std::string proposed = ProposeIniDirectory();
+    EXPECT_EQ(proposed, "D:\\BIN");
+    EXPECT_EQ(AcceptIniDirectory(proposed), 1);
+}
+
 TEST_F(ProfileLocateTest, ThePlacementDialogRefusesADirectoryOutsideThePathAndStaysOpen)
 {
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('D', "WORK/MYDIR")));
@@ -223,6 +233,21 @@ TEST_F(ProfileLocateTest, AFirstStartOnLinuxUsesTheConfigDirectoryWithoutADialog
     EXPECT_EQ(App().profilePath, "C:\\home\\.config\\ostrel\\OSTRELPM.INI");
     EXPECT_NE(testsupport::ReadFile(drives.Host('C', "home/.config/ostrel/OSTRELPM.INI")).find("FCMDLIST="),
               std::string::npos);
+    EXPECT_EQ(ShownDialogs(), std::vector<ULONG>{DLG_INSTALL});
+}
+
+// The README's own map, OSTREL_DRIVES=C=...,D=..., holds no drive for the configuration
+// directory: the first start makes the profile on the system drive, without the placement
+// dialog.
+TEST_F(ProfileLocateTest, AFirstStartWithAReplacedMapNeedsNoDialogEither)
+{
+    ::unsetenv("OSTREL_NO_DEFAULT_PATH");
+    ::setenv("PATH", "/usr/local/sbin:/usr/bin", 1);
+    AutomationQueueDialog(DialogScript(DLG_INSTALL));
+    LocateProfile(0);
+    ::setenv("OSTREL_NO_DEFAULT_PATH", "1", 1);
+    EXPECT_EQ(App().profilePath, "C:\\OSTRELPM.INI");
+    EXPECT_NE(testsupport::ReadFile(drives.Host('C', "OSTRELPM.INI")).find("FCMDLIST="), std::string::npos);
     EXPECT_EQ(ShownDialogs(), std::vector<ULONG>{DLG_INSTALL});
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <regex>
@@ -144,6 +147,46 @@ TEST_F(DiagnosticsTest, EntriesAccumulateAcrossWrites)
     LogLine("one");
     LogLine("two");
     EXPECT_EQ(LogEntries(), (std::vector<std::string>{"from an earlier run", "one", "two"}));
+}
+
+// A hostile name cannot forge an entry or reach a terminal that shows the log: its control
+// bytes are written escaped, so one entry stays one line.
+TEST_F(DiagnosticsTest, ControlBytesInLoggedTextsAreEscaped)
+{
+    struct Case {
+        const char* name;
+        void (*write)();
+        const char* expected;
+    };
+    static const std::string kEvil = "EVIL\nSun Dec 24 08:00:00 2025: FAKE ENTRY\x1b]0;pwned\a\x1b[2J";
+    const Case cases[] = {
+        {"formatted with a name", [] { LogFormatted("Cannot read %s (%d)\n", kEvil.c_str(), 5); },
+         R"(Cannot read EVIL\nSun Dec 24 08:00:00 2025: FAKE ENTRY\x1b]0;pwned\x07\x1b[2J (5))"},
+        {"a line", [] { LogLine("tab\there\rCR, DEL\x7f, C1 \xc2\x9b" "2J, kept: \xc3\xa9 \\"); },
+         R"(tab\there\rCR, DEL\x7f, C1 \xc2\x9b2J, kept: )" "\xc3\xa9" R"( \)"},
+        {"an entry without a line end of its own", [] { LogFormatted("%s", "no line end\x1b"); }, R"(no line end\x1b)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::WriteFile(LogHostPath(), "");
+        c.write();
+        std::string contents = testsupport::ReadFile(LogHostPath());
+        if (contents.empty() || contents.back() != '\n')
+            contents += '\n';  // the entry without a line end of its own
+        testsupport::WriteFile(LogHostPath(), contents);
+        EXPECT_EQ(LogEntries(), (std::vector<std::string>{c.expected}));
+    }
+}
+
+TEST_F(DiagnosticsTest, TheDebugFileIsCreatedForItsOwnerOnly)
+{
+    ::unlink(LogHostPath().c_str());
+    const mode_t saved = ::umask(0);
+    LogLine("first entry");
+    ::umask(saved);
+    struct stat info{};
+    ASSERT_EQ(::stat(LogHostPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 // ---------------------------------------------------------------------------------------

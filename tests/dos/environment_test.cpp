@@ -132,12 +132,19 @@ TEST_F(EnvironmentTest, ProfilePathDefaultCanBeTurnedOff)
     EXPECT_NE(stat(drives.Host('C', "config/ostrel").c_str(), &status), 0);
 }
 
-TEST_F(EnvironmentTest, ProfilePathDefaultOnNoDriveIsNotFound)
+// A replaced drive map that holds no drive for the configuration directory: the system drive
+// C:\ stands in, so that a first start needs no dialog; without C: the PATH search takes over.
+TEST_F(EnvironmentTest, ProfilePathDefaultOnNoDriveIsTheSystemDrive)
 {
     // TempDrives points XDG_CONFIG_HOME into its tree but outside every drive.
     unsetenv("OSTREL_PATH");
     unsetenv("OSTREL_NO_DEFAULT_PATH");
     std::string value;
+    EXPECT_EQ(DosScanEnv("OSTREL_PATH", value), NO_ERROR);
+    EXPECT_EQ(value, "C:\\");
+    testsupport::TempDrives without("D");
+    unsetenv("OSTREL_PATH");
+    unsetenv("OSTREL_NO_DEFAULT_PATH");
     EXPECT_EQ(DosScanEnv("OSTREL_PATH", value), ERROR_ENVVAR_NOT_FOUND);
 }
 

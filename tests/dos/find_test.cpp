@@ -234,6 +234,35 @@ TEST_F(FindTest, DatesAreLocalAndClampedTo1980And2107) {
     }
 }
 
+// The packed fields cannot hold a year before 1980 or after 2107; the full date beside them
+// holds the real one.
+TEST_F(FindTest, TheFullDateShowsEveryYear) {
+    struct DateCase {
+        const char* name;
+        std::time_t when;
+        int year, month, day, hours, minutes, seconds;
+    };
+    const DateCase cases[] = {
+        {"1970", testsupport::LocalTime(1970, 1, 1, 0, 0, 0), 1970, 1, 1, 0, 0, 0},
+        {"1979-12-31", testsupport::LocalTime(1979, 12, 31, 23, 59, 58), 1979, 12, 31, 23, 59, 58},
+        {"1993", testsupport::LocalTime(1993, 5, 30, 14, 7, 9), 1993, 5, 30, 14, 7, 9},
+        {"2107-12-31", testsupport::LocalTime(2107, 12, 31, 23, 59, 0), 2107, 12, 31, 23, 59, 0},
+        {"2200", testsupport::LocalTime(2200, 6, 1, 12, 30, 0), 2200, 6, 1, 12, 30, 0},
+    };
+    for (const DateCase& c : cases) {
+        std::string host = drives.Host('D', std::string("W/full") + c.name);
+        ASSERT_TRUE(WriteFile(host, "", c.when)) << c.name;
+        FILEFINDBUF record;
+        ASSERT_TRUE(FindOne(std::string("D:\\W\\full") + c.name, 0, record)) << c.name;
+        EXPECT_EQ(record.lastWrite.year, c.year) << c.name;
+        EXPECT_EQ(record.lastWrite.month, c.month) << c.name;
+        EXPECT_EQ(record.lastWrite.day, c.day) << c.name;
+        EXPECT_EQ(record.lastWrite.hours, c.hours) << c.name;
+        EXPECT_EQ(record.lastWrite.minutes, c.minutes) << c.name;
+        EXPECT_EQ(record.lastWrite.seconds, c.seconds) << c.name;
+    }
+}
+
 TEST_F(FindTest, ASecondFirstRestartsAndCreatedHandlesAreSeparate) {
     HDIR created = HDIR_CREATE;
     FILEFINDBUF record;

@@ -1,4 +1,4 @@
-// Clipboard text written from lines (their plain names, joined by line feeds, none after the
+// Clipboard text written from lines (their exact texts, joined by line feeds, none after the
 // last) and read back into lines (CR LF ends, a last line without an end, empty lines).
 #include "dragdrop/clipboard.h"
 
@@ -84,14 +84,49 @@ protected:
     HAB hab_ = 0;
 };
 
-TEST_F(ClipboardTest, WritesPlainNamesJoinedByLineFeeds)
+// The lines are full paths already; a Linux name may end in blanks or hold a blank before a
+// dot, so nothing of a line is trimmed or removed.
+TEST_F(ClipboardTest, WritesExactLinesJoinedByLineFeeds)
 {
     ItemList* lines = ItemListCreate();
-    ItemListAppend(lines, ItemCreate(" C:\\SRC\\MAIN .C ", TAG_FILE));
+    ItemListAppend(lines, ItemCreate("C:\\SRC\\Visual Studio 7 .NET 2003.rst", TAG_FILE));
+    ItemListAppend(lines, ItemCreate("C:\\SRC\\trailing  ", TAG_FILE));
     ItemListAppend(lines, ItemCreate("C:\\SRC\\README", TAG_FILE));
     EXPECT_EQ(WriteToClipBoard(lines), 1);
-    EXPECT_EQ(ClipboardText(), "C:\\SRC\\MAIN.C\nC:\\SRC\\README");
+    EXPECT_EQ(ClipboardText(), "C:\\SRC\\Visual Studio 7 .NET 2003.rst\nC:\\SRC\\trailing  \nC:\\SRC\\README");
     ItemListFree(&lines);
+}
+
+// Control characters of a name reach the text as visible control pictures, so a line feed
+// makes no second line and ESC, CR and tab cannot act in a terminal; the program reads its
+// own lines back exactly.
+TEST_F(ClipboardTest, ControlCharactersAreShownAsControlPictures)
+{
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"line feed", "C:\\A\nB.TXT", "C:\\A\xE2\x90\x8A" "B.TXT"},
+        {"escape sequence", "C:\\\x1b]0;pwned\a", "C:\\\xE2\x90\x9B]0;pwned\xE2\x90\x87"},
+        {"carriage return and tab", "C:\\a\rb\tc", "C:\\a\xE2\x90\x8D" "b\xE2\x90\x89" "c"},
+        {"delete", "C:\\x\x7f", "C:\\x\xE2\x90\xA1"},
+        {"plain name unchanged", "C:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemList* lines = ItemListCreate();
+        ItemListAppend(lines, ItemCreate(c.line, TAG_FILE));
+        ItemListAppend(lines, ItemCreate("C:\\LAST", TAG_FILE));
+        EXPECT_EQ(WriteToClipBoard(lines), 1);
+        EXPECT_EQ(ClipboardText(), c.shown + "\nC:\\LAST");
+        ItemList* back = nullptr;
+        ASSERT_EQ(ReadClipBoard(&back), 1);
+        EXPECT_EQ(Texts(back), (std::vector<std::string>{c.line, "C:\\LAST"}));
+        ItemListFree(&back);
+        ItemListFree(&lines);
+    }
 }
 
 TEST_F(ClipboardTest, WriteWithoutListFails)

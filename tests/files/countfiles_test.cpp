@@ -101,6 +101,20 @@ TEST_F(CountFilesTest, PlainItemsByNameAndByFullPath)
     EXPECT_EQ(bytes, 4000u);
 }
 
+// Directories whose names the display texts cannot give back (blanks at the ends, a blank
+// before a dot, a backslash) are read under their exact names.
+TEST_F(CountFilesTest, HostileDirectoryNamesAreReadExactly)
+{
+    const char* names[] = {"trailing  ", " leading", "blank .dot", "back\\slash"};
+    ULONGLONG size = 7;
+    for (const char* name : names)
+        ASSERT_TRUE(WriteFile(drives.Host('D', std::string("SRC/") + name + "/IN.TXT"), std::string(size++, 'x')));
+    List("*");
+    ULONGLONG bytes = 0;
+    EXPECT_EQ(CountFiles(items, "D:\\SRC\\", EntryPath::NameOnly, &bytes), 6u + 4u);
+    EXPECT_EQ(bytes, 1u + 20u + 300u + 4000u + 7u + 8u + 9u + 10u);
+}
+
 // Listed, then removed by another program before the count reaches it.
 TEST_F(CountFilesTest, DirectoryGoneSinceListedIsLoggedAndPassedOver)
 {

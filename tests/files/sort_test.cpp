@@ -144,6 +144,37 @@ TEST_F(SortTest, EachOrderFollowsItsRule)
     }
 }
 
+// A directory's name compares without its trailing backslash (and the blank a proportional
+// font puts after it), so a name comes before the longer names it begins.
+TEST_F(SortTest, ANameSortsBeforeTheLongerNamesItBegins)
+{
+    for (const char* end : {"\\", "\\ "}) {
+        const std::vector<Entry> entries = {
+            {"GLES2", " GLES2", end, "      0", "2000/01/01", "00:00", D},
+            {"lib32", " lib32", end, "      0", "2000/01/01", "00:00", D},
+            {"GL", " GL", end, "      0", "2000/01/01", "00:00", D},
+            {"libexec", " libexec", end, "      0", "2000/01/01", "00:00", D},
+            {"GLES", " GLES", end, "      0", "2000/01/01", "00:00", D},
+            {"lib", " lib", end, "      0", "2000/01/01", "00:00", D},
+            {"libpng16", " libpng16", end, "      0", "2000/01/01", "00:00", D},
+            {"glvnd", " glvnd", end, "      0", "2000/01/01", "00:00", D},
+            {"libpng", " libpng", end, "      0", "2000/01/01", "00:00", D},
+            {"lib64", " lib64", end, "      0", "2000/01/01", "00:00", D},
+        };
+        const std::vector<std::string> expected = {"GL",  "GLES",    "GLES2",  "glvnd",    "lib",
+                                                   "lib32", "lib64", "libexec", "libpng", "libpng16"};
+        EXPECT_EQ(Sorted(entries, SORT_NAME), expected) << "name, directory end \"" << end << "\"";
+        EXPECT_EQ(Sorted(entries, SORT_EXTENSION), expected) << "extension, directory end \"" << end << "\"";
+    }
+    // Directories with extensions: the extension compares without the backslash as well.
+    const std::vector<Entry> dotted = {
+        {"a.b2", " a", ".b2\\", "      0", "2000/01/01", "00:00", D},
+        {"a.b", " a", ".b\\", "      0", "2000/01/01", "00:00", D},
+    };
+    EXPECT_EQ(Sorted(dotted, SORT_EXTENSION), (std::vector<std::string>{"a.b", "a.b2"}));
+    EXPECT_EQ(Sorted(dotted, SORT_NAME), (std::vector<std::string>{"a.b", "a.b2"}));
+}
+
 TEST_F(SortTest, TheTreeViewSortsByFileNameOrByPath)
 {
     const std::vector<Entry> tree = {

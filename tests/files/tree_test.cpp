@@ -253,6 +253,22 @@ TEST_F(TreeTest, SameOrderAsTheWalkThatRestartsFromTheFirstEntry)
 
 // A link back to the top and a link to "/" are entries of their own: the walk ends, and no
 // file is listed twice or from outside the drive.
+// Hostile names in the tree: a directory whose name holds a backslash is walked as one
+// directory, and every entry keeps its exact name behind its path.
+TEST_F(TreeTest, HostileNamesKeepTheirPlaceInTheTree)
+{
+    ASSERT_TRUE(WriteFile(Host("TOP/back\\slash/IN.TXT"), "x"));
+    ASSERT_TRUE(WriteFile(Host("TOP/trailing  /Visual Studio 7 .NET 2003.rst"), "x"));
+    ASSERT_TRUE(WriteFile(Host("TOP/A\nB.TXT"), "x"));
+    ASSERT_EQ(Tree("D:\\TOP\\", "*", 0x31), NO_ERROR);
+    EXPECT_EQ(Sorted(Names(list)), Sorted({"D:\\TOP\\A\nB.TXT", "D:\\TOP\\back\xE2\x88\x96slash\\IN.TXT",
+                                           "D:\\TOP\\trailing  \\Visual Studio 7 .NET 2003.rst"}));
+    for (const Item* item = list->first; item != nullptr; item = item->next) {
+        FILESTATUS3 status;
+        EXPECT_EQ(DosQueryPathInfo(ItemPlainName(item), FIL_STANDARD, &status), NO_ERROR) << ItemPlainName(item);
+    }
+}
+
 TEST_F(TreeTest, LinksToDirectoriesAreListedNeverWalked)
 {
     ASSERT_TRUE(WriteFile(Host("TOP/A/IN_A.C"), "x"));

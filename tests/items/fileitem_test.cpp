@@ -128,6 +128,43 @@ TEST_F(FileItemTest, EntriesFromDirectoryRecordsCarryTheirTexts)
     }
 }
 
+// Dates outside what the packed fields hold show as they are, from real files, and their
+// texts order as the times do.
+TEST_F(FileItemTest, DatesBefore1980AndAfter2107ShowTheRealDate)
+{
+    struct DateCase {
+        const char* name;
+        std::time_t when;
+        const char* date;
+        const char* time;
+    };
+    const DateCase cases[] = {
+        {"1970", testsupport::LocalTime(1970, 1, 1, 0, 0, 0), "1970/01/01", "00:00"},
+        {"1979-12-31", testsupport::LocalTime(1979, 12, 31, 23, 59, 0), "1979/12/31", "23:59"},
+        {"1993", testsupport::LocalTime(1993, 5, 30, 14, 5, 0), "1993/05/30", "14:05"},
+        {"2107-12-31", testsupport::LocalTime(2107, 12, 31, 23, 58, 0), "2107/12/31", "23:58"},
+        {"2200", testsupport::LocalTime(2200, 6, 1, 12, 30, 0), "2200/06/01", "12:30"},
+    };
+    std::string previous;
+    for (const DateCase& c : cases) {
+        const std::string host = drives.Host('C', std::string("D") + c.name);
+        ASSERT_TRUE(testsupport::WriteFile(host, "", c.when)) << c.name;
+        HDIR handle = HDIR_SYSTEM;
+        FILEFINDBUF find;
+        ULONG count = 1;
+        ASSERT_EQ(DosFindFirst(std::string("C:\\D") + c.name, &handle, 0, &find, &count), NO_ERROR) << c.name;
+        Item* item = FileItemFromFind(find, "", EntryPath::NameOnly);
+        const FileItem* record = FileItemOf(item);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_STREQ(record->date(), c.date) << c.name;
+        EXPECT_STREQ(record->time(), c.time) << c.name;
+        const std::string text = std::string(record->date()) + record->time();
+        EXPECT_LT(previous, text) << c.name << " orders after the date before it";
+        previous = text;
+        ItemFree(&item);
+    }
+}
+
 // Links as a real directory read reports them: a link to a directory is a directory, a
 // dangling link a file.
 TEST_F(FileItemTest, LinksFromARealDirectoryAreDirectoriesOrFiles)

@@ -1,7 +1,9 @@
 // The clipboard: CF_TEXT in and out of the desktop's clipboard through shared memory, the
-// ownership of the blocks on both sides, and one thread at a time.
+// ownership of the blocks on both sides, and one thread at a time; the exact lines and the
+// files offered beside the text.
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"
+#include "tests/support/tempdrives.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -87,6 +89,81 @@ TEST_F(Clipboard, TextGoesOutAndComesBackByteForByte)
         ASSERT_TRUE(Read(back));
         EXPECT_EQ(back, c.text);
     }
+}
+
+// A list block: each text followed by a NUL, one more NUL after the last.
+void* SharedList(const std::vector<std::string>& texts)
+{
+    std::string bytes;
+    for (const std::string& text : texts)
+        bytes += text + '\0';
+    bytes += '\0';
+    void* block = nullptr;
+    EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()), kFlags), NO_ERROR);
+    std::memcpy(block, bytes.data(), bytes.size());
+    return block;
+}
+
+TEST_F(Clipboard, ExactLinesAndFilesGoBesideTheText)
+{
+    testsupport::TempDrives drives("CD");
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "A\nB.TXT")));
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "blank 100%.txt")));
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "back\\slash")));
+    const std::vector<std::string> lines = {"D:\\A\nB.TXT", "D:\\blank 100%.txt", "D:\\back\xE2\x88\x96slash"};
+    ASSERT_TRUE(WinOpenClipbrd(kHab));
+    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedText("shown text")), CF_TEXT,
+                                  CFI_POINTER));
+    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(lines)), CF_TEXTLINES,
+                                  CFI_POINTER));
+    std::vector<std::string> files = lines;
+    files.push_back("D:\\GONE.TXT");  // no such file: left out
+    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(files)), CF_FILELIST,
+                                  CFI_POINTER));
+    WinCloseClipbrd(kHab);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "shown text") << "the text stays beside the lists";
+    const std::string root = drives.Host('D', "");
+    QByteArray hostRoot = QByteArray::fromStdString(root);
+    if (!hostRoot.endsWith('/'))
+        hostRoot += '/';
+    const QByteArray first = "file://" + hostRoot + "A%0AB.TXT";
+    const QByteArray second = "file://" + hostRoot + "blank%20100%25.txt";
+    const QByteArray third = "file://" + hostRoot + "back%5Cslash";
+    EXPECT_EQ(data->data("text/uri-list"), first + "\r\n" + second + "\r\n" + third + "\r\n");
+    EXPECT_EQ(data->data("x-special/gnome-copied-files"), "copy\n" + first + "\n" + second + "\n" + third);
+
+    // The lines come back exactly, the line feed inside the first included.
+    ASSERT_TRUE(WinOpenClipbrd(kHab));
+    ULONG info = 0;
+    ASSERT_TRUE(WinQueryClipbrdFmtInfo(kHab, CF_TEXTLINES, &info));
+    const char* block = reinterpret_cast<const char*>(WinQueryClipbrdData(kHab, CF_TEXTLINES));
+    ASSERT_NE(block, nullptr);
+    std::vector<std::string> back;
+    for (const char* text = block; *text != '\0'; text += std::strlen(text) + 1)
+        back.push_back(text);
+    EXPECT_EQ(back, lines);
+    WinCloseClipbrd(kHab);
+
+    // Text of another program has no lines of ours.
+    QGuiApplication::clipboard()->setText("other");
+    ASSERT_TRUE(WinOpenClipbrd(kHab));
+    EXPECT_FALSE(WinQueryClipbrdFmtInfo(kHab, CF_TEXTLINES, &info));
+    EXPECT_EQ(WinQueryClipbrdData(kHab, CF_TEXTLINES), 0u);
+    WinCloseClipbrd(kHab);
+}
+
+TEST_F(Clipboard, AListWithoutItsEndIsRefused)
+{
+    void* block = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 4, kFlags), NO_ERROR);
+    std::memcpy(block, "ab\0c", 4);  // the second text has no terminator, the list no end
+    ASSERT_TRUE(WinOpenClipbrd(kHab));
+    EXPECT_FALSE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(block), CF_TEXTLINES, CFI_POINTER));
+    WinCloseClipbrd(kHab);
+    DosFreeMem(block);
 }
 
 TEST_F(Clipboard, TextOfOtherProgramsIsReadAsItStands)

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -85,6 +86,40 @@ TEST_F(FontDlgTest, ChosenFontComesBackAsOutlineAttributes) {
     EXPECT_EQ(metrics.lEmHeight, dialog.fAttrs.lMaxBaselineExt);
     EXPECT_EQ(metrics.fsType, FM_TYPE_KERNING);
     EXPECT_EQ(metrics.usWeightClass, 7);
+}
+
+// The dialog starts on the font in use exactly: OK without a change gives back its style
+// (upright stays upright, bold stays bold), for the faces a fresh profile may use.
+TEST_F(FontDlgTest, OkWithoutAChangeKeepsTheFontInUse) {
+    struct Case {
+        const char* face;
+        USHORT selection;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 0},
+        {"DejaVu Sans Mono", 0},
+        {"DejaVu Serif", 0},
+        {"DejaVu Sans", FATTR_SEL_BOLD},
+        {"DejaVu Sans", FATTR_SEL_ITALIC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " selection " + std::to_string(c.selection));
+        FONTDLG dialog = Record();
+        std::snprintf(dialog.fAttrs.szFacename, FACESIZE, "%s", c.face);
+        dialog.fAttrs.fsSelection = c.selection;
+        dialog.fAttrs.lMaxBaselineExt = 15;
+        dialog.fAttrs.fsFontUse = FATTR_FONTUSE_OUTLINE;
+        QString shownFamily;
+        pm::SetFontDialogAnswer([&](QFontDialog& box) {
+            shownFamily = box.currentFont().family();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        ASSERT_NE(WinFontDlg(HWND_DESKTOP, 0, &dialog), 0u);
+        EXPECT_EQ(shownFamily, c.face);
+        EXPECT_EQ(dialog.lReturn, DID_OK);
+        EXPECT_STREQ(dialog.fAttrs.szFacename, c.face);
+        EXPECT_EQ(dialog.fAttrs.fsSelection & (FATTR_SEL_ITALIC | FATTR_SEL_BOLD), c.selection);
+    }
 }
 
 TEST_F(FontDlgTest, CancelLeavesTheRecordAlone) {

@@ -3,6 +3,7 @@
 // help on help, for the keys and for extended help; F1 on an item goes through the help
 // tables, and an item they do not know is offered to the application first.
 #include "platform/pm/helpmgr.h"
+#include "platform/pm/helpwindow.h"
 
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -10,7 +11,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +254,54 @@ TEST_F(HelpManager, HelpMenuSystemCommandsReachTheInstance)
     EXPECT_EQ(index.heading, "Help Index");
     EXPECT_EQ(index.text, "File Menu\nHelp for Help\nKeys\nMain Window");
     EXPECT_FALSE(pm::HelpSystemCommand(frame_, SC_CLOSE)) << "not a help command";
+}
+
+// The help window behaves like one: Esc closes it, the index's titles and "<title> panel" in
+// a text are links that show their panels.
+TEST_F(HelpManager, EscClosesTheWindowAndLinksShowTheirPanels)
+{
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "HELP/OSTREL32.HLP"),
+                                       std::string(kLibrary) + ":panel id=300 title=\"Overview\"\n"
+                                                               "Marked entries are copied (see the File Menu\npanel).\n"));
+    ASSERT_NE(Create(), 0u);
+    WinSendMsg(help_, HM_HELP_INDEX, 0, 0);
+    QWidget* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("helpWindow"))
+            window = widget;
+    ASSERT_NE(window, nullptr);
+    auto* text = window->findChild<QTextBrowser*>(QStringLiteral("helpPanelText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toHtml().contains(QStringLiteral("href=\"panel:256\""))) << "the index links File Menu";
+    emit text->anchorClicked(QUrl(QStringLiteral("panel:256")));
+    EXPECT_EQ(HelpWindowContents().heading, "File Menu");
+
+    WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(300), HM_RESOURCEID);
+    EXPECT_EQ(HelpWindowContents().text, "Marked entries are copied (see the File Menu panel).")
+        << "the lines of a paragraph flow together";
+    EXPECT_TRUE(text->toHtml().contains(QStringLiteral("href=\"panel:256\""))) << "the cross-reference is a link";
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(text, &escape);
+    EXPECT_FALSE(HelpWindowContents().visible) << "Esc in the text closes the window";
+}
+
+// Panel text laid out: paragraphs flow, list items flow under their dash, columns keep their
+// alignment in a fixed-pitch font, a title alone on a line links.
+TEST(HelpPanelHtml, ParagraphsListsColumnsAndLinks)
+{
+    const pm::HelpLinks links = {{"Keys", 1005}};
+    QTextDocument document;
+    document.setHtml(pm::HelpPanelHtml("One line\nflows on.\n\n  - an item\n    goes on\n"
+                                       "  Home, End      first, last entry\n  Enter          open <it>\nKeys",
+                                       links));
+    EXPECT_EQ(document.toPlainText().toStdString(),
+              "One line flows on.\n- an item goes on\n  Home, End      first, last entry\n  Enter          open <it>\nKeys");
+    const QString html = pm::HelpPanelHtml("  Home, End      first, last entry", links);
+    EXPECT_TRUE(html.contains(QStringLiteral("monospace"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("white-space:pre"))) << html.toStdString();
+    EXPECT_TRUE(pm::HelpPanelHtml("Keys", links).contains(QStringLiteral("href=\"panel:1005\"")));
+    EXPECT_FALSE(pm::HelpPanelHtml("a <b>tag</b>", links).contains(QStringLiteral("<b>")));
 }
 
 TEST_F(HelpManager, NoInstanceNoHelp)
