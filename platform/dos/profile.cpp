@@ -204,6 +204,7 @@ HINI PrfOpenProfile(HAB, const std::string& fileName)
     profile->hostPath = ResolvedFile(resolved.hostPath);
     if (!DirectoryExists(profile->hostPath))
         return Fail(PMERR_INI_OPEN_FAILED);
+    dos::RemoveStaleProfileTemporary(profile->hostPath);
     if (LoadText(profile->hostPath, profile->text, profile->stamp) != NO_ERROR)
         return Fail(PMERR_INI_OPEN_FAILED);
     // The file is made at open, as the old call made it, so a directory that cannot hold it

@@ -516,6 +516,17 @@ std::string ProfileTemporaryPath(const std::string& hostPath)
     return BesideFile(hostPath, ".new");
 }
 
+void RemoveStaleProfileTemporary(const std::string& hostPath)
+{
+    const std::string temporary = ProfileTemporaryPath(hostPath);
+    struct stat status {};
+    if (lstat(temporary.c_str(), &status) != 0)
+        return;
+    ProfileLock lock(hostPath, std::chrono::milliseconds(0));
+    if (lock.error() == 0)
+        unlink(temporary.c_str());
+}
+
 std::function<bool()>& ProfileBeforeRename()
 {
     static std::function<bool()> hook;

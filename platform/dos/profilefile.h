@@ -117,6 +117,11 @@ APIRET UpdateProfileFile(const std::string& hostPath, const std::function<bool(P
 std::string ProfileLockPath(const std::string& hostPath);
 std::string ProfileTemporaryPath(const std::string& hostPath);
 
+// Removes the temporary file a writer killed before its rename left beside the profile file,
+// when no writer holds the lock now (one that does may be writing it). Opening the profile
+// calls it, so the next start leaves nothing of a killed write behind.
+void RemoveStaleProfileTemporary(const std::string& hostPath);
+
 // Test seam: called after the temporary file is written and synced, just before the rename.
 // When it answers false the write stops there as a crash would stop it: the temporary file
 // stays, the profile file is untouched, and the update answers ERROR_INTERRUPT.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +172,25 @@ TEST_F(ProfileFileDiskTest, AWriteStoppedBeforeTheRenameLeavesTheOldFile)
     EXPECT_EQ(testsupport::ReadFile(path), "[OSTRELPM]\nSORT=hex:0100\nMASK=\"*\"\n");
     struct stat status {};
     EXPECT_NE(stat(dos::ProfileTemporaryPath(path).c_str(), &status), 0);
+}
+
+// The temporary file of a writer killed before its rename goes when the profile is opened
+// again, unless a writer holds the lock (it may be writing that file now).
+TEST_F(ProfileFileDiskTest, AKilledWritersTemporaryGoesUnlessTheLockIsHeld)
+{
+    ASSERT_EQ(Set("SORT", Bytes({1, 0})), NO_ERROR);
+    const std::string temporary = dos::ProfileTemporaryPath(path);
+    ASSERT_TRUE(testsupport::WriteFile(temporary, "[OSTRELPM]\nSORT=hex:04"));
+    const int holder = open(dos::ProfileLockPath(path).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    dos::RemoveStaleProfileTemporary(path);
+    struct stat status {};
+    EXPECT_EQ(stat(temporary.c_str(), &status), 0) << "a writer holds the lock";
+    close(holder);
+    dos::RemoveStaleProfileTemporary(path);
+    EXPECT_NE(stat(temporary.c_str(), &status), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), "[OSTRELPM]\nSORT=hex:0100\n");
 }
 
 TEST_F(ProfileFileDiskTest, AReplacementKeepsTheFileModeAndARefusedFileStaysAsItWas)
