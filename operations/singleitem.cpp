@@ -43,8 +43,10 @@ std::vector<NamedEntry> MarkedEntries()
     for (const Item* entry = files->first; entry != nullptr; entry = entry->next) {
         if (!(entry->flags & ITEM_MARKED) || IsParentOrPlaceholder(entry))
             continue;
+        // The exact name: blanks at its ends belong to it, and without them it could name
+        // another entry of the directory.
         const char* name = tree ? ItemPlainName(entry) : ItemFileName(entry);
-        std::string text(TrimBlanks(name != nullptr ? name : ""));
+        std::string text(name != nullptr ? name : "");
         if (text.size() > 1 && text.back() == '\\')
             text.pop_back();
         entries.push_back(NamedEntry{text, entry->tag});
