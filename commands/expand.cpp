@@ -194,8 +194,11 @@ ExpandResult ExpandCommand(const std::string& templateText, const ItemList* entr
         none.names = &noNames;
         bool listed = false;
         // Without placeholders the template is the line (parameter values quoted in it).
-        lines.push_back(BuildLine(templateText, none, context, listed));
-        return lines.back().size() > COMMAND_LINE_MAX ? ExpandResult::TooLong : ExpandResult::Lines;
+        std::string line = BuildLine(templateText, none, context, listed);
+        if (line.size() > COMMAND_LINE_MAX)
+            return ExpandResult::TooLong;
+        lines.push_back(std::move(line));
+        return ExpandResult::Lines;
     }
     std::vector<Entry> entries = EntriesOf(entryList);
     std::vector<std::string> clip;

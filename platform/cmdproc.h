@@ -85,8 +85,10 @@ std::string CmdShellQuote(std::string_view value);
 
 // A line of a command file made ready for /bin/sh: every word that is a drive path (and
 // every word that starts with a quoted "\", taken on the current drive) becomes the quoted
-// host path, with unquoted * ? [ ] left to the shell; all else stays as written. A drive
-// the map does not hold stays as written.
+// host path, with unquoted * ? [ ] left to the shell; a single "&" between two commands is
+// CMD's separator and becomes the shell's ";" (so "a & b" runs b after a, not beside it);
+// all else stays as written ("&&", "2>&1", pipes, redirections). A drive the map does not
+// hold stays as written.
 std::string CmdTranslateLine(std::string_view line);
 
 // The command lines of a command file's text: physical lines, where a line that ends inside a

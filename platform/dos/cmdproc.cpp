@@ -181,6 +181,18 @@ std::string TranslateWord(std::string_view raw)
     return translated.empty() ? std::string(raw) : translated;
 }
 
+// A single "&" between two commands at the top level (not "&&", not a redirection's "&").
+bool IsCommandSeparator(const CmdScanner& scanner, std::string_view line, std::size_t i)
+{
+    if (line[i] != '&' || !scanner.AtTopLevel() || scanner.EscapePending())
+        return false;
+    const char before = i > 0 ? line[i - 1] : ' ';
+    const char after = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (before == '&' || before == '>' || before == '<' || after == '&' || after == '>')
+        return false;
+    return line.find_first_not_of(" \t", i + 1) != std::string_view::npos;
+}
+
 // ---------------------------------------------------------------------------------------
 // Running a file.
 
@@ -290,6 +302,15 @@ std::string CmdTranslateLine(std::string_view line)
     CmdScanner scanner;
     std::size_t wordStart = std::string_view::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
+        if (IsCommandSeparator(scanner, line, i)) {
+            // CMD's "&" runs the next command after this one, as the shell's ";" does.
+            if (wordStart != std::string_view::npos)
+                result += TranslateWord(line.substr(wordStart, i - wordStart));
+            wordStart = std::string_view::npos;
+            scanner.Feed(';');
+            result += ';';
+            continue;
+        }
         const bool topBefore = scanner.AtTopLevel();
         const bool startedBefore = scanner.WordStarted();
         scanner.Feed(line[i]);
