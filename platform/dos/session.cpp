@@ -32,6 +32,40 @@ std::mutex watchLock;
 SessionWatch watch;
 std::atomic<ULONG> nextSession{1};
 
+// The command files of running sessions, by device and inode: the old processors held theirs
+// open, so that nothing could delete one under a running session.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+std::mutex filesLock;
+std::vector<FileIdentity> filesInUse;
+
+FileIdentity IdentityOf(const std::string& hostPath)
+{
+    struct stat status {};
+    if (::stat(hostPath.c_str(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino};
+}
+
+void HoldFile(const FileIdentity& file)
+{
+    std::lock_guard<std::mutex> hold(filesLock);
+    filesInUse.push_back(file);
+}
+
+void ReleaseFile(const FileIdentity& file)
+{
+    std::lock_guard<std::mutex> hold(filesLock);
+    for (auto it = filesInUse.begin(); it != filesInUse.end(); ++it) {
+        if (it->device == file.device && it->inode == file.inode) {
+            filesInUse.erase(it);
+            return;
+        }
+    }
+}
+
 bool IsExecutable(const std::string& path)
 {
     struct stat status {};
@@ -154,7 +188,7 @@ std::string DriveMapText()
     return text;
 }
 
-std::string HostDirectoryOf(const std::string& drivePath)
+std::string ExistingHostPath(const std::string& drivePath)
 {
     dos::ResolvedPath resolved;
     if (dos::ResolvePath(drivePath, dos::Lookup::Existing, resolved) != NO_ERROR)
@@ -172,9 +206,9 @@ std::string SessionDirectory(USHORT inherit)
         ULONG map = 0;
         std::string current;
         if (DosQueryCurrentDisk(&drive, &map) == NO_ERROR && DosQueryCurrentDir(0, current) == NO_ERROR)
-            directory = HostDirectoryOf(std::string(1, char('A' + drive - 1)) + ":\\" + current);
+            directory = ExistingHostPath(std::string(1, char('A' + drive - 1)) + ":\\" + current);
     } else {
-        directory = HostDirectoryOf("C:\\");
+        directory = ExistingHostPath("C:\\");
     }
     return directory.empty() ? "/" : directory;
 }
@@ -243,11 +277,13 @@ pid_t Spawn(const Launch& launch)
 
 // The process is waited for on a thread of its own, so that it leaves no zombie behind and
 // the watch hears of its end.
-void Reap(pid_t child, std::uintptr_t token, bool watched)
+void Reap(pid_t child, std::uintptr_t token, bool watched, FileIdentity held = {})
 {
-    std::thread([child, token, watched] {
+    std::thread([child, token, watched, held] {
         while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
+        if (held.inode != 0)
+            ReleaseFile(held);
         if (!watched)
             return;
         std::lock_guard<std::mutex> hold(watchLock);
@@ -291,6 +327,16 @@ bool SessionLaunch(const STARTDATA* start, Launch& launch)
 
 }  // namespace
 
+bool dos::CommandFileInUse(const struct stat& file)
+{
+    std::lock_guard<std::mutex> hold(filesLock);
+    for (const FileIdentity& used : filesInUse) {
+        if (used.device == file.st_dev && used.inode == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // =======================================================================================
 // DosStartSession
 
@@ -318,21 +364,25 @@ APIRET DosStartSession(const STARTDATA* start, ULONG* sessionId, PID* process)
     Launch launch;
     if (!SessionLaunch(start, launch))
         return ERROR_FILE_NOT_FOUND;
-    FILESTATUS3 status;
-    if (DosQueryPathInfo(start->PgmInputs.substr(3), FIL_STANDARD, &status) != NO_ERROR)
+    const std::string commandFile = ExistingHostPath(start->PgmInputs.substr(3));
+    if (commandFile.empty())
         return ERROR_FILE_NOT_FOUND;
+    const FileIdentity held = IdentityOf(commandFile);
+    HoldFile(held);
     // The entry is made before the terminal may end, so that the watch's end always follows
     // its start.
     std::unique_lock<std::mutex> hold(watchLock);
     const pid_t child = Spawn(launch);
-    if (child < 0)
+    if (child < 0) {
+        ReleaseFile(held);
         return ERROR_FILE_NOT_FOUND;
+    }
     std::uintptr_t token = 0;
     const bool watched = watch.started != nullptr;
     if (watched)
         token = watch.started(PID(child), start->PgmTitle);
     hold.unlock();
-    Reap(child, token, watched);
+    Reap(child, token, watched, held);
     if (sessionId != nullptr)
         *sessionId = nextSession++;
     if (process != nullptr)
@@ -389,7 +439,7 @@ APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string&
 
 APIRET DosOpenWithDesktop(const std::string& path)
 {
-    const std::string host = HostDirectoryOf(path);
+    const std::string host = ExistingHostPath(path);
     const std::string opener = OnPath("xdg-open");
     if (host.empty() || opener.empty())
         return ERROR_FILE_NOT_FOUND;
