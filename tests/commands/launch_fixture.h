@@ -89,7 +89,7 @@ protected:
         WinDestroyWindow(app.frameWindow);
         Pump();
         for (ItemList** list : {&app.fileList, &app.driveList, &app.quickDirList, &app.commandHistory,
-                                &app.tempFileList, &app.maskPatterns, &app.commandEntries})
+                                &app.tempFileList, &app.maskPatterns, &app.commandEntries, &app.associationList})
             ItemListFree(list);
         setenv("PATH", savedPath_.c_str(), 1);
         if (hadDisplay_)
