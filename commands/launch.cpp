@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/state.h"
 #include "items/diskitem.h"
+#include "platform/cmdproc.h"
 #include "platform/crt.h"
 #include "platform/doscalls.h"
 #include "platform/dossession.h"
@@ -79,13 +80,26 @@ CrtFile* CreateBatchFile(bool dos, std::string& name)
     return nullptr;
 }
 
-// The drive line and the CD line with which a DOS session finds the program's directory.
+bool HoldsControlCharacter(const std::string& text)
+{
+    for (unsigned char c : text) {
+        if (c < 32)
+            return true;
+    }
+    return false;
+}
+
+// The drive line and the CD line with which a DOS session finds the program's directory. A
+// directory whose name holds a line feed would end the CD line early and make a command of
+// the rest: it is written quoted, which the processors' CD takes.
 void WriteDosLines(CrtFile* file, const std::string& currentPath)
 {
     CrtPrintf(file, "%s\n", currentPath.substr(0, 2).c_str());
     std::string directory = currentPath.substr(2);
     if (directory.size() > 1 && directory.back() == '\\')
         directory.pop_back();
+    if (HoldsControlCharacter(directory))
+        directory = CmdShellQuote(directory);
     CrtPrintf(file, "CD %s\n", directory.c_str());
 }
 

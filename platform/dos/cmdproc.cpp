@@ -264,9 +264,24 @@ void ChangeDrive(const std::string& line)
         std::printf("The system cannot find the drive specified.\n");
 }
 
+// A quoted argument of CD (a directory whose name holds a line feed) is read as the shell
+// reads a word.
+std::string Unquoted(const std::string& argument)
+{
+    if (argument.empty() || (argument[0] != '\'' && argument[0] != '"'))
+        return argument;
+    std::vector<WordCharacter> characters;
+    if (!ReadWord(argument, characters))
+        return argument;
+    std::string plain;
+    for (const WordCharacter& character : characters)
+        plain += character.c;
+    return plain;
+}
+
 void ChangeDirectoryLine(const std::string& line)
 {
-    const std::string argument = Trimmed(line.substr(2));
+    const std::string argument = Unquoted(Trimmed(line.substr(2)));
     if (argument.empty()) {
         std::printf("%s\n", CurrentDrivePath().c_str());
         return;

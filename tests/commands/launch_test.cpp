@@ -71,6 +71,11 @@ TEST_F(LaunchFileTest, ADosCommandGetsTheDriveAndCdLines)
     App().currentPath = "D:\\";
     ProcessCommand("-DOS dir");
     EXPECT_EQ(Contents(LaunchedFile()), "D:\nCD \\\ndir\n") << "a root stays \\";
+
+    ItemListFree(&App().tempFileList);
+    App().currentPath = "D:\\A\nB\\";
+    ProcessCommand("-dos dir");
+    EXPECT_EQ(Contents(LaunchedFile()), "D:\nCD '\\A\nB'\ndir\n") << "a line feed in the directory is quoted";
 }
 
 TEST_F(LaunchFileTest, TheSessionRunsInTheCurrentDirectoryAndItsFileIsCleanedUp)

@@ -182,6 +182,14 @@ TEST_F(CmdRunFileTest, DriveAndCdLinesChooseWhereCommandsRun)
     EXPECT_EQ(ReadFile(drives.Host('D', "SRC/path.txt")), drives.Host('D', "SRC") + "/\n");
 }
 
+TEST_F(CmdRunFileTest, AQuotedCdArgumentMayHoldALineFeed)
+{
+    ASSERT_TRUE(testsupport::MakeDirs(drives.Host('D', "A\nB")));
+    ASSERT_TRUE(WriteFile(drives.Host('C', "$$OST2.BAT"), "D:\nCD '\\A\nB'\n@pwd > here.txt\n"));
+    EXPECT_EQ(CmdRunFile(CmdProcessor::Dos, "C:\\$$OST2.BAT"), 0);
+    EXPECT_EQ(ReadFile(drives.Host('D', "A\nB/here.txt")), drives.Host('D', "A\nB") + "\n");
+}
+
 TEST_F(CmdRunFileTest, TheProcessorProgramPausesUntilEnter)
 {
     const std::string processor = std::string(OSTREL_PROCESSOR_UNDER_TEST);
