@@ -147,6 +147,24 @@ TEST_F(CommandTest, AClipboardCommandWithoutTextIsRefused)
     EXPECT_EQ(Contents(LaunchedFile()), "echo /cb\n@pause\n") << "//cb is a slash and text, no clipboard";
 }
 
+TEST_F(CommandTest, AClipboardTextWithoutALineEndIsOneLine)
+{
+    WithRecordingTerminal();
+    const HAB hab = App().anchorBlock;
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    WinEmptyClipbrd(hab);
+    void* block = nullptr;
+    const std::string text = "just text";
+    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+              NO_ERROR);
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<char*>(block));
+    ASSERT_TRUE(WinSetClipbrdData(hab, reinterpret_cast<std::uintptr_t>(block), CF_TEXT, CFI_POINTER));
+    WinCloseClipbrd(hab);
+    SetEntries({});
+    ProcessCommand("-echo /cb /p.");
+    EXPECT_EQ(Contents(LaunchedFile()), "echo 'just text' .\n") << "the blank entry has an empty directory part";
+}
+
 TEST_F(CommandTest, AnExternalCommandRemembersTheDirectory)
 {
     App().currentPath = "D:\\";

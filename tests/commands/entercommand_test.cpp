@@ -93,7 +93,7 @@ TEST_F(EnterCommandTest, HistoryLinesCountFromTheNewest)
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK)) << "Enter on a line acts as OK";
     EXPECT_EQ(History(), (std::vector<std::string>{"-oldest", "-middle"}));
 
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_DELETE).key(VK_ESC));
+    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_DELETE).click(ID_COMMAND_HELP).key(VK_ESC));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL));
     EXPECT_EQ(History().size(), 2u) << "Delete without a selected line does nothing";
 }
