@@ -71,8 +71,11 @@ TEST_F(EnterCommandTest, HistoryKeepsTwentyAndMovesARepeatToTheNewest)
             expected.push_back("-true 5");
         }
         AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, c.command).click(ID_COMMAND_OK));
+        const ULONG launched = TempFileCount();
         RunEnterCommand("");
         EXPECT_EQ(History(), expected) << c.name;
+        if (c.command.find_first_not_of(' ') != std::string::npos)
+            LaunchedFile(launched);
     }
 }
 
@@ -92,6 +95,7 @@ TEST_F(EnterCommandTest, HistoryLinesCountFromTheNewest)
     AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).selectItem(ID_COMMAND_HISTORY, 1).enterItem(ID_COMMAND_HISTORY));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK)) << "Enter on a line acts as OK";
     EXPECT_EQ(History(), (std::vector<std::string>{"-oldest", "-middle"}));
+    LaunchedFile(1);
 
     AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_DELETE).click(ID_COMMAND_HELP).key(VK_ESC));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL));
@@ -124,6 +128,7 @@ TEST_F(EnterCommandTest, APresetTextStartsTheField)
     AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_OK));
     RunEnterCommand("-x");
     EXPECT_EQ(History(), std::vector<std::string>{"-x"});
+    EXPECT_EQ(Contents(LaunchedFile()), "x\n");
 }
 
 }  // namespace

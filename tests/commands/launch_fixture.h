@@ -33,6 +33,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 inline MRESULT LaunchTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -140,20 +141,30 @@ protected:
         return false;
     }
 
-    // No process started by this one is left (running or waiting to be reaped).
+    // No process started by this one is left (running or waiting to be reaped): no entry of
+    // /proc names this process as its parent.
     static bool NoChildProcesses()
     {
-        DIR* tasks = opendir("/proc/self/task");
-        if (tasks == nullptr)
+        DIR* processes = opendir("/proc");
+        if (processes == nullptr)
             return true;
+        const std::string self = std::to_string(getpid());
         bool none = true;
-        while (dirent* task = readdir(tasks)) {
-            if (task->d_name[0] == '.')
+        while (dirent* process = readdir(processes)) {
+            if (process->d_name[0] < '0' || process->d_name[0] > '9')
                 continue;
-            const std::string children = testsupport::ReadFile(std::string("/proc/self/task/") + task->d_name + "/children");
-            none = none && children.find_first_not_of(' ') == std::string::npos;
+            const std::string stat = testsupport::ReadFile(std::string("/proc/") + process->d_name + "/stat");
+            // The command name in parentheses may hold anything: the fields follow the last ")".
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::size_t start = stat.find(' ', close + 2);  // after the state
+            if (start == std::string::npos)
+                continue;
+            const std::string parent = stat.substr(start + 1, stat.find(' ', start + 1) - start - 1);
+            none = none && parent != self;
         }
-        closedir(tasks);
+        closedir(processes);
         return none;
     }
 
