@@ -399,8 +399,15 @@ APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string&
     failingModule.clear();
     if (execFlag != EXEC_ASYNC || environment != nullptr)
         return ERROR_INVALID_FUNCTION;
+    // The program's own file may lie on no drive of the map (a map without Z:); its first
+    // command-line word is then the host path it was started by.
+    std::string program = programName;
     dos::ResolvedPath resolved;
-    if (dos::ResolvePath(programName, dos::Lookup::Existing, resolved) != NO_ERROR || !IsExecutable(resolved.hostPath)) {
+    if (dos::ResolvePath(programName, dos::Lookup::Existing, resolved) == NO_ERROR)
+        program = resolved.hostPath;
+    else if (programName.empty() || programName[0] != '/')
+        program.clear();
+    if (!IsExecutable(program)) {
         failingModule = programName;
         return ERROR_FILE_NOT_FOUND;
     }
@@ -418,8 +425,8 @@ APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string&
         start = end + 1;
     }
     if (launch.words.empty())
-        launch.words.push_back(resolved.hostPath);
-    launch.program = resolved.hostPath;
+        launch.words.push_back(program);
+    launch.program = program;
     launch.directory = SessionDirectory(SSF_INHERTOPT_PARENT);
     const pid_t child = Spawn(launch);
     if (child < 0) {

@@ -198,6 +198,9 @@ TEST_F(SessionTest, ExecPgmGivesTheProgramItsWords)
     EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "C:\\BIN\\NONE"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(failing, "C:\\BIN\\NONE");
     EXPECT_EQ(DosExecPgm(failing, EXEC_SYNC, arguments, nullptr, &result, "C:\\BIN\\SH"), ERROR_INVALID_FUNCTION);
+    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, std::string("true") + '\0' + '\0', nullptr, &result, "/bin/true"), NO_ERROR)
+        << "a program on no drive by its host path";
+    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "bin/true"), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(SessionTest, TheDesktopOpensAFileByItsHostPath)
