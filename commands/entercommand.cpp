@@ -199,7 +199,8 @@ void BuildCommandEntries()
         return;
     ItemListLock(files);
     for (const Item* item = files->first; item != nullptr; item = item->next) {
-        if ((item->flags & ITEM_MARKED) == 0)
+        // The placeholder of an empty listing names no file, as the custom menu knows too.
+        if ((item->flags & ITEM_MARKED) == 0 || item->tag == TAG_EMPTY)
             continue;
         const std::string path = app.treeMode ? std::string(ItemPlainName(item)) : app.currentPath + ItemFileName(item);
         ItemListAppend(app.commandEntries, ItemCreate(path, 0));

@@ -30,7 +30,8 @@ ULONG RunEnterCommand(const std::string& preset);
 void RecordCommand(const std::string& command);
 
 // The entries a typed command applies to: the marked entries of fileList in list order, as
-// full paths (in the tree view the entries' own paths).
+// full paths (in the tree view the entries' own paths); the " <NONE> " placeholder of an
+// empty listing is not one.
 void BuildCommandEntries();
 
 MRESULT EnterCommandDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

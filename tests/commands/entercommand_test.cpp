@@ -122,6 +122,18 @@ TEST_F(EnterCommandTest, TheMarkedEntriesAreHandedOver)
     EXPECT_EQ(Contents(LaunchedFile()), "copy D:\\SRC\\A.C A:\ncopy D:\\SRC\\C.C A:\n");
 }
 
+TEST_F(EnterCommandTest, AnEmptyListingGivesNoEntries)
+{
+    WithRecordingTerminal();
+    // An empty root has no parent entry: the placeholder is the first entry and carries the mark.
+    ASSERT_EQ(ReadDirectory(&App().fileList, "D:\\", "*", 0x31), NO_ERROR);
+    ASSERT_NE(ItemListFirstMarked(App().fileList), nullptr);
+    ASSERT_EQ(ItemListFirstMarked(App().fileList)->tag, TAG_EMPTY);
+    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, "-ls /").click(ID_COMMAND_OK));
+    RunEnterCommand("");
+    EXPECT_EQ(Contents(LaunchedFile()), "") << "no line for the placeholder";
+}
+
 TEST_F(EnterCommandTest, APresetTextStartsTheField)
 {
     WithRecordingTerminal();

@@ -65,7 +65,7 @@ const Context kContexts[] = {
 
 const char* const kValues[] = {
     "x; touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a&b", "it's", "\"q\"", "*", "-rf", "~",
-    "line\nfeed", "back\\slash", "$HOME", "a b", "'; touch PWNED; '", "x\\", "#not a comment",
+    "line\nfeed", "back\\slash", "$HOME", "a b", "'; touch PWNED; '", "x\\", "#not a comment", "\xff\xfe not UTF-8",
 };
 
 class CmdQuoteTest : public testsupport::TempDrivesTest {};
