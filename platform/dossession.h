@@ -82,7 +82,7 @@ struct RESULTCODES {
     ULONG codeResult = 0;
 };
 
-// Starts the program file (drive form, or the absolute host path of a program on no drive)
+// Starts the program file (drive form, or the host path of a program on no drive)
 // with the argument strings: the first is the new
 // process's first command-line word, the others (separated by NULs, the last followed by two
 // NULs) its further words. EXEC_ASYNC only; environment must be null (the program's own).

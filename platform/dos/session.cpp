@@ -405,8 +405,13 @@ APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string&
     dos::ResolvedPath resolved;
     if (dos::ResolvePath(programName, dos::Lookup::Existing, resolved) == NO_ERROR)
         program = resolved.hostPath;
-    else if (programName.empty() || programName[0] != '/')
+    else if (programName.find('/') == std::string::npos)
         program.clear();
+    else if (char* real = ::realpath(programName.c_str(), nullptr)) {
+        // A relative host path is the host working directory's, which the program never changes.
+        program = real;
+        std::free(real);
+    }
     if (!IsExecutable(program)) {
         failingModule = programName;
         return ERROR_FILE_NOT_FOUND;

@@ -3,6 +3,7 @@
 # command typed there runs in a real terminal (xterm) in the current directory and writes its
 # output into a file there; while it runs its title is in the switch list and a switch away and
 # back keeps its command file; once it has ended, switching back to the program deletes the file.
+# Then a double-click with mouse button 2 on the drive button C starts a second window on C:\.
 #   scripts/e2e/command.sh BUILD/app/ostrel32
 # Exit code 0 on success, 77 when Xvfb, xdotool, xset or xterm is missing (skipped), 1 on failure.
 set -euo pipefail
@@ -123,4 +124,15 @@ switch_away_and_back "${desktop:-$main}"
 [ ! -e "$work/c/$file" ] || fail "$file is still there after the session ended and the program was switched back to"
 echo "ok: $file is gone once the session has ended"
 kill -0 "$app_pid" 2>/dev/null || fail "ostrel32 ended"
-echo "PASS: a typed command ran in a terminal and its command file was cleaned up"
+
+# The drive row's first button (C) lies below the menu bar at the window's left.
+xdotool mousemove --window "$main" 30 30
+sleep 0.2
+xdotool click --repeat 2 --delay 80 3
+second=$(window_titled 'Ostrel/PM - C:\*')
+[ -n "$second" ] || fail "a button-2 double-click on the drive button C started no second window"
+second_pid=$(xdotool getwindowpid "$second" 2>/dev/null || true)
+[ -n "$second_pid" ] && [ "$second_pid" != "$app_pid" ] || fail "the second window is not another process"
+kill "$second_pid" 2>/dev/null || true
+echo "ok: a second window shows C:\\"
+echo "PASS: a typed command ran in a terminal and its command file was cleaned up; a second window started"

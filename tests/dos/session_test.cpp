@@ -200,7 +200,8 @@ TEST_F(SessionTest, ExecPgmGivesTheProgramItsWords)
     EXPECT_EQ(DosExecPgm(failing, EXEC_SYNC, arguments, nullptr, &result, "C:\\BIN\\SH"), ERROR_INVALID_FUNCTION);
     EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, std::string("true") + '\0' + '\0', nullptr, &result, "/bin/true"), NO_ERROR)
         << "a program on no drive by its host path";
-    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "bin/true"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "true"), ERROR_FILE_NOT_FOUND)
+        << "a bare name is no program file";
 }
 
 TEST_F(SessionTest, TheDesktopOpensAFileByItsHostPath)
