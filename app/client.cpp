@@ -1,7 +1,6 @@
 // The main client window's procedure and the handlers of the messages that start the window,
 // follow the directory scan and end the program. Messages without a case here go to the
 // default procedure. Window thread only.
-#include "commands/launch.h"
 #include "app/client.h"
 
 #include "app/cleanup.h"
@@ -185,7 +184,6 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case UM_DISK_CHANGED: return FollowDiskChanged(hwnd);
     case WM_TIMER: return FollowDiskTimer(hwnd, msg, mp1, mp2);
-    case UM_LAUNCH_REPORT: return ShowLaunchReport(mp1);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

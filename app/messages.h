@@ -94,7 +94,3 @@ static_assert(UM_STARTUP_DRIVES == 4178);
 // worker that waits for the answer (mp2 0, the sender keeps the request) or posted by one
 // that goes on (mp2 1, the window takes the request over).
 constexpr ULONG UM_WORKER_BOX = WM_USER + 0x60;  // 4192
-// The command launch's report window (commands/launch.cpp): show the box for a command that
-// could not be run, described by the text in mp1 (the window takes it over), since boxes
-// belong to the window thread and the launch runs on its own.
-constexpr ULONG UM_LAUNCH_REPORT = WM_USER + 0x6A;  // 4202

@@ -4,6 +4,7 @@
 
 #include "commands/launch.h"
 #include "commands/parameters.h"
+#include "app/blanks.h"
 #include "app/state.h"
 #include "config/quickdir.h"
 #include "dragdrop/clipboard.h"
@@ -20,12 +21,9 @@ namespace {
 // "Show all Files in Current Tree", which toggles the tree view.
 constexpr USHORT kToggleTreeCommand = 445;
 
-std::string Trimmed(const std::string& text)
+std::string Trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(TrimBlanks(text));
 }
 
 bool StartsWith(const std::string& text, const char* word)
@@ -148,7 +146,6 @@ void Launch(const std::string& text, ItemList*& entries, ItemList*& clipboardLin
     request->context.currentPath = app.currentPath;
     request->context.fileMask = app.fileMask;
     request->context.treeMode = app.treeMode != 0;
-    request->reportWindow = app.clientWindow;
     entries = nullptr;
     clipboardLines = nullptr;
     StartLaunch(request);

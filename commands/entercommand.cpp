@@ -3,6 +3,7 @@
 
 #include "commands/command.h"
 #include "app/shared.h"
+#include "app/blanks.h"
 #include "app/state.h"
 #include "items/fileitem.h"
 #include "items/item.h"
@@ -19,12 +20,9 @@ constexpr std::size_t kCommandTextMax = 261;
 // dialog is modal, so one at a time.
 HWND commandHelp = 0;
 
-std::string Trimmed(const std::string& text)
+std::string Trimmed(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(TrimBlanks(text));
 }
 
 // The history item a list-box line shows: line 0 is the newest command, the list's last.
@@ -165,7 +163,7 @@ MRESULT EnterCommandControl(HWND dialog, MPARAM mp1)
 ULONG RunEnterCommand(const std::string& preset)
 {
     std::string text = preset;
-    return WinDlgBox(HWND_DESKTOP, App().frameWindow, EnterCommandDialogProc, 0, DLG_ENTER_COMMAND, &text);
+    return WinDlgBox(HWND_DESKTOP, App().frameWindow, EnterCommandDialogProc, 0, DLG_COMMAND, &text);
 }
 
 void RecordCommand(const std::string& command)

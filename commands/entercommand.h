@@ -6,17 +6,9 @@
 #pragma once
 
 #include "platform/pmdef.h"
+#include "resources/dialogids.h"
 
 #include <string>
-
-// The dialog and its controls.
-constexpr ULONG DLG_ENTER_COMMAND = 307;
-constexpr USHORT ID_COMMAND_HISTORY = 309;
-constexpr USHORT ID_COMMAND_ENTRY = 310;
-constexpr USHORT ID_COMMAND_OK = 311;
-constexpr USHORT ID_COMMAND_CANCEL = 312;
-constexpr USHORT ID_COMMAND_DELETE = 515;
-constexpr USHORT ID_COMMAND_HELP = 3010;
 
 // The most commands the history keeps.
 constexpr unsigned COMMAND_HISTORY_MAX = 20;

@@ -2,7 +2,8 @@
 #include "commands/launch.h"
 
 #include "app/diagnostics.h"
-#include "app/messages.h"
+#include "app/blanks.h"
+#include "app/workerboxes.h"
 #include "app/state.h"
 #include "items/diskitem.h"
 #include "platform/cmdproc.h"
@@ -12,7 +13,6 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -29,14 +29,6 @@ constexpr ULONG kDosWindowVersion = 20;
 std::mutex batchLock;
 ULONG batchCounter = 0;
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool DriveListed(char letter)
 {
     ItemList* drives = App().driveList;
@@ -52,9 +44,15 @@ bool DriveListed(char letter)
     return found;
 }
 
-void Report(HWND window, const std::string& text)
+// The box goes to the window thread; the launch does not wait for it.
+void Report(const std::string& text)
 {
-    if (window == 0 || !WinPostMsg(window, UM_LAUNCH_REPORT, MPFROMP(new std::string(text)), 0))
+    const ULONG shown = ShowBoxOnWindowThread(
+        [text] {
+            return WinMessageBox(HWND_DESKTOP, App().frameWindow, text, "COMMAND ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+        },
+        BoxWait::NoWait);
+    if (shown == MBID_ERROR)
         LogFormatted("Command not run: %s\n", text.c_str());
 }
 
@@ -148,7 +146,7 @@ void LaunchThread(void* argument)
 LaunchOptions ReadPrefixes(const std::string& text)
 {
     LaunchOptions options;
-    std::string rest = Trimmed(text);
+    std::string rest(TrimBlanks(text));
     struct Prefix {
         const char* text;
         bool pause;
@@ -168,7 +166,7 @@ LaunchOptions ReadPrefixes(const std::string& text)
     }
     if (rest.rfind("dos", 0) == 0 || rest.rfind("DOS", 0) == 0) {
         options.dos = true;
-        rest = Trimmed(rest.substr(3));
+        rest = std::string(TrimBlanks(rest.substr(3)));
     }
     options.text = rest;
     return options;
@@ -202,7 +200,7 @@ void LaunchCommand(LaunchRequest* request)
     std::string name;
     CrtFile* file = CreateBatchFile(options.dos, name);
     if (file == nullptr) {
-        Report(request->reportWindow, "Cannot Create the Command File " + name);
+        Report("Cannot Create the Command File " + name);
         FreeRequest(request);
         return;
     }
@@ -213,7 +211,7 @@ void LaunchCommand(LaunchRequest* request)
         ExpandCommand(options.text, request->entries, request->clipboardLines, request->context, lines);
     if (expanded == ExpandResult::TooLong) {
         CrtClose(file);
-        Report(request->reportWindow, "The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) +
+        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) +
                                           " Characters and was not Run");
         FreeRequest(request);
         RememberBatchFile(name);
@@ -227,7 +225,7 @@ void LaunchCommand(LaunchRequest* request)
     if (options.pause)
         CrtPrintf(file, "%s\n", "@pause");
     if (CrtClose(file) != 0) {
-        Report(request->reportWindow, "Cannot Create the Command File " + name);
+        Report("Cannot Create the Command File " + name);
     } else {
         StartSession(options, title, name);
     }
@@ -240,12 +238,4 @@ void EnsureTempFileList()
     AppState& app = App();
     if (app.tempFileList == nullptr)
         app.tempFileList = ItemListCreate();
-}
-
-MRESULT ShowLaunchReport(MPARAM mp1)
-{
-    std::unique_ptr<std::string> text(PVOIDFROMMP<std::string>(mp1));
-    if (text != nullptr)
-        WinMessageBox(HWND_DESKTOP, App().frameWindow, *text, "COMMAND ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
-    return 0;
 }

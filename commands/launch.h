@@ -7,7 +7,6 @@
 
 #include "commands/expand.h"
 #include "items/item.h"
-#include "platform/pmdef.h"
 
 #include <string>
 
@@ -18,7 +17,6 @@ struct LaunchRequest {
     ItemList* entries = nullptr;
     ItemList* clipboardLines = nullptr;
     ExpandContext context;
-    HWND reportWindow = 0;     // receives UM_LAUNCH_REPORT when the command cannot be run
 };
 
 // How a command's prefixes say to run it.
@@ -45,6 +43,3 @@ void LaunchCommand(LaunchRequest* request);
 
 // Makes the temporary-file list when there is none. Window thread, before launches use it.
 void EnsureTempFileList();
-
-// UM_LAUNCH_REPORT: the box for a command that was not run.
-MRESULT ShowLaunchReport(MPARAM mp1);

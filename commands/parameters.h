@@ -6,17 +6,10 @@
 #pragma once
 
 #include "platform/pmdef.h"
+#include "resources/dialogids.h"
 
 #include <string>
 #include <string_view>
-
-// The dialog and its controls.
-constexpr ULONG DLG_PARAMETER = 385;
-constexpr USHORT ID_PARAMETER_COMMAND = 386;
-constexpr USHORT ID_PARAMETER_QUESTION = 387;
-constexpr USHORT ID_PARAMETER_ENTRY = 388;
-constexpr USHORT ID_PARAMETER_OK = 389;
-constexpr USHORT ID_PARAMETER_CANCEL = 390;
 
 // The text with "&&" made "&" and every parameter name replaced by its value (marked); empty
 // when the user cancelled a prompt.

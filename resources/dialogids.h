@@ -41,6 +41,14 @@ constexpr USHORT ID_MASK_SET_ALL = 305;
 constexpr USHORT ID_MASK_SYSTEM_HIDDEN = 384;
 constexpr ULONG MASK_ENTRY_LIMIT = 259;
 
+// Enter Command (307).
+constexpr USHORT ID_COMMAND_HISTORY = 309;
+constexpr USHORT ID_COMMAND_ENTRY = 310;
+constexpr USHORT ID_COMMAND_OK = 311;
+constexpr USHORT ID_COMMAND_CANCEL = 312;
+constexpr USHORT ID_COMMAND_DELETE = 515;
+constexpr USHORT ID_COMMAND_HELP = 3010;
+
 // New File Name (332), for clone and rename.
 constexpr USHORT ID_FILE_NAME_PROMPT = 333;
 constexpr USHORT ID_FILE_NAME_ENTRY = 334;
@@ -75,6 +83,13 @@ constexpr USHORT ID_ATTR_SYSTEM_SET = 375;
 constexpr USHORT ID_ATTR_HIDDEN_SET = 379;
 constexpr USHORT ID_ATTR_OK = 382;
 constexpr USHORT ID_ATTR_CANCEL = 383;
+
+// Command Parameter Specification (385).
+constexpr USHORT ID_PARAMETER_COMMAND = 386;
+constexpr USHORT ID_PARAMETER_QUESTION = 387;
+constexpr USHORT ID_PARAMETER_ENTRY = 388;
+constexpr USHORT ID_PARAMETER_OK = 389;
+constexpr USHORT ID_PARAMETER_CANCEL = 390;
 
 // Specify Directory for OSTRELPM.INI (469).
 constexpr ULONG ID_INI_OK = 470;

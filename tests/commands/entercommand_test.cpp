@@ -33,7 +33,7 @@ void SetHistory(const std::vector<std::string>& commands)
 TEST_F(EnterCommandTest, OkRecordsTheCommandAndRunsIt)
 {
     WithRecordingTerminal();
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, "  -echo typed  ").click(ID_COMMAND_OK));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, "  -echo typed  ").click(ID_COMMAND_OK));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK));
     EXPECT_EQ(History(), std::vector<std::string>{"-echo typed"});
     EXPECT_EQ(Contents(LaunchedFile()), "echo typed\n");
@@ -70,7 +70,7 @@ TEST_F(EnterCommandTest, HistoryKeepsTwentyAndMovesARepeatToTheNewest)
             expected.erase(std::find(expected.begin(), expected.end(), "-true 5"));
             expected.push_back("-true 5");
         }
-        AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, c.command).click(ID_COMMAND_OK));
+        AutomationQueueDialog(DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, c.command).click(ID_COMMAND_OK));
         const ULONG launched = TempFileCount();
         RunEnterCommand("");
         EXPECT_EQ(History(), expected) << c.name;
@@ -83,21 +83,21 @@ TEST_F(EnterCommandTest, HistoryLinesCountFromTheNewest)
 {
     WithRecordingTerminal();
     SetHistory({"-oldest", "-middle", "-newest"});
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).selectItem(ID_COMMAND_HISTORY, 0).click(ID_COMMAND_DELETE).click(ID_COMMAND_CANCEL));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).selectItem(ID_COMMAND_HISTORY, 0).click(ID_COMMAND_DELETE).click(ID_COMMAND_CANCEL));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL));
     EXPECT_EQ(History(), (std::vector<std::string>{"-oldest", "-middle"})) << "Delete removes the selected line";
 
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).selectItem(ID_COMMAND_HISTORY, 1).click(ID_COMMAND_OK));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).selectItem(ID_COMMAND_HISTORY, 1).click(ID_COMMAND_OK));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK));
     EXPECT_EQ(History(), (std::vector<std::string>{"-middle", "-oldest"})) << "line 1 is the second newest";
     EXPECT_EQ(Contents(LaunchedFile()), "oldest\n");
 
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).selectItem(ID_COMMAND_HISTORY, 1).enterItem(ID_COMMAND_HISTORY));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).selectItem(ID_COMMAND_HISTORY, 1).enterItem(ID_COMMAND_HISTORY));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK)) << "Enter on a line acts as OK";
     EXPECT_EQ(History(), (std::vector<std::string>{"-oldest", "-middle"}));
     LaunchedFile(1);
 
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_DELETE).click(ID_COMMAND_HELP).key(VK_ESC));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).click(ID_COMMAND_DELETE).click(ID_COMMAND_HELP).key(VK_ESC));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL));
     EXPECT_EQ(History().size(), 2u) << "Delete without a selected line does nothing";
 }
@@ -117,7 +117,7 @@ TEST_F(EnterCommandTest, TheMarkedEntriesAreHandedOver)
         else
             item->flags &= ~ITEM_MARKED;
     }
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, "-copy / A:").click(ID_COMMAND_OK));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, "-copy / A:").click(ID_COMMAND_OK));
     RunEnterCommand("");
     EXPECT_EQ(Contents(LaunchedFile()), "copy D:\\SRC\\A.C A:\ncopy D:\\SRC\\C.C A:\n");
 }
@@ -129,7 +129,7 @@ TEST_F(EnterCommandTest, AnEmptyListingGivesNoEntries)
     ASSERT_EQ(ReadDirectory(&App().fileList, "D:\\", "*", 0x31), NO_ERROR);
     ASSERT_NE(ItemListFirstMarked(App().fileList), nullptr);
     ASSERT_EQ(ItemListFirstMarked(App().fileList)->tag, TAG_EMPTY);
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).setText(ID_COMMAND_ENTRY, "-ls /").click(ID_COMMAND_OK));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, "-ls /").click(ID_COMMAND_OK));
     RunEnterCommand("");
     EXPECT_EQ(Contents(LaunchedFile()), "") << "no line for the placeholder";
 }
@@ -137,7 +137,7 @@ TEST_F(EnterCommandTest, AnEmptyListingGivesNoEntries)
 TEST_F(EnterCommandTest, APresetTextStartsTheField)
 {
     WithRecordingTerminal();
-    AutomationQueueDialog(DialogScript(DLG_ENTER_COMMAND).click(ID_COMMAND_OK));
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).click(ID_COMMAND_OK));
     RunEnterCommand("-x");
     EXPECT_EQ(History(), std::vector<std::string>{"-x"});
     EXPECT_EQ(Contents(LaunchedFile()), "x\n");

@@ -1,5 +1,5 @@
 // A main frame for the command language's tests: the client hands WM_COMMAND to the real
-// command dispatch, the launch report and the clean-up to theirs; drives C: and D: are
+// command dispatch and the clean-up to its own; drives C: and D: are
 // temporary; sessions run as the tests choose — without a display (the command processor
 // runs the file at once, its input empty) or in a stand-in terminal named "xterm" that
 // records its arguments, one per line, and ends. A stand-in xdg-open records its argument.
@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "app/messages.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "commands/launch.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"
@@ -39,7 +40,6 @@ inline MRESULT LaunchTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
     case WM_COMMAND: return ClientCommand(hwnd, mp1, mp2);
-    case UM_LAUNCH_REPORT: return ShowLaunchReport(mp1);
     case UM_TEMPFILE_CLEANUP: return CleanUpTempFiles(hwnd, mp1);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
@@ -78,6 +78,8 @@ protected:
         ItemListAppend(app.driveList, KItmCreate('D', DRIVE_FIXED));
         app.currentPath = "D:\\";
         ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+        // The launch's boxes go to the window thread.
+        WorkerBoxesStart();
         AutomationStart();
     }
 
