@@ -4,6 +4,7 @@
 #include "commands/command.h"
 #include "app/shared.h"
 #include "app/blanks.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "items/fileitem.h"
 #include "items/item.h"
@@ -44,7 +45,7 @@ void CreateCommandHelp(HWND dialog)
     init.phtHelpTable = HELPTABLE_RESOURCE(HELPTABLE_COMMAND);
     init.pszHelpWindowTitle = "Help for Enter Command";
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = "OSTREL32.HLP";
+    init.pszHelpLibraryName = Program().helpLibrary;
     commandHelp = WinCreateHelpInstance(App().anchorBlock, &init);
     if (commandHelp != 0)
         WinAssociateHelpInstance(commandHelp, dialog);
