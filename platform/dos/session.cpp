@@ -222,46 +222,68 @@ struct Launch {
     bool quietInput = false;         // input from /dev/null
 };
 
+// The environment of the child: this process's, with OSTREL_DRIVES replaced when asked.
+std::vector<std::string> ChildEnvironment(const Launch& launch)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!launch.drives.empty() && std::strncmp(*entry, "OSTREL_DRIVES=", 14) == 0)
+            continue;
+        environment.emplace_back(*entry);
+    }
+    if (!launch.drives.empty())
+        environment.push_back("OSTREL_DRIVES=" + launch.drives);
+    return environment;
+}
+
 // Forks and runs the launch in a session of its own; the answer is the process, or -1 with
 // errno set when the program could not be run (the child reports its exec error through a
-// pipe that closes on success).
+// pipe that closes on success). Everything the child needs is made before the fork: the
+// program has other threads, so the child may only make async-signal-safe calls.
 pid_t Spawn(const Launch& launch)
 {
+    const std::string program = launch.program.empty() ? OnPath(launch.words[0]) : launch.program;
+    if (program.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     std::vector<char*> argv;
     for (const std::string& word : launch.words)
         argv.push_back(const_cast<char*>(word.c_str()));
     if (!launch.argv0.empty())
         argv[0] = const_cast<char*>(launch.argv0.c_str());
     argv.push_back(nullptr);
+    const std::vector<std::string> environment = ChildEnvironment(launch);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const int input = launch.quietInput ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (input >= 0)
+            ::close(input);
         return -1;
     }
+    const pid_t child = ::fork();
     if (child == 0) {
         ::setsid();
         if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0)
-            ::chdir("/");
-        if (!launch.drives.empty())
-            ::setenv("OSTREL_DRIVES", launch.drives.c_str(), 1);
-        if (launch.quietInput) {
-            const int empty = ::open("/dev/null", O_RDONLY);
-            if (empty >= 0)
-                ::dup2(empty, 0);
-        }
-        if (launch.program.empty())
-            ::execvp(launch.words[0].c_str(), argv.data());
-        else
-            ::execv(launch.program.c_str(), argv.data());
+            (void)!::chdir("/");
+        if (input >= 0)
+            ::dup2(input, 0);
+        ::execve(program.c_str(), argv.data(), envp.data());
         const int error = errno;
         (void)!::write(report[1], &error, sizeof error);
         ::_exit(127);
     }
+    if (input >= 0)
+        ::close(input);
     ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return -1;
+    }
     int error = 0;
     ssize_t got = 0;
     while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
