@@ -13,6 +13,7 @@
 #include "items/currentdir.h"
 #include "items/fonts.h"
 #include "items/item.h"
+#include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 // "Show all Files in Current Tree", which toggles the tree view.
 constexpr USHORT kToggleTreeCommand = 445;
+// How long a chained internal command waits for the rescan of the one before it.
+constexpr ULONG kScanWaitMs = 180000;
+constexpr ULONG kScanPollMs = 10;
 
 std::string Trimmed(std::string_view text)
 {
@@ -76,12 +80,31 @@ bool SetTreeView(const std::string& command)
     return true;
 }
 
+// The rescan the last internal command asked for reads the current directory, the mask and
+// the tree view on the scan thread: the next command changes them only once it is over.
+void WaitForScanIdle()
+{
+    AppState& app = App();
+    for (ULONG waited = 0; waited < kScanWaitMs; waited += kScanPollMs) {
+        DosRequestMutexSem(app.scanMutex, kScanWaitMs);
+        const bool busy = app.scanBusy != 0;
+        DosReleaseMutexSem(app.scanMutex);
+        if (!busy)
+            return;
+        DosSleep(kScanPollMs);
+    }
+}
+
 // Runs the internal commands at the start of the text; answers what is left for an external
 // command ("" when nothing is).
 std::string RunInternalCommands(std::string text)
 {
     Internal internal;
+    bool first = true;
     while ((internal = InternalCommandOf(text)) != Internal::None) {
+        if (!first)
+            WaitForScanIdle();
+        first = false;
         const std::string whole = text;
         std::string command = text;
         std::string rest;

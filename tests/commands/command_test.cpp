@@ -57,6 +57,15 @@ TEST_F(CommandTest, InternalCommandsChangeDirectoryMaskAndTreeView)
     }
 }
 
+TEST_F(CommandTest, AChainedCommandWaitsForTheRescanBeforeIt)
+{
+    ASSERT_TRUE(testsupport::MakeDirs(drives_.Host('D', "TMP")));
+    ProcessCommand("CD \\TMP && MASK *.C");
+    ASSERT_TRUE(WaitFor([this] { return Scanned().size() == 2; }));
+    EXPECT_EQ(Scanned(), (std::vector<std::string>{"D:\\TMP\\*", "D:\\TMP\\*.C"}))
+        << "the mask changed only after the directory's rescan";
+}
+
 TEST_F(CommandTest, ExternalAllTreeKeepsItsWholeText)
 {
     ProcessCommand("ALLTREE X && -echo more");

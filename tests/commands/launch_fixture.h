@@ -27,13 +27,16 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <dirent.h>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 inline MRESULT LaunchTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -80,6 +83,7 @@ protected:
         ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
         // The launch's boxes go to the window thread.
         WorkerBoxesStart();
+        StartScanStandIn();
         AutomationStart();
     }
 
@@ -88,6 +92,7 @@ protected:
         // Sessions still running would write into the tree that is about to go.
         EXPECT_TRUE(WaitFor(NoChildProcesses)) << "a session did not end";
         AutomationStop();
+        StopScanStandIn();
         AppState& app = App();
         WinDestroyWindow(app.frameWindow);
         Pump();
@@ -97,6 +102,36 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         if (hadDisplay_)
             setenv("DISPLAY", display_.c_str(), 1);
+    }
+
+    // A scan thread that serves each request at once without reading anything: the lists are
+    // the tests' own, and a chained command waits for the rescan of the one before.
+    void StartScanStandIn()
+    {
+        scanStop_ = false;
+        scanThread_ = std::thread([this] {
+            AppState& app = App();
+            while (!scanStop_) {
+                if (DosWaitEventSem(app.scanGo, 50) != NO_ERROR)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> hold(scannedLock_);
+                    scanned_.push_back(app.currentPath + app.fileMask);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                DosRequestMutexSem(app.scanMutex, SEM_INDEFINITE_WAIT);
+                ULONG posts = 0;
+                DosResetEventSem(app.scanGo, &posts);
+                app.scanBusy = 0;
+                DosReleaseMutexSem(app.scanMutex);
+            }
+        });
+    }
+    void StopScanStandIn()
+    {
+        scanStop_ = true;
+        DosPostEventSem(App().scanGo);
+        scanThread_.join();
     }
 
     static void WriteScript(const std::string& path, const std::string& body)
@@ -228,6 +263,17 @@ protected:
     }
 
     testsupport::TempDrives drives_{"CD"};
+    // What each scan found: the current directory followed by the mask.
+    std::vector<std::string> Scanned()
+    {
+        std::lock_guard<std::mutex> hold(scannedLock_);
+        return scanned_;
+    }
+
+    std::thread scanThread_;
+    std::mutex scannedLock_;
+    std::vector<std::string> scanned_;
+    std::atomic<bool> scanStop_{false};
     std::string savedPath_;
     bool hadDisplay_ = false;
     std::string display_;
