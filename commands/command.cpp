@@ -5,6 +5,7 @@
 #include "commands/launch.h"
 #include "commands/parameters.h"
 #include "app/blanks.h"
+#include "app/commandids.h"
 #include "app/state.h"
 #include "config/quickdir.h"
 #include "dragdrop/clipboard.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-// "Show all Files in Current Tree", which toggles the tree view.
-constexpr USHORT kToggleTreeCommand = 445;
 // How long a chained internal command waits for the rescan of the one before it.
 constexpr ULONG kScanWaitMs = 180000;
 constexpr ULONG kScanPollMs = 10;
@@ -76,7 +75,7 @@ bool SetTreeView(const std::string& command)
         app.treeMode = 1;
     else
         return false;
-    WinSendMsg(app.frameWindow, WM_COMMAND, MPFROMSHORT(kToggleTreeCommand), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    WinSendMsg(app.frameWindow, WM_COMMAND, MPFROMSHORT(IDM_TREE_VIEW), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     return true;
 }
 
