@@ -103,7 +103,7 @@ void CommandOk(HWND dialog)
         command.resize(kCommandTextMax);
     command = Trimmed(command);
     if (!command.empty()) {
-        RecordCommand(command);
+        AddToCommandHistory(command);
         BuildCommandEntries();
         ProcessCommand(command);
     }
@@ -167,7 +167,7 @@ ULONG RunEnterCommand(const std::string& preset)
     return WinDlgBox(HWND_DESKTOP, App().frameWindow, EnterCommandDialogProc, 0, DLG_COMMAND, &text);
 }
 
-void RecordCommand(const std::string& command)
+void AddToCommandHistory(const std::string& command)
 {
     AppState& app = App();
     if (app.commandHistory == nullptr)

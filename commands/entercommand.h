@@ -19,7 +19,7 @@ ULONG RunEnterCommand(const std::string& preset);
 
 // Records a command as the newest of the history: an identical one moves there, otherwise it
 // is added, after the oldest has gone when 20 are held. Makes the history when there is none.
-void RecordCommand(const std::string& command);
+void AddToCommandHistory(const std::string& command);
 
 // The entries a typed command applies to: the marked entries of fileList in list order, as
 // full paths (in the tree view the entries' own paths); the " <NONE> " placeholder of an

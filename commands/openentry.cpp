@@ -4,6 +4,7 @@
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "commands/command.h"
+#include "dragdrop/wpsdrag.h"
 #include "files/wildcard.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
@@ -43,15 +44,6 @@ std::string FullPathOf(const Item* entry)
     return App().currentPath + ItemFileName(entry);
 }
 
-// The desktop opens the file with the user's default application for its type, as the
-// Workplace Shell opened an object in its default view.
-void OpenWithDesktop(const std::string& fullPath)
-{
-    const APIRET rc = DosOpenWithDesktop(fullPath);
-    if (rc != NO_ERROR)
-        LogFormatted("Return from DosOpenWithDesktop = %u\n", unsigned(rc));
-}
-
 // Starts the program again: the one word is its first command-line word, and the argument
 // tail is empty.
 void StartProgramCopy(const std::string& argument)
@@ -72,7 +64,7 @@ void OpenFile(const Item* entry)
     const std::string command = AssociationFor(name);
     const std::string fullPath = FullPathOf(entry);
     if (command.empty()) {
-        OpenWithDesktop(fullPath);
+        OpenObject(fullPath);
         return;
     }
     AppState& app = App();

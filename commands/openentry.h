@@ -2,8 +2,8 @@
 // parent entry is entered and rescanned, a file goes to the first association whose pattern
 // fits its name or else to the desktop's own opener, and a directory or drive can be shown in
 // a second window of the program. The command language (commands/command.h) runs an
-// association's command; the platform starts the second copy (DosExecPgm) and the desktop's
-// opener.
+// association's command; the desktop's opener is the Workplace Shell open (OpenObject) and
+// the platform starts the second copy (DosExecPgm).
 // Window thread only, while no scan runs.
 #pragma once
 

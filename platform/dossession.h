@@ -1,7 +1,6 @@
 // Sessions and programs the program starts (SESMGR and DOSCALLS): DosStartSession runs a
-// command file under a command processor in the user's terminal, DosExecPgm starts a program
-// (another copy of this one), and the desktop's own opener opens a file with its default
-// application. Paths are drive form. Any thread.
+// command file under a command processor in the user's terminal, and DosExecPgm starts a
+// program (another copy of this one). Paths are drive form. Any thread.
 #pragma once
 
 #include "platform/os2def.h"
@@ -89,8 +88,3 @@ struct RESULTCODES {
 // failingModule receives the program's name when it cannot be started.
 APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string& arguments, const char* environment,
                   RESULTCODES* result, const std::string& programName);
-
-// ---------------------------------------------------------------------------------------
-// The desktop's opener: the file (drive form) opened with the user's default application
-// (xdg-open), asynchronously. ERROR_FILE_NOT_FOUND when the file or the opener is missing.
-APIRET DosOpenWithDesktop(const std::string& path);

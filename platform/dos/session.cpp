@@ -1,8 +1,7 @@
-// DosStartSession, DosExecPgm and the desktop's opener: starting the user's terminal with a
-// command processor, another program, or xdg-open, as independent processes that are reaped
-// when they end. The terminal is chosen and its options for maximized and minimized windows
-// are mapped here; the switch-list entries of running sessions are the window system's,
-// told through the session watch.
+// DosStartSession and DosExecPgm: starting the user's terminal with a command processor, or
+// another program, as independent processes that are reaped when they end. The terminal is
+// chosen and its options for maximized and minimized windows are mapped here; the switch-list
+// entries of running sessions are the window system's, told through the session watch.
 #include "platform/dossession.h"
 #include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
@@ -465,25 +464,5 @@ APIRET DosExecPgm(std::string& failingModule, ULONG execFlag, const std::string&
         result->codeTerminate = ULONG(child);
         result->codeResult = 0;
     }
-    return NO_ERROR;
-}
-
-// =======================================================================================
-// DosOpenWithDesktop
-
-APIRET DosOpenWithDesktop(const std::string& path)
-{
-    const std::string host = ExistingHostPath(path);
-    const std::string opener = OnPath("xdg-open");
-    if (host.empty() || opener.empty())
-        return ERROR_FILE_NOT_FOUND;
-    Launch launch;
-    launch.words = {opener, host};
-    launch.program = opener;
-    launch.directory = SessionDirectory(SSF_INHERTOPT_PARENT);
-    const pid_t child = Spawn(launch);
-    if (child < 0)
-        return ERROR_FILE_NOT_FOUND;
-    Reap(child, 0, false);
     return NO_ERROR;
 }

@@ -1,7 +1,7 @@
 // Sessions and programs: which terminal a session starts and with which options for its
 // window, a session without a display running its command file at once, the command file
-// held while its session runs, the watch told of the start and the end, DosExecPgm's words,
-// and the desktop's opener.
+// held while its session runs, the watch told of the start and the end, and DosExecPgm's
+// words.
 #include "platform/dossession.h"
 #include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
@@ -202,17 +202,6 @@ TEST_F(SessionTest, ExecPgmGivesTheProgramItsWords)
         << "a program on no drive by its host path";
     EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "true"), ERROR_FILE_NOT_FOUND)
         << "a bare name is no program file";
-}
-
-TEST_F(SessionTest, TheDesktopOpensAFileByItsHostPath)
-{
-    const std::string record = drives.Root() + "/opened.txt";
-    Program("xdg-open", "printf '%s\\n' \"$@\" > '" + record + "'\n");
-    WriteFile(drives.Host('D', "my file.txt"), "text\n");
-    EXPECT_EQ(DosOpenWithDesktop("D:\\MY FILE.TXT"), NO_ERROR);
-    EXPECT_TRUE(WaitFor([&] { return !ReadFile(record).empty(); }));
-    EXPECT_EQ(ReadFile(record), drives.Host('D', "my file.txt") + "\n");
-    EXPECT_EQ(DosOpenWithDesktop("D:\\GONE.TXT"), ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace
