@@ -318,12 +318,15 @@ std::string CmdTranslateLine(std::string_view line)
     std::size_t wordStart = std::string_view::npos;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (IsCommandSeparator(scanner, line, i)) {
-            // CMD's "&" runs the next command after this one, as the shell's ";" does.
+            // A lone "&" here is what the user typed as "&&" (a typed command writes one "&"
+            // as two), so it goes to the shell as "&&": the next command runs when this one
+            // succeeded, as the user meant.
             if (wordStart != std::string_view::npos)
                 result += TranslateWord(line.substr(wordStart, i - wordStart));
             wordStart = std::string_view::npos;
-            scanner.Feed(';');
-            result += ';';
+            scanner.Feed('&');
+            scanner.Feed('&');
+            result += "&&";
             continue;
         }
         const bool topBefore = scanner.AtTopLevel();

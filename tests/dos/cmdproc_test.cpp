@@ -142,7 +142,7 @@ TEST_F(CmdTranslateTest, DriveWordsBecomeHostPaths)
         {"a drive letter alone is its current directory", "cd D:", "cd " + d + "/"},
         {"an unmapped drive stays", "copy x A:", "copy x A:"},
         {"an expansion stays the shell's", "ls D:\\$X", "ls D:\\$X"},
-        {"CMD's & runs one command after the other", "cd D:\\SRC & ls", "cd " + d + "/Src ; ls"},
+        {"a typed && (one & in the file) stays the shell's &&", "cd D:\\SRC & ls", "cd " + d + "/Src && ls"},
         {"&&, a redirection's & and a last & stay", "a && b 2>&1 >&2 x&", "a && b 2>&1 >&2 x&"},
         {"a quoted & stays", "echo 'a & b'", "echo 'a & b'"},
         {"options and pipes stay", "grep -n main D:\\SRC\\MAIN.C | wc -l",
