@@ -5,6 +5,7 @@
 #include "items/drives.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "items/diskitem.h"
 #include "items/itemkinds.h"
@@ -114,6 +115,9 @@ void RemoveButton(ItemList* list, Item* item)
 
 LONG Classify(char letter)
 {
+    // The 16-bit program's row shows letters only: every drive counts as fixed, untested.
+    if (!Program().features.driveClassification)
+        return DRIVE_FIXED;
     if (DriveIsRemovable(letter))
         return DRIVE_REMOVABLE;
     if (DriveIsRemote(letter))
