@@ -97,8 +97,6 @@ const char* StringTableText(ULONG id)
 const char* StringTableName(ULONG id)
 {
     const StringEntry* entry = FindString(id);
-    if (entry == nullptr)
-        entry = FindIn(kOstrelPmStrings, id);
     return entry != nullptr ? entry->name : nullptr;
 }
 
