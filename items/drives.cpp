@@ -362,7 +362,10 @@ int DriveIsRemote(char drive)
     APIRET rc = DosQueryFSAttach(device, static_cast<ULONG>(letter - 64), FSAIL_QUERYNAME, &buffer, &length);
     // The short buffer overflows on most drives, but the attach type at its start is filled.
     if (rc != NO_ERROR && rc != ERROR_SECTOR_NOT_FOUND && rc != ERROR_BUFFER_OVERFLOW) {
-        LogFormatted("Error Returned from DosQFSAttach(%s): %u \n", device.c_str(), static_cast<unsigned>(rc));
+        if (Program().features.driveClassification)
+            LogFormatted("Error Returned from DosQFSAttach(%s): %u \n", device.c_str(), static_cast<unsigned>(rc));
+        else
+            LogFormatted("Error Returned from DosQFSAttach(): %u\n", static_cast<unsigned>(rc));
         return 0;
     }
     return buffer.iType == FSAT_REMOTEDRV ? 1 : 0;
