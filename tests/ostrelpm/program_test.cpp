@@ -3,6 +3,7 @@
 // it does not have (Sub-Directory sizes, Preferences), which change nothing when they arrive.
 #include "app/aboutdialog.h"
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "items/diskitem.h"
 #include "platform/pmdlg.h"
 #include "tests/ostrelpm/ostrelpm_fixture.h"
@@ -191,6 +192,20 @@ TEST_F(OstrelPmWindowTest, CommandsItDoesNotHaveChangeNothing)
     EXPECT_EQ(App().replaceReadOnly, 0);
     EXPECT_EQ(App().deleteReadOnly, 0);
     EXPECT_EQ(App().promptDirectoryDelete, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OstrelPmWindowTest, HelpFileBoxNamesItsOwnLibrary)
+{
+    ASSERT_TRUE(StartIn("C:\\"));
+    ShowHelpFileBox();
+    const std::vector<ShownWindow> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Please ensure that OSTRELPM.HLP is in a Directory Specified in HELP= in CONFIG.SYS");
+    EXPECT_STREQ(Program().helpLibrary, "OSTRELPM.HLP");
 }
 
 }  // namespace
