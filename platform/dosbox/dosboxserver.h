@@ -31,6 +31,13 @@ struct Planned {
 // NO_ERROR with the plan, else the code the box answers (the drive or directory is not there).
 APIRET PlanHandOver(const std::vector<std::string>& lines, BoxState& state, Planned* plan);
 
+// The command as the host shell runs it: every drive-form path in it ("D:\SRC\A.C", a mapped
+// drive's letter, a colon and a backslash, up to a blank or a quote, or in quotes up to the
+// closing quote) becomes its host path,
+// quoted for the shell as one word where it stands (outside quotes, in single or in double
+// quotes), so that a path's blanks and quotes stay part of it. Unmapped drives stay as written.
+std::string HostCommand(const std::string& command);
+
 // The program: listens on the device until interrupted. "--here" keeps it in the terminal it
 // was started from; otherwise, without a terminal and with a display, it opens its own
 // terminal window titled "DOS". Returns the process's exit code.

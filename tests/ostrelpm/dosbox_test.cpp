@@ -188,3 +188,50 @@ TEST_F(DosBoxTest, MainWindowShowsTheThreeBoxes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OstrelPmWindowTest, StandInTurnsDrivePathsIntoQuotedHostPaths)
+{
+    const std::string d = drives_.DriveRoot('D');
+    const struct {
+        const char* name;
+        std::string command;
+        std::string host;
+    } cases[] = {
+        {"a bare path", "cat D:\\SRC\\A.C", "cat '" + d + "/SRC/A.C'"},
+        {"in double quotes, with a blank", "cat \"D:\\MY DIR\\A.C\"", "cat \"" + d + "/MY DIR/A.C\""},
+        {"in single quotes", "cat 'D:\\X' > C:\\OUT", "cat '" + d + "/X' > '" + drives_.DriveRoot('C') + "/OUT'"},
+        {"an unmapped drive stays", "cat Q:\\A", "cat Q:\\A"},
+        {"not at a word's start", "echo xD:\\A", "echo xD:\\A"},
+        {"no path", "ls -l", "ls -l"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dosbox::HostCommand(c.command), c.host) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+// A substituted value stays one word, and its drive path still reaches the host form.
+TEST_F(OstrelPmWindowTest, SubstitutedValuesStayOneWordThroughTheBox)
+{
+    const std::string c = drives_.DriveRoot('C');
+    const struct {
+        const char* name;
+        std::string value;
+        std::string word;
+        std::string host;
+    } cases[] = {
+        {"a path with a blank", "C:\\MY FILE.TXT", "'C:\\MY FILE.TXT'", "'" + c + "/MY FILE.TXT'"},
+        {"a quote and a semicolon", "it's; rm -rf x", "'it'\\''s; rm -rf x'", "'it'\\''s; rm -rf x'"},
+        {"a dollar and a backtick", "$(id)`id`", "'$(id)`id`'", "'$(id)`id`'"},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(DosBoxWord(k.value), k.word) << k.name;
+        EXPECT_EQ(dosbox::HostCommand("cat " + DosBoxWord(k.value)), "cat " + k.host) << k.name;
+    }
+}
+
+}  // namespace
