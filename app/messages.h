@@ -47,6 +47,14 @@ static_assert(UM_SCROLLBAR_RESET == 4151);
 constexpr ULONG UM_SCROLLBAR_UPDATE = WM_USER + 0x38;  // 4152
 static_assert(UM_SCROLLBAR_UPDATE == 4152);
 
+// The 16-bit program's DOS box did not take a DOS command: a program already runs in it
+// (4156), another error (4157), or there is no DOS box (4158). Posted by the launch.
+constexpr ULONG UM_DOS_BOX_BUSY = WM_USER + 0x3C;  // 4156
+static_assert(UM_DOS_BOX_BUSY == 4156);
+constexpr ULONG UM_DOS_BOX_ERROR = WM_USER + 0x3D;  // 4157
+constexpr ULONG UM_DOS_BOX_MISSING = WM_USER + 0x3E;  // 4158
+static_assert(UM_DOS_BOX_MISSING == 4158);
+
 // WM_FOCUSCHANGE (mp1 0), WM_CLOSE and Exit (mp1 low word 1), sent to itself: remove the
 // finished temporary command files; then quit when the low word of mp1 is not 0.
 constexpr ULONG UM_TEMPFILE_CLEANUP = WM_USER + 0x3F;  // 4159

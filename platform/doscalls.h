@@ -138,11 +138,16 @@ constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
 constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
 
-// Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl. Ordinary files
-// are reached through the C runtime stand-ins of crt.h.
+// Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl, or the DOS box
+// device "DOS$" for writing (ERROR_FILE_NOT_FOUND when no DOS box runs for this user).
+// Ordinary files are reached through the C runtime stand-ins of crt.h.
 APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
                ULONG openFlags, ULONG openMode, void* extendedAttributes);
 APIRET DosClose(HFILE handle);
+// Writes to the DOS box device: the box takes the whole text or answers ERROR_NOT_READY while
+// a program it started still runs; ERROR_WRITE_FAULT when it cannot be reached or does not
+// answer.
+APIRET DosWrite(HFILE handle, const void* buffer, ULONG length, ULONG* written);
 
 constexpr ULONG IOCTL_DISK = 8;
 constexpr ULONG DSK_GETDEVICEPARAMS = 0x63;
@@ -226,6 +231,9 @@ constexpr ULONG QSV_VERSION_MINOR = 12;
 constexpr ULONG QSV_MAX_PATH_VALUE = 4096;
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
+// The 16-bit system's version: major version in the high byte, minor in the low byte. This
+// platform answers as OS/2 1.3 (10, 30), the system the 16-bit program was made for.
+APIRET DosGetVersion(USHORT* version);
 
 // The program file that a process's first command-line word names, as a full drive-form path
 // ("Z:\OPT\OSTREL\ostrel32"): the word may be a drive-form path, a host path (absolute or

@@ -56,5 +56,7 @@ struct DesktopWindow {
 };
 // Empty unless the window system runs on X11.
 std::vector<DesktopWindow> DesktopTopLevelWindows();
+// Brings a desktop window to the front; false when there is no such window.
+bool RaiseDesktopWindow(HWND hwnd);
 
 }  // namespace pm
