@@ -97,3 +97,23 @@ constexpr USHORT ID_ABOUT_PROFILE = 500;
 // Ostrel Size Information (modeless).
 constexpr ULONG DLG_SIZE_INFORMATION = 349;
 constexpr USHORT ID_SIZE_OK = 356;
+
+// Choose Destination (modal).
+constexpr ULONG DLG_DESTINATION = 314;
+constexpr USHORT ID_DEST_DRIVES = 317;
+constexpr USHORT ID_DEST_DIRECTORIES = 318;
+constexpr USHORT ID_DEST_ENTRY = 320;
+constexpr USHORT ID_DEST_REPLACE_EXISTING = 409;
+constexpr USHORT ID_DEST_REPLACE_OLDER = 506;
+constexpr USHORT ID_DEST_COPY = 533;
+constexpr USHORT ID_DEST_MOVE = 534;
+constexpr USHORT ID_DEST_HELP = 3000;
+
+// Transferring Files (modeless).
+constexpr ULONG DLG_TRANSFER = 323;
+constexpr USHORT ID_XFER_ACTION = 324;
+constexpr USHORT ID_XFER_SOURCE = 325;
+constexpr USHORT ID_XFER_TARGET = 327;
+constexpr USHORT ID_XFER_CANCEL = 328;
+constexpr USHORT ID_XFER_COUNTER = 329;
+constexpr USHORT ID_XFER_BYTES = 330;   // "%s of %s, about %s left"

@@ -57,6 +57,38 @@ APIRET DosDeleteDir(const std::string& path);
 // report success.
 APIRET DosSetVerify(BOOL verify);
 APIRET DosQueryVerify(BOOL* verify);
+// For the calling thread only: while batched is on, DosCopy under write verification leaves
+// the syncing to the caller, who makes a batch of copies durable at once with
+// DosSyncFileSystem before it reports them done or deletes their sources.
+APIRET DosSetVerifyBatched(BOOL batched);
+// Writes out every pending change of the file system that holds the path (syncfs).
+APIRET DosSyncFileSystem(const std::string& path);
+// An id of the host file system that holds the existing path (its device number), the same
+// for every path on it: a caller syncs each file system of a batch once.
+APIRET DosQueryFileSystemId(const std::string& path, ULONGLONG* id);
+
+// What an entry is, the entry itself: a symbolic link is not followed.
+constexpr ULONG ENTRY_NONE = 0;       // (only with an error)
+constexpr ULONG ENTRY_FILE = 1;       // a regular file
+constexpr ULONG ENTRY_DIRECTORY = 2;  // a directory
+constexpr ULONG ENTRY_LINK = 3;       // a symbolic link, whatever it points to
+constexpr ULONG ENTRY_SPECIAL = 4;    // a pipe, a socket or a device node: nothing to read to an end
+APIRET DosQueryEntryKind(const std::string& path, ULONG* kind);
+// Whether two existing paths name the same entry (same device and inode: case variants, two
+// drive letters of one host directory, hard links), or the second is a link to the first.
+APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BOOL* same);
+// Whether the existing path is the directory itself or lies anywhere below it, through
+// links, drive letters and mounts of the same directory alike.
+APIRET DosQueryPathInside(const std::string& path, const std::string& directory, BOOL* inside);
+// A symbolic link copied as a link with the same text (options 0 or DCPY_EXISTING, which
+// replaces an existing file or link in one step). ERROR_INVALID_PARAMETER when the source
+// is no link.
+APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options);
+// Renames a file or link within one host file system; with DCPY_EXISTING an existing file or
+// link is replaced in the same atomic step (a read-only one is refused with
+// ERROR_ACCESS_DENIED, a directory too). ERROR_NOT_SAME_DEVICE when the two names lie on
+// different host file systems: the caller then copies.
+APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options);
 
 // Applies the wildcard edit string to the source name (meta level 1: "*" and "?" copy
 // from the source; "." steps to the source's next component) and returns the result.
