@@ -25,6 +25,8 @@ constexpr ULONG kBytesInterval = 100;     // ms: at most ten updates a second
 // late does not open the way for a second job beside the newest.
 HWND newestDialog = 0;
 
+ProgressWatcher watcher = nullptr;
+
 TransferJob* JobOf(HWND dialog)
 {
     return static_cast<TransferJob*>(WinQueryWindowPtr(dialog, QWL_USER));
@@ -182,6 +184,8 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
     case UM_XFER_INTO_ITSELF: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetDir, "Cannot Copy a directory under itself"); break;
     case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
     }
+    if (watcher != nullptr)
+        watcher(dialog, msg, *job);
     return Answered(dialog);
 }
 
@@ -200,6 +204,14 @@ HWND ProgressDialogOpen(TransferJob& job)
 {
     job.dialog = WinLoadDlg(HWND_DESKTOP, App().frameWindow, ProgressDialogProc, 0, DLG_TRANSFER, &job);
     return job.dialog;
+}
+
+// =======================================================================================
+// ProgressDialogSetWatcher
+
+void ProgressDialogSetWatcher(ProgressWatcher newWatcher)
+{
+    watcher = newWatcher;
 }
 
 // =======================================================================================

@@ -17,6 +17,11 @@ HWND ProgressDialogOpen(TransferJob& job);
 
 MRESULT ProgressDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// Called after the dialog has handled each message of a worker, before the worker is let
+// go on (null: nobody). Lets a test see what the dialog showed at each step.
+using ProgressWatcher = void (*)(HWND dialog, ULONG msg, TransferJob& job);
+void ProgressDialogSetWatcher(ProgressWatcher watcher);
+
 // The progress line's texts: a byte count as "512 bytes", "1.5 KiB", "12.3 MiB", ...; a
 // time as "5 s", "2 min", "1 h 05 min".
 std::string ProgressBytesText(ULONGLONG bytes);
