@@ -38,9 +38,30 @@ bool CannotCreate(TransferJob& job, const std::string& targetPath)
     return false;
 }
 
+// A directory the job made holds only what the job put there since.
+bool Created(TransferJob& job, const std::string& targetPath)
+{
+    if (DosCreateDir(targetPath, nullptr) != NO_ERROR)
+        return CannotCreate(job, targetPath);
+    job.freshDirectories[targetPath + '\\'];
+    return true;
+}
+
+// Whether the directory's name is known to be free: its parent was made by the job and
+// holds nothing of that name.
+bool KnownMissing(const TransferJob& job, const std::string& targetPath)
+{
+    const auto fresh = job.freshDirectories.find(TransferDirectoryPart(targetPath));
+    return fresh != job.freshDirectories.end() && fresh->second.count(TransferFoldedName(targetPath)) == 0;
+}
+
 // Steps 2 to 4: true when targetPath is a directory to transfer into.
 bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
 {
+    if (KnownMissing(job, targetPath) && DosCreateDir(targetPath, nullptr) == NO_ERROR) {
+        job.freshDirectories[targetPath + '\\'];
+        return true;
+    }
     FILESTATUS3 status;
     APIRET rc = DosQueryPathInfo(targetPath, FIL_STANDARD, &status);
     if (NameRefused(rc)) {
@@ -48,7 +69,7 @@ bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
         rc = DosQueryPathInfo(targetPath, FIL_STANDARD, &status);
     }
     if (Missing(rc))
-        return DosCreateDir(targetPath, nullptr) == NO_ERROR || CannotCreate(job, targetPath);
+        return Created(job, targetPath);
     if (rc != NO_ERROR)
         return CannotCreate(job, targetPath);
     if (status.attrFile & FILE_DIRECTORY)
@@ -56,9 +77,9 @@ bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
     TransferPostAndWait(job, UM_XFER_FILE_IN_WAY);
     if (!job.proceed)
         return false;
-    if (DosDelete(targetPath) != NO_ERROR || DosCreateDir(targetPath, nullptr) != NO_ERROR)
+    if (DosDelete(targetPath) != NO_ERROR)
         return CannotCreate(job, targetPath);
-    return true;
+    return Created(job, targetPath);
 }
 
 // One listed entry: its name and whether it is a directory to go into.
@@ -123,6 +144,8 @@ void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath
         TransferThread(&job);
         ItemListFree(&items);
     }
+    // Its entries are all known from here on only to the listing, not to the job.
+    job.freshDirectories.erase(targetPath + '\\');
     job.items = saved.items;
     job.sourceDir = saved.sourceDir;
     if (!job.fatal)

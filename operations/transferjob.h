@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 struct ItemList;
 class TransferBatch;
@@ -50,6 +52,11 @@ struct TransferJob {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
     std::string madeDirectory;       // the target directory last made sure of
+    // The target directories this job created (ending with a backslash), each with the names
+    // placed in it since, lower-cased as the drive's case rule compares them: whether a
+    // target exists there is known without looking (a look for a missing name reads the
+    // whole directory, which would make a large copy quadratic).
+    std::unordered_map<std::string, std::unordered_set<std::string>> freshDirectories;
     std::unique_ptr<TransferBatch> batch;  // the copies not yet made durable, the sources to go
 };
 

@@ -86,6 +86,16 @@ bool Exists(const std::string& path)
     return DosQueryEntryKind(path, &kind) == NO_ERROR;
 }
 
+// Whether the target of the entry in hand exists: known for a directory the job created,
+// looked up otherwise.
+bool TargetExists(const TransferJob& job)
+{
+    const auto fresh = job.freshDirectories.find(TransferDirectoryPart(job.targetPath));
+    if (fresh == job.freshDirectories.end())
+        return Exists(job.targetPath);
+    return fresh->second.count(TransferFoldedName(job.targetPath)) != 0;
+}
+
 // Steps 2 to 6: the directories and the pair of paths of the entry.
 Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, USHORT relativePaths)
 {
@@ -134,10 +144,20 @@ void ReportTransferError(TransferJob& job, APIRET rc)
     }
 }
 
+// A file, link or directory now stands at the target.
+void NotePlaced(TransferJob& job, ULONGLONG bytes)
+{
+    const std::string directory = TransferDirectoryPart(job.targetPath);
+    const auto fresh = job.freshDirectories.find(directory);
+    if (fresh != job.freshDirectories.end())
+        fresh->second.insert(TransferFoldedName(job.targetPath));
+    job.batch->Placed(directory, bytes);
+}
+
 // A copy is placed; for a move its source goes once the copy is durable.
 void Placed(TransferJob& job, ULONGLONG bytes)
 {
-    job.batch->Placed(TransferDirectoryPart(job.targetPath), bytes);
+    NotePlaced(job, bytes);
     if (job.copy)
         return;
     if (job.replaceReadOnly)
@@ -153,27 +173,31 @@ ULONGLONG SizeOf(const std::string& path, ULONG kind)
     return status.cbFile;
 }
 
-// A link is copied as the same link, never followed; a file's contents are copied.
-APIRET CopyEntry(const TransferJob& job, ULONG kind)
+// A link is copied as the same link, never followed; a file's contents are copied, into a
+// directory the job made without a search for a name known to be free there.
+APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
 {
     if (kind == ENTRY_LINK)
         return DosCopyLink(job.sourcePath, job.targetPath, DCPY_EXISTING);
+    const std::string directory = TransferDirectoryPart(job.targetPath);
+    if (!exists && job.freshDirectories.count(directory) != 0)
+        return DosCopyToNewName(job.sourcePath, directory, TransferLastComponent(job.targetPath), 0);
     return DosCopy(job.sourcePath, job.targetPath, DCPY_EXISTING);
 }
 
 // Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
-void CopyFile(TransferJob& job, ULONG kind)
+void CopyFile(TransferJob& job, ULONG kind, bool exists)
 {
     const ULONGLONG bytes = SizeOf(job.sourcePath, kind);
-    APIRET rc = CopyEntry(job, kind);
+    APIRET rc = CopyEntry(job, kind, exists);
     if (rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME) {
         // The target file system cannot hold the name: its 8.3 form, once. The source of a
         // move stays in place beside a copy under another name.
         ShortenToFat(job.targetPath);
         job.targetPath = WithoutBackslash(job.targetPath);
-        rc = CopyEntry(job, kind);
+        rc = CopyEntry(job, kind, true);
         if (rc == NO_ERROR) {
-            job.batch->Placed(TransferDirectoryPart(job.targetPath), bytes);
+            NotePlaced(job, bytes);
             job.bytesDone += bytes;
             return;
         }
@@ -191,14 +215,14 @@ void MoveFile(TransferJob& job, ULONG kind, bool exists)
     const ULONGLONG bytes = SizeOf(job.sourcePath, kind);
     const APIRET rc = DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : 0);
     if (rc == ERROR_NOT_SAME_DEVICE) {
-        CopyFile(job, kind);  // two host file systems under one drive letter
+        CopyFile(job, kind, exists);  // two host file systems under one drive letter
         return;
     }
     if (rc != NO_ERROR) {
         ReportTransferError(job, rc);
         return;
     }
-    job.batch->Placed(TransferDirectoryPart(job.targetPath), 0);
+    NotePlaced(job, 0);
     job.bytesDone += bytes;
 }
 
@@ -218,12 +242,9 @@ void ShowProgress(TransferJob& job)
 }
 
 // Steps 10 to 15 for a file (or a link, which is moved or copied as itself).
-void TransferFile(TransferJob& job)
+void TransferFile(TransferJob& job, bool exists)
 {
     job.proceed = 1;
-    job.sourcePath = std::string(TrimBlanks(job.sourcePath));
-    job.targetPath = std::string(TrimBlanks(job.targetPath));
-    const bool exists = Exists(job.targetPath);
     if (ApplyConflictRules(job, exists) == Step::Stop)
         return;
     if (exists && job.proceed && job.replaceReadOnly)
@@ -244,11 +265,11 @@ void TransferFile(TransferJob& job)
     if (!job.copy && job.sourceDir.substr(0, 1) == job.targetDir.substr(0, 1))
         MoveFile(job, kind, exists);
     else
-        CopyFile(job, kind);
+        CopyFile(job, kind, exists);
 }
 
 // Step 9: a directory's contents through a nested pass, and for a move its removal after.
-void TransferDirectory(TransferJob& job)
+void TransferDirectory(TransferJob& job, bool exists)
 {
     job.sourcePath = WithoutBackslash(job.sourcePath);
     job.targetPath = WithoutBackslash(job.targetPath);
@@ -257,10 +278,11 @@ void TransferDirectory(TransferJob& job)
         // A link to a directory is transferred as the link, never gone into; it counts as
         // a file, as the count took it.
         ++job.fileNumber;
-        TransferFile(job);
+        TransferFile(job, exists);
         return;
     }
     CopyTree(job, job.sourcePath, job.targetPath);
+    NotePlaced(job, 0);
     if (!job.copy && !job.fatal && !job.cancel)
         job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
 }
@@ -274,14 +296,19 @@ Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT r
     if (PreparePaths(job, text, fullPaths, relativePaths) == Step::Stop)
         return Step::Stop;
     const bool directory = EndsWithBackslash(job.sourcePath);
-    if (Exists(job.targetPath) && SameFile(job))
+    if (!directory) {
+        job.sourcePath = std::string(TrimBlanks(job.sourcePath));
+        job.targetPath = std::string(TrimBlanks(job.targetPath));
+    }
+    const bool exists = TargetExists(job);
+    if (exists && SameFile(job))
         return Fatal(job, UM_XFER_SAME_FILE);
     if (directory && TargetInsideSource(job))
         return Fatal(job, UM_XFER_INTO_ITSELF);
     if (directory)
-        TransferDirectory(job);
+        TransferDirectory(job, exists);
     else
-        TransferFile(job);
+        TransferFile(job, exists);
     return job.fatal ? Step::Stop : Step::Next;
 }
 
@@ -323,7 +350,7 @@ void TransferSetProgressInterval(unsigned int milliseconds)
 }
 
 // =======================================================================================
-// TransferDirectoryPart, TransferLastComponent
+// TransferDirectoryPart, TransferLastComponent, TransferFoldedName
 
 std::string TransferDirectoryPart(const std::string& text)
 {
@@ -361,4 +388,16 @@ void TransferThread(void* argument)
     }
     if (!nested)
         EndJob(job, fullPaths, relativePaths);
+}
+
+std::string TransferFoldedName(const std::string& path)
+{
+    std::string name = TransferLastComponent(path);
+    if (!name.empty() && name.back() == '\\')
+        name.pop_back();
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return name;
 }

@@ -25,3 +25,6 @@ void TransferSetProgressInterval(unsigned int milliseconds);
 std::string TransferDirectoryPart(const std::string& text);
 // What follows that backslash: the last component, a directory keeping its backslash.
 std::string TransferLastComponent(const std::string& text);
+// The last component without a trailing backslash, lower-cased as the drive's case rule
+// compares names (ASCII letters only).
+std::string TransferFoldedName(const std::string& path);

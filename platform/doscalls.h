@@ -84,6 +84,11 @@ APIRET DosQueryPathInside(const std::string& path, const std::string& directory,
 // replaces an existing file or link in one step). ERROR_INVALID_PARAMETER when the source
 // is no link.
 APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options);
+// DosCopy of a file to a name in an existing directory that the caller knows to be free in
+// every case (a directory it made and filled itself), without looking for a case variant;
+// a name taken meanwhile is refused (ERROR_ACCESS_DENIED). Options 0 or DCPY_FAILEAS.
+APIRET DosCopyToNewName(const std::string& source, const std::string& targetDirectory, const std::string& name,
+                        ULONG options);
 // Renames a file or link within one host file system; with DCPY_EXISTING an existing file or
 // link is replaced in the same atomic step (a read-only one is refused with
 // ERROR_ACCESS_DENIED, a directory too). ERROR_NOT_SAME_DEVICE when the two names lie on
