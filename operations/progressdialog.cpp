@@ -110,7 +110,12 @@ MRESULT ShowBytes(HWND dialog)
     const TransferJob* job = JobOf(dialog);
     if (job == nullptr || job->byteCount == 0)
         return 0;
-    const ULONGLONG done = std::min(job->bytesDone.load(), job->byteCount);
+    // The worker's own count of bytes written moves on inside a large file too.
+    ULONGLONG done = job->bytesDone.load();
+    ULONGLONG written = 0;
+    if (const ULONG counter = job->writeCount.load(); counter != 0 && DosQueryWriteCount(counter, &written) == NO_ERROR)
+        done = std::max(done, written - std::min(written, job->writtenAtStart));
+    done = std::min(done, job->byteCount);
     std::string left = "?";
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->started).count();
     if (done > 0 && elapsed > 0.0)

@@ -21,6 +21,9 @@
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace {
 
 // The stack a worker asks for; the platform gives at least enough for a deep tree.
@@ -68,14 +71,27 @@ TransferJob* NewJob()
     return job;
 }
 
+// The value of a listed file's size text: what a plain item of the job no longer carries.
+ULONGLONG ListedSize(const Item* entry)
+{
+    const FileItem* record = entry->tag == TAG_FILE ? FileItemOf(entry) : nullptr;
+    if (record == nullptr)
+        return 0;
+    const std::string_view text = TrimBlanks(record->size());
+    ULONGLONG value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 bool IsParentEntry(const Item* entry)
 {
     return TrimBlanks(ItemFileName(entry)) == "..\\";
 }
 
-// Step 6: the entries of the listing the job takes.
-ItemList* ChosenEntries(USHORT treeMode)
+// Step 6: the entries of the listing the job takes; *bytes gets the sum of the files' sizes.
+ItemList* ChosenEntries(USHORT treeMode, ULONGLONG* bytes)
 {
+    *bytes = 0;
     AppState& app = App();
     ItemList* items = ItemListCreate();
     ItemList* files = app.fileList;
@@ -84,13 +100,16 @@ ItemList* ChosenEntries(USHORT treeMode)
     ItemListLock(files);
     const Item* cursor = ItemListCursorItem(files);
     if (cursor != nullptr && !(cursor->flags & ITEM_MARKED) && app.dragFlag) {
-        if (!IsParentEntry(cursor))
+        if (!IsParentEntry(cursor)) {
             ItemListAppend(items, ItemCreate(ItemName(cursor), cursor->tag));
+            *bytes += ListedSize(cursor);
+        }
     } else {
         for (const Item* entry = files->first; entry != nullptr; entry = entry->next) {
             if (!(entry->flags & ITEM_MARKED) || entry->tag == TAG_EMPTY || IsParentEntry(entry))
                 continue;
             ItemListAppend(items, ItemCreate(treeMode ? ItemPlainName(entry) : ItemFileName(entry), entry->tag));
+            *bytes += ListedSize(entry);
         }
     }
     ItemListUnlock(files);
@@ -99,10 +118,12 @@ ItemList* ChosenEntries(USHORT treeMode)
 }
 
 // Steps 8 and 9: counted, the first pair primed, the dialog loaded and the worker started.
-void Launch(TransferJob* job)
+// The count's bytes are those below the directories; fileBytes adds the files' own.
+void Launch(TransferJob* job, ULONGLONG fileBytes)
 {
     const EntryPath texts = job->fullPaths ? EntryPath::WithDirectory : EntryPath::NameOnly;
     job->fileCount = CountFiles(job->items, job->sourceDir, texts, &job->byteCount);
+    job->byteCount += fileBytes;
     job->fileNumber = 0;
     const std::string first = job->items->first->text;
     job->sourcePath = job->sourceDir + TransferLastComponent(first);
@@ -124,8 +145,10 @@ bool Empty(const TransferJob* job)
 }
 
 // One item per line of a dropped list of full paths; a directory's ends with a backslash.
-ItemList* ListedPaths(const std::string& list)
+// *bytes gets the sum of the files' sizes.
+ItemList* ListedPaths(const std::string& list, ULONGLONG* bytes)
 {
+    *bytes = 0;
     ItemList* items = ItemListCreate();
     std::size_t start = 0;
     while (start < list.size()) {
@@ -133,6 +156,9 @@ ItemList* ListedPaths(const std::string& list)
         if (end == std::string::npos)
             end = list.size();
         const std::string line = list.substr(start, end - start);
+        FILESTATUS3 status;
+        if (!line.empty() && line.back() != '\\' && DosQueryPathInfo(line, FIL_STANDARD, &status) == NO_ERROR)
+            *bytes += status.cbFile;
         if (!line.empty())
             ItemListAppend(items, ItemCreate(line, line.back() == '\\' ? TAG_DIRECTORY : TAG_FILE));
         start = end + 1;
@@ -175,12 +201,13 @@ void StartMenuTransfer()
     job->fullPaths = app.treeMode != 0 ? 1 : 0;
     job->sourceDir = app.treeMode ? std::string() : app.currentPath;
     job->targetDir = app.workPath;
-    job->items = ChosenEntries(app.treeMode);
+    ULONGLONG fileBytes = 0;
+    job->items = ChosenEntries(app.treeMode, &fileBytes);
     if (Empty(job)) {
         TransferJobRelease(job);
         return;
     }
-    Launch(job);
+    Launch(job, fileBytes);
 }
 
 // =======================================================================================
@@ -201,13 +228,14 @@ void StartListTransfer(const std::string& text, HWND notifyWindow, USHORT carrie
     job->notifyWindow = notifyWindow;
     job->sourceDir.clear();
     job->targetDir = app.currentPath;
-    job->items = ListedPaths(text.substr(0, end));
+    ULONGLONG fileBytes = 0;
+    job->items = ListedPaths(text.substr(0, end), &fileBytes);
     if (Empty(job)) {
         TransferJobRelease(job);
         return;
     }
     if (carriesMask == 0 || end == std::string::npos) {
-        Launch(job);
+        Launch(job, fileBytes);
         return;
     }
     // The sender's mask selects what its directories give, for the count as for the copy.
@@ -218,7 +246,7 @@ void StartListTransfer(const std::string& text, HWND notifyWindow, USHORT carrie
     app.maskPatterns = nullptr;
     InstallFileMask(senderMask);
     TakeMask(*job, app.fileMask, app.maskPatterns);
-    Launch(job);
+    Launch(job, fileBytes);
     ItemListFree(&app.maskPatterns);
     app.maskPatterns = savedPatterns;
     app.fileMask = savedMask;
