@@ -259,7 +259,7 @@ MRESULT DestinationCancel(HWND dialog)
 MRESULT DestinationHelp()
 {
     if (State().help != 0)
-        WinSendMsg(State().help, HM_DISPLAY_HELP, 0, 0);
+        WinSendMsg(State().help, HM_DISPLAY_HELP, MPFROMSHORT(PANEL_DESTINATION), MPFROMLONG(HM_RESOURCEID));
     return 0;
 }
 

@@ -281,6 +281,8 @@ TEST_F(TransferTest, MovesAndCopiesEndWithTheirRefreshes)
         EXPECT_EQ(Exists(D("SRC/A.TXT")), c.sourceStays);
         EXPECT_EQ(Exists(D("SRC/DIR")), c.sourceStays) << "a moved directory goes with its contents";
         EXPECT_EQ(Refreshes(), c.refreshes);
+        ASSERT_NE(App().quickDirList, nullptr);
+        EXPECT_STREQ(ItemName(App().quickDirList->first), "D:\\SRC\\") << "pushed after the menu transfer";
         ::system(("rm -rf '" + drives_.Host(c.drive, "OUT") + "'").c_str());
     }
 }
@@ -386,6 +388,7 @@ TEST_F(TransferTest, AMaskLimitedTreeLeavesWhatTheMaskHides)
 {
     ASSERT_TRUE(WriteFile(D("SRC/DIR/KEEP.DAT"), "dat"));
     ASSERT_TRUE(WriteFile(D("SRC/DIR/IN/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/DIR/ONLY/HIDDEN.DAT"), "dat"));
     App().fileMask = "*.TXT";
     for (USHORT command : {IDM_COPY, IDM_MOVE}) {
         SCOPED_TRACE(command == IDM_COPY ? "copy" : "move");
@@ -398,6 +401,9 @@ TEST_F(TransferTest, AMaskLimitedTreeLeavesWhatTheMaskHides)
         EXPECT_TRUE(Boxes().empty());
         EXPECT_EQ(ReadFile(C("OUT/DIR/IN/A.TXT")), "a");
         EXPECT_FALSE(Exists(C("OUT/DIR/KEEP.DAT")));
+        EXPECT_TRUE(Exists(C("OUT/DIR/ONLY"))) << "made, empty";
+        EXPECT_FALSE(Exists(C("OUT/DIR/ONLY/HIDDEN.DAT")));
+        EXPECT_TRUE(Exists(D("SRC/DIR/ONLY/HIDDEN.DAT"))) << "a move leaves what the mask hid";
         EXPECT_TRUE(Exists(D("SRC/DIR/KEEP.DAT")));
         EXPECT_EQ(Exists(D("SRC/DIR/IN/A.TXT")), command == IDM_COPY);
     }
