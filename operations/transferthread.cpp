@@ -154,13 +154,14 @@ void NotePlaced(TransferJob& job, ULONGLONG bytes)
     job.batch->Placed(directory, bytes);
 }
 
-// A copy is placed; for a move its source goes once the copy is durable.
-void Placed(TransferJob& job, ULONGLONG bytes)
+// A copy is placed; for a move its source goes once the copy is durable. (A link's mode
+// is its target's: nothing to clear there.)
+void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
 {
     NotePlaced(job, bytes);
     if (job.copy)
         return;
-    if (job.replaceReadOnly)
+    if (job.replaceReadOnly && kind == ENTRY_FILE)
         ClearReadOnly(job.sourcePath);
     job.batch->DeleteLater(job.sourcePath);
 }
@@ -202,7 +203,7 @@ void CopyFile(TransferJob& job, ULONG kind, bool exists)
             return;
         }
     } else if (rc == NO_ERROR) {
-        Placed(job, bytes);
+        Placed(job, bytes, kind);
         job.bytesDone += bytes;
         return;
     }
@@ -224,6 +225,13 @@ void MoveFile(TransferJob& job, ULONG kind, bool exists)
     }
     NotePlaced(job, 0);
     job.bytesDone += bytes;
+}
+
+// Whether two paths begin with the same drive letter, in either case.
+bool SameDriveLetter(const std::string& a, const std::string& b)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return !a.empty() && !b.empty() && upper(a[0]) == upper(b[0]);
 }
 
 // Step 14. A dialog cannot show more than a few files a second anyway, and a hand-shake per
@@ -262,7 +270,7 @@ void TransferFile(TransferJob& job, bool exists)
         TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
         return;
     }
-    if (!job.copy && job.sourceDir.substr(0, 1) == job.targetDir.substr(0, 1))
+    if (!job.copy && SameDriveLetter(job.sourceDir, job.targetDir))
         MoveFile(job, kind, exists);
     else
         CopyFile(job, kind, exists);
