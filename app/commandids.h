@@ -117,3 +117,4 @@ constexpr USHORT ID_XFER_TARGET = 327;
 constexpr USHORT ID_XFER_CANCEL = 328;
 constexpr USHORT ID_XFER_COUNTER = 329;
 constexpr USHORT ID_XFER_BYTES = 330;   // "%s of %s, about %s left"
+constexpr USHORT ID_XFER_BAR = 331;     // the share of the bytes done, as a bar

@@ -120,6 +120,7 @@ MRESULT ShowBytes(HWND dialog)
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->started).count();
     if (done > 0 && elapsed > 0.0)
         left = ProgressTimeText(ULONGLONG(elapsed * double(job->byteCount - done) / double(done) + 0.5));
+    WinSetDlgItemText(dialog, ID_XFER_BAR, ProgressBarText(done, job->byteCount));
     WinSetDlgItemText(dialog, ID_XFER_BYTES,
                       ProgressBytesText(done) + " of " + ProgressBytesText(job->byteCount) + ", about " + left + " left");
     return 0;
@@ -266,4 +267,14 @@ std::string ProgressTimeText(ULONGLONG totalSeconds)
     else
         std::snprintf(text, sizeof text, "%llu h %02llu min", seconds / 3600, (seconds % 3600) / 60);
     return text;
+}
+
+std::string ProgressBarText(ULONGLONG done, ULONGLONG total)
+{
+    constexpr ULONGLONG kCells = 40;
+    const ULONGLONG filled = total == 0 ? 0 : std::min(kCells, done * kCells / total);
+    std::string bar;
+    for (ULONGLONG cell = 0; cell < kCells; ++cell)
+        bar += cell < filled ? "\u2588" : "\u2591";  // full block, light shade
+    return bar;
 }

@@ -26,3 +26,5 @@ void ProgressDialogSetWatcher(ProgressWatcher watcher);
 // time as "5 s", "2 min", "1 h 05 min".
 std::string ProgressBytesText(ULONGLONG bytes);
 std::string ProgressTimeText(ULONGLONG seconds);
+// The bar: 40 cells, the share done of them full blocks, the rest light shade.
+std::string ProgressBarText(ULONGLONG done, ULONGLONG total);

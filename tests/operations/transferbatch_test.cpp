@@ -70,8 +70,9 @@ TEST_F(TransferBatchTest, ACancelledMoveFinishesTheBatchInHand)
     EXPECT_EQ(moved, 2) << "the file in hand was finished, the next one not started";
 }
 
-// The line of bytes, shown by the dialog's timer while the job runs.
+// The line of bytes and the bar, shown by the dialog's timer while the job runs.
 std::string line;
+std::string bar;
 
 TEST_F(TransferBatchTest, TheProgressLineShowsBytesAndTimeLeft)
 {
@@ -84,11 +85,13 @@ TEST_F(TransferBatchTest, TheProgressLineShowsBytesAndTimeLeft)
             return;
         WinSendMsg(dialog, WM_TIMER, MPFROMLONG(1), 0);
         WinQueryDlgItemText(dialog, ID_XFER_BYTES, line);
+        WinQueryDlgItemText(dialog, ID_XFER_BAR, bar);
     });
     Transfer(IDM_COPY, "C:\\OUT");
     EXPECT_TRUE(line.rfind("2.9 KiB of 3.9 KiB, about ", 0) == 0 || line.rfind("1000 bytes of 3.9 KiB, about ", 0) == 0)
         << line;
     EXPECT_NE(line.find(" left"), std::string::npos) << line;
+    EXPECT_TRUE(bar == ProgressBarText(3000, 4000) || bar == ProgressBarText(1000, 4000)) << bar;
 }
 
 struct TextCase {
@@ -105,6 +108,13 @@ TEST(ProgressTextTest, BytesAndTimesReadAsAPersonSaysThem)
     const TextCase times[] = {{0, "0 s"}, {59, "59 s"}, {90, "2 min"}, {3600, "1 h 00 min"}, {7500, "2 h 05 min"}};
     for (const TextCase& c : times)
         EXPECT_EQ(ProgressTimeText(c.value), c.text) << c.value;
+    const std::string full = "\u2588";
+    const std::string empty = "\u2591";
+    std::string quarter;
+    for (int cell = 0; cell < 40; ++cell)
+        quarter += cell < 10 ? full : empty;
+    EXPECT_EQ(ProgressBarText(1, 4), quarter);
+    EXPECT_EQ(ProgressBarText(0, 0).size(), 40 * empty.size());
 }
 
 }  // namespace
