@@ -110,11 +110,12 @@ MRESULT ShowBytes(HWND dialog)
     const TransferJob* job = JobOf(dialog);
     if (job == nullptr || job->byteCount == 0)
         return 0;
-    // The worker's own count of bytes written moves on inside a large file too.
+    // The file being written moves on inside a large file too. (The worker's own paths
+    // change under it; the target it was given does not.)
     ULONGLONG done = job->bytesDone.load();
-    ULONGLONG written = 0;
-    if (const ULONG counter = job->writeCount.load(); counter != 0 && DosQueryWriteCount(counter, &written) == NO_ERROR)
-        done = std::max(done, written - std::min(written, job->writtenAtStart));
+    ULONGLONG writing = 0;
+    if (DosQueryBytesBeingWritten(job->topTarget, &writing) == NO_ERROR)
+        done += writing;
     done = std::min(done, job->byteCount);
     std::string left = "?";
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->started).count();

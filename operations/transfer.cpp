@@ -125,6 +125,7 @@ void Launch(TransferJob* job, ULONGLONG fileBytes)
     job->fileCount = CountFiles(job->items, job->sourceDir, texts, &job->byteCount);
     job->byteCount += fileBytes;
     job->fileNumber = 0;
+    job->topTarget = job->targetDir;
     const std::string first = job->items->first->text;
     job->sourcePath = job->sourceDir + TransferLastComponent(first);
     job->targetPath = job->targetDir + TransferLastComponent(first);

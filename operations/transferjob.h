@@ -51,8 +51,7 @@ struct TransferJob {
     std::atomic<ULONGLONG> bytesDone{0};  // bytes of the files finished so far
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
-    ULONGLONG writtenAtStart = 0;            // the worker's count of bytes written at its start
-    std::atomic<ULONG> writeCount{0};       // handle on that count (0 until the worker runs)
+    std::string topTarget;           // targetDir as the job was built, for the dialog's line
     std::string madeDirectory;       // the target directory last made sure of
     // The target directories this job created (ending with a backslash), each with the names
     // placed in it since, lower-cased as the drive's case rule compares them: whether a

@@ -386,9 +386,6 @@ void TransferThread(void* argument)
     const USHORT relativePaths = job.relativePaths;
     const USHORT nested = job.nested;
     if (!nested) {
-        ULONG counter = 0;
-        if (DosOpenWriteCount(&counter) == NO_ERROR && DosQueryWriteCount(counter, &job.writtenAtStart) == NO_ERROR)
-            job.writeCount = counter;
         DosSetVerify(TRUE);
         DosSetVerifyBatched(TRUE);
     }

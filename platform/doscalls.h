@@ -249,11 +249,10 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
 // PATH. ERROR_FILE_NOT_FOUND when it names no regular file or no drive holds the file.
 APIRET DosQueryProgramFile(const std::string& word, std::string& fullPath);
 
-// A handle on the calling thread's count of bytes written (by writes and in-kernel copies),
-// which any thread may read with DosQueryWriteCount while the thread runs.
-APIRET DosOpenWriteCount(ULONG* handle);
-// ERROR_INVALID_HANDLE once the thread has ended.
-APIRET DosQueryWriteCount(ULONG handle, ULONGLONG* bytes);
+// The sizes, now, of the regular files this process has open for writing anywhere below the
+// existing directory (temporary names and unnamed temporary files too): how far the copies
+// running into it have come.
+APIRET DosQueryBytesBeingWritten(const std::string& directory, ULONGLONG* bytes);
 
 // Sleep for the given milliseconds.
 APIRET DosSleep(ULONG milliseconds);
