@@ -214,7 +214,9 @@ void CopyFile(TransferJob& job, ULONG kind, bool exists)
 void MoveFile(TransferJob& job, ULONG kind, bool exists)
 {
     const ULONGLONG bytes = SizeOf(job.sourcePath, kind);
-    const APIRET rc = DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : 0);
+    const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
+    const APIRET rc =
+        DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : fresh ? RENAME_NEW_NAME : 0);
     if (rc == ERROR_NOT_SAME_DEVICE) {
         CopyFile(job, kind, exists);  // two host file systems under one drive letter
         return;

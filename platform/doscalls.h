@@ -93,6 +93,9 @@ APIRET DosCopyToNewName(const std::string& source, const std::string& targetDire
 // link is replaced in the same atomic step (a read-only one is refused with
 // ERROR_ACCESS_DENIED, a directory too). ERROR_NOT_SAME_DEVICE when the two names lie on
 // different host file systems: the caller then copies.
+// RENAME_NEW_NAME: the caller knows the target's name to be free in every case (a directory
+// it made and filled itself), so it is not searched for.
+constexpr ULONG RENAME_NEW_NAME = 0x0100;
 APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options);
 
 // Applies the wildcard edit string to the source name (meta level 1: "*" and "?" copy

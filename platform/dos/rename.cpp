@@ -38,13 +38,34 @@ APIRET CheckTarget(const struct stat& source, const std::string& target, ULONG o
     return NO_ERROR;
 }
 
+// The target of a rename: its last component kept as given, without the search for a case
+// variant, when the caller knows that name to be free.
+APIRET ResolveTarget(const std::string& target, ULONG options, dos::ResolvedPath& to) {
+    if ((options & RENAME_NEW_NAME) == 0) {
+        return dos::ResolvePath(target, dos::Lookup::ForCreate, to);
+    }
+    const std::size_t slash = target.find_last_of('\\');
+    if (slash == std::string::npos || slash + 1 >= target.size()) {
+        return ERROR_INVALID_NAME;
+    }
+    const std::string name = target.substr(slash + 1);
+    if (name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return ERROR_INVALID_NAME;
+    }
+    if (APIRET rc = dos::ResolvePath(target.substr(0, slash + 1), dos::Lookup::Existing, to)) {
+        return rc;
+    }
+    to.hostPath = dos::HostJoin(to.hostPath, name);
+    return NO_ERROR;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // DosRenameEntry
 
 APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options) {
-    if ((options & ~DCPY_EXISTING) != 0) {
+    if ((options & ~(DCPY_EXISTING | RENAME_NEW_NAME)) != 0) {
         return ERROR_INVALID_PARAMETER;
     }
     dos::ResolvedPath from;
@@ -52,7 +73,7 @@ APIRET DosRenameEntry(const std::string& source, const std::string& target, ULON
     if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
         return rc;
     }
-    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+    if (APIRET rc = ResolveTarget(target, options, to)) {
         return rc;
     }
     struct stat status;
