@@ -102,7 +102,7 @@ Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, U
     if (fullPaths)
         job.sourceDir = TransferDirectoryPart(text);
     // The entries of one directory share their target directory: it is made once.
-    if (job.targetDir != job.madeDirectory) {
+    if (job.targetDir != job.madeDirectory && job.freshDirectories.count(job.targetDir) == 0) {
         if (MakeDirectoryPath(job.targetDir) != MAKE_PATH_DONE)
             return Fatal(job, UM_XFER_NO_TARGET_DIR);
         job.madeDirectory = job.targetDir;
@@ -166,14 +166,6 @@ void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
     job.batch->DeleteLater(job.sourcePath);
 }
 
-ULONGLONG SizeOf(const std::string& path, ULONG kind)
-{
-    FILESTATUS3 status;
-    if (kind != ENTRY_FILE || DosQueryPathInfo(path, FIL_STANDARD, &status) != NO_ERROR)
-        return 0;
-    return status.cbFile;
-}
-
 // A link is copied as the same link, never followed; a file's contents are copied, into a
 // directory the job made without a search for a name known to be free there.
 APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
@@ -187,9 +179,8 @@ APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
 }
 
 // Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
-void CopyFile(TransferJob& job, ULONG kind, bool exists)
+void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
-    const ULONGLONG bytes = SizeOf(job.sourcePath, kind);
     APIRET rc = CopyEntry(job, kind, exists);
     if (rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME) {
         // The target file system cannot hold the name: its 8.3 form, once. The source of a
@@ -211,14 +202,13 @@ void CopyFile(TransferJob& job, ULONG kind, bool exists)
 }
 
 // Step 15 for a move on one drive: one rename, over the target when the rules said replace.
-void MoveFile(TransferJob& job, ULONG kind, bool exists)
+void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
-    const ULONGLONG bytes = SizeOf(job.sourcePath, kind);
     const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
     const APIRET rc =
         DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : fresh ? RENAME_NEW_NAME : 0);
     if (rc == ERROR_NOT_SAME_DEVICE) {
-        CopyFile(job, kind, exists);  // two host file systems under one drive letter
+        CopyFile(job, kind, bytes, exists);  // two host file systems under one drive letter
         return;
     }
     if (rc != NO_ERROR) {
@@ -263,7 +253,8 @@ void TransferFile(TransferJob& job, bool exists)
         return;
     ShowProgress(job);
     ULONG kind = ENTRY_NONE;
-    if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind); rc != NO_ERROR) {
+    ULONGLONG size = 0;
+    if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
         ReportTransferError(job, rc);
         return;
     }
@@ -272,10 +263,11 @@ void TransferFile(TransferJob& job, bool exists)
         TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
         return;
     }
+    const ULONGLONG bytes = kind == ENTRY_FILE ? size : 0;
     if (!job.copy && SameDriveLetter(job.sourceDir, job.targetDir))
-        MoveFile(job, kind, exists);
+        MoveFile(job, kind, bytes, exists);
     else
-        CopyFile(job, kind, exists);
+        CopyFile(job, kind, bytes, exists);
 }
 
 // Step 9: a directory's contents through a nested pass, and for a move its removal after.

@@ -73,7 +73,8 @@ constexpr ULONG ENTRY_FILE = 1;       // a regular file
 constexpr ULONG ENTRY_DIRECTORY = 2;  // a directory
 constexpr ULONG ENTRY_LINK = 3;       // a symbolic link, whatever it points to
 constexpr ULONG ENTRY_SPECIAL = 4;    // a pipe, a socket or a device node: nothing to read to an end
-APIRET DosQueryEntryKind(const std::string& path, ULONG* kind);
+// *size, when given, gets the entry's size in bytes (a link's own).
+APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size = nullptr);
 // Whether two existing paths name the same entry (same device and inode: case variants, two
 // drive letters of one host directory, hard links), or the second is a link to the first.
 APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BOOL* same);

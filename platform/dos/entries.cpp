@@ -34,7 +34,7 @@ ULONG KindOf(const struct stat& status) {
 // ---------------------------------------------------------------------------------------
 // DosQueryEntryKind
 
-APIRET DosQueryEntryKind(const std::string& path, ULONG* kind) {
+APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size) {
     if (kind == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -48,6 +48,9 @@ APIRET DosQueryEntryKind(const std::string& path, ULONG* kind) {
         return dos::ApiretFromErrno(errno, dos::NotFound::File);
     }
     *kind = KindOf(status);
+    if (size != nullptr) {
+        *size = static_cast<ULONGLONG>(status.st_size);
+    }
     return NO_ERROR;
 }
 
