@@ -25,8 +25,8 @@ fi
 if [ ! -f "$base/src/small.complete" ]; then
   rm -rf "$base/src/small"; mkdir -p "$base/src/small"
   head -c 4096 /dev/urandom >"$base/block"
-  seq 1 50000 | awk -v d="$base/src/small" '{ printf "%s/f%05d.dat\n", d, $1 }' | xargs -n 1000 sh -c '
-    for f; do cp "$0" "$f"; done' "$base/block"
+  seq 1 50000 | awk -v d="$base/src/small" '{ printf "%s/f%05d.dat\n", d, $1 }' |
+    xargs -n 1000 sh -c 'tee "$@" <"$0" >/dev/null' "$base/block"
   touch "$base/src/small.complete"
 fi
 if [ ! -f "$base/src/tree.complete" ]; then
@@ -35,8 +35,11 @@ if [ ! -f "$base/src/tree.complete" ]; then
   for a in $(seq 1 200); do
     for b in $(seq 1 100); do mkdir -p "$base/src/tree/d$a/e$b"; done
   done
-  find "$base/src/tree" -mindepth 2 -type d | awk '{ for (i = 1; i <= 10; i++) printf "%s/f%02d.txt\n", $0, i }' |
-    xargs -n 2000 sh -c 'for f; do cp "$0" "$f"; done' "$base/leaf"
+  # One tee per directory writes its ten files.
+  find "$base/src/tree" -mindepth 2 -type d | while read -r d; do
+    tee "$d/f01.txt" "$d/f02.txt" "$d/f03.txt" "$d/f04.txt" "$d/f05.txt" "$d/f06.txt" "$d/f07.txt" \
+        "$d/f08.txt" "$d/f09.txt" "$d/f10.txt" <"$base/leaf" >/dev/null
+  done
   touch "$base/src/tree.complete"
 fi
 cat "$base/src/large"/* >/dev/null  # the same warm cache for every contender

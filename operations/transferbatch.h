@@ -14,7 +14,7 @@ class TransferBatch {
 public:
     // A batch is made durable after this many files or bytes, whichever comes first.
     static constexpr ULONG kFiles = 4096;
-    static constexpr ULONGLONG kBytes = ULONGLONG{1} << 30;
+    static constexpr ULONGLONG kBytes = ULONGLONG{4} << 30;
 
     // A file or link was placed in targetDirectory (a full directory path) with its bytes.
     void Placed(const std::string& targetDirectory, ULONGLONG bytes);
