@@ -121,7 +121,11 @@ Step ApplyConflictRules(TransferJob& job, bool exists)
     if (!exists)
         return Step::Next;
     if (job.replaceOlder) {
-        job.proceed = CompareFileDates(job.sourcePath, job.targetPath) > 0 ? 1 : 0;
+        // A target without dates of its own (a dangling link) is not known to be older.
+        FILESTATUS3 status;
+        const bool dated = DosQueryPathInfo(job.targetPath, FIL_STANDARD, &status) == NO_ERROR &&
+                           DosQueryPathInfo(job.sourcePath, FIL_STANDARD, &status) == NO_ERROR;
+        job.proceed = dated && CompareFileDates(job.sourcePath, job.targetPath) > 0 ? 1 : 0;
         return Step::Next;
     }
     if (job.replaceExisting)

@@ -213,6 +213,18 @@ TEST_F(TransferTest, TheReplaceOptionsDecideWithoutAsking)
         EXPECT_EQ(ReadFile(D("OUT/N.TXT")), c.newer);
         EXPECT_EQ(ReadFile(D("OUT/O.TXT")), c.older_);
     }
+    // A dangling link in the way has no date to be older than: kept, and the program runs on.
+    ASSERT_EQ(::symlink("NOWHERE", D("OUT/L.TXT").c_str()), 0);
+    ASSERT_TRUE(WriteFile(D("SRC/L.TXT"), "l"));
+    MarkIn("D:\\SRC\\", {"L.TXT"});
+    AutomationStart();
+    App().replaceExisting = 0;
+    App().replaceOlder = 1;
+    Transfer(IDM_COPY, "D:\\OUT");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(IsLink(D("OUT/L.TXT")));
+    for (const ClientRecord& record : ClientRecords())
+        EXPECT_NE(record.msg, UM_INTERNAL_ERROR);
 }
 
 // A read-only target is replaced only with REPRODEFAULT; else "Access Denied" and it stays.
