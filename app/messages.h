@@ -36,6 +36,9 @@ constexpr ULONG UM_XFER_SAME_FILE = WM_USER + 0x1F;      // 4127
 constexpr ULONG UM_XFER_INTO_ITSELF = WM_USER + 0x20;    // 4128
 constexpr ULONG UM_XFER_DISK_FULL = WM_USER + 0x21;      // 4129
 static_assert(UM_XFER_DISK_FULL == 4129);
+// Remove the emptied source directory of a move (the job's removalPath) on the window thread,
+// which owns the program's current directory that the removal moves out of the tree.
+constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x22;  // 4130
 
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).

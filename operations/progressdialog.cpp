@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
+#include "files/dirpath.h"
 #include "operations/transferjob.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -169,6 +170,20 @@ void ShowCopyError(const TransferJob& job, ULONG rc)
     Box(MainFrame(), "Cannot Copy to " + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 
+// The job's mask stands in for the program's while its emptied source goes: a directory
+// that the job's own mask left files in is not an error to report.
+void RemoveSourceDirectory(const TransferJob& job)
+{
+    AppState& app = App();
+    const std::string mask = app.fileMask;
+    ItemList* patterns = app.maskPatterns;
+    app.fileMask = job.mask;
+    app.maskPatterns = job.maskList;
+    DeleteEmptyDirectory(job.removalPath);
+    app.fileMask = mask;
+    app.maskPatterns = patterns;
+}
+
 void ShowFatal(const std::string& text, const std::string& title)
 {
     Box(MainFrame(), text, title, MB_OK | MB_ICONEXCLAMATION);
@@ -190,6 +205,7 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
     case UM_XFER_SAME_FILE: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetPath, "Cannot Copy a file over itself"); break;
     case UM_XFER_INTO_ITSELF: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetDir, "Cannot Copy a directory under itself"); break;
     case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
+    case UM_XFER_REMOVE_DIRECTORY: RemoveSourceDirectory(*job); break;
     }
     if (watcher != nullptr)
         watcher(dialog, msg, *job);
@@ -199,7 +215,7 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
 bool IsWorkerMessage(ULONG msg)
 {
     return msg == UM_XFER_PROGRESS || msg == UM_XFER_ERROR || msg == UM_XFER_EXISTS ||
-           (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_DISK_FULL);
+           (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_REMOVE_DIRECTORY);
 }
 
 }  // namespace

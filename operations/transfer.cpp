@@ -4,6 +4,7 @@
 #include "operations/transfer.h"
 
 #include "app/diagnostics.h"
+#include "app/messages.h"
 #include "app/state.h"
 #include "config/quickdir.h"
 #include "files/countfiles.h"
@@ -66,7 +67,12 @@ TransferJob* NewJob()
     job->startDirectory = app.currentPath;
     job->searchAttributes = app.searchAttributes;
     job->replaceReadOnly = app.replaceReadOnly;
-    job->batch = std::make_unique<TransferBatch>();
+    // An emptied source directory is removed on the window thread, which owns the program's
+    // current directory that the removal first moves out of the tree.
+    job->batch = std::make_unique<TransferBatch>([job](const std::string& path) {
+        job->removalPath = path;
+        TransferPostAndWait(*job, UM_XFER_REMOVE_DIRECTORY);
+    });
     TakeMask(*job, app.fileMask, app.maskPatterns);
     return job;
 }

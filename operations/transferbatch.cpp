@@ -5,6 +5,16 @@
 #include "files/dirpath.h"
 #include "platform/doscalls.h"
 
+TransferBatch::TransferBatch(DirectoryRemover remover) : remover_(std::move(remover)) {}
+
+void TransferBatch::RemoveDirectory(const std::string& path)
+{
+    if (remover_)
+        remover_(path);
+    else
+        DeleteEmptyDirectory(path);
+}
+
 void TransferBatch::Placed(const std::string& targetDirectory, ULONGLONG bytes)
 {
     ++files_;
@@ -32,7 +42,7 @@ void TransferBatch::RemoveDirectoryLater(const std::string& path)
 {
     // With nothing queued before it, the directory need not wait for a sync.
     if (removals_.empty()) {
-        DeleteEmptyDirectory(path);
+        RemoveDirectory(path);
         return;
     }
     removals_.push_back({path, true});
@@ -64,7 +74,7 @@ APIRET TransferBatch::Flush()
         return failed;
     for (const Removal& removal : removals) {
         if (removal.directory)
-            DeleteEmptyDirectory(removal.path);
+            RemoveDirectory(removal.path);
         else
             DosDelete(removal.path);
     }

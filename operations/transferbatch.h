@@ -6,12 +6,18 @@
 
 #include "platform/os2def.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 class TransferBatch {
 public:
+    // Removes an emptied source directory (a full path ending with a backslash).
+    using DirectoryRemover = std::function<void(const std::string& path)>;
+    // By default the removal runs on the calling thread (DeleteEmptyDirectory).
+    explicit TransferBatch(DirectoryRemover remover = {});
+
     // A batch is made durable after this many files or bytes, whichever comes first.
     static constexpr ULONG kFiles = 4096;
     static constexpr ULONGLONG kBytes = ULONGLONG{4} << 30;
@@ -35,6 +41,9 @@ private:
     };
     void FlushWhenFull();
 
+    void RemoveDirectory(const std::string& path);
+
+    DirectoryRemover remover_;         // empty: DeleteEmptyDirectory on this thread
     ULONG files_ = 0;                  // placed since the last flush
     ULONGLONG bytes_ = 0;              // their bytes
     std::string lastDirectory_;        // the directory last placed in, asked about once

@@ -52,6 +52,7 @@ struct TransferJob {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
     std::string topTarget;           // targetDir as the job was built, for the dialog's line
+    std::string removalPath;         // the source directory UM_XFER_REMOVE_DIRECTORY removes
     std::string madeDirectory;       // the target directory last made sure of
     // The target directories this job created (ending with a backslash), each with the names
     // placed in it since, lower-cased as the drive's case rule compares them: whether a

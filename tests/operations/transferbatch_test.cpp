@@ -118,3 +118,25 @@ TEST(ProgressTextTest, BytesAndTimesReadAsAPersonSaysThem)
 }
 
 }  // namespace
+
+namespace {
+
+// A moved tree's emptied source goes on the window thread, which first takes the program's
+// current directory out of it.
+TEST_F(TransferBatchTest, AMovedTreeTakesTheCurrentDirectoryOutOfItsSource)
+{
+    ASSERT_TRUE(testsupport::WriteFile(D("SRC/DIR/IN/A.TXT"), "a"));
+    MarkIn("D:\\SRC\\", {"DIR\\"});
+    // The drive's own current directory lies inside the tree (left there by an earlier visit).
+    ASSERT_EQ(DosSetCurrentDir("D:\\SRC\\DIR\\IN"), NO_ERROR);
+    Transfer(IDM_MOVE, "C:\\OUT");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(testsupport::ReadFile(C("OUT/DIR/IN/A.TXT")), "a");
+    EXPECT_FALSE(Exists(D("SRC/DIR")));
+    std::string directory;
+    ASSERT_EQ(DosQueryCurrentDir(4, directory), NO_ERROR);
+    EXPECT_EQ(directory.rfind("SRC\\DIR", 0), std::string::npos) << directory;
+    EXPECT_EQ(App().currentPath.rfind("D:\\SRC\\DIR", 0), std::string::npos) << App().currentPath;
+}
+
+}  // namespace
