@@ -101,6 +101,11 @@ Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, U
 {
     if (fullPaths)
         job.sourceDir = TransferDirectoryPart(text);
+    // A directory under itself is refused before anything, its target directory too, is made.
+    // (Below a top-level entry that passed, a target cannot lie inside its source.)
+    job.sourcePath = job.sourceDir + (relativePaths ? text : TransferLastComponent(text));
+    if (!job.nested && EndsWithBackslash(job.sourcePath) && TargetInsideSource(job))
+        return Fatal(job, UM_XFER_INTO_ITSELF);
     // The entries of one directory share their target directory: it is made once.
     if (job.targetDir != job.madeDirectory && job.freshDirectories.count(job.targetDir) == 0) {
         if (MakeDirectoryPath(job.targetDir) != MAKE_PATH_DONE)
@@ -309,8 +314,6 @@ Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT r
     const bool exists = TargetExists(job);
     if (exists && SameFile(job))
         return Fatal(job, UM_XFER_SAME_FILE);
-    if (directory && TargetInsideSource(job))
-        return Fatal(job, UM_XFER_INTO_ITSELF);
     if (directory)
         TransferDirectory(job, exists);
     else

@@ -137,6 +137,7 @@ TEST_F(TransferTest, ADirectoryUnderItselfIsRefusedBeforeAnythingIsCopied)
             EXPECT_FALSE(Exists(D("B/SUB/B"))) << "nothing copied";
             EXPECT_FALSE(Exists(D("B/SUB/INNER/B")));
             EXPECT_FALSE(Exists(D("B/B")));
+            EXPECT_FALSE(Exists(D("B/SUB/NEW"))) << "not even the target directory was made";
             EXPECT_EQ(ReadFile(D("B/FILE.TXT")), "f");
         }
     }
