@@ -49,6 +49,25 @@ constexpr USHORT ID_COMMAND_CANCEL = 312;
 constexpr USHORT ID_COMMAND_DELETE = 515;
 constexpr USHORT ID_COMMAND_HELP = 3010;
 
+// Choose Destination (314).
+constexpr USHORT ID_DEST_DRIVES = 317;
+constexpr USHORT ID_DEST_DIRECTORIES = 318;
+constexpr USHORT ID_DEST_ENTRY = 320;
+constexpr USHORT ID_DEST_REPLACE_EXISTING = 409;
+constexpr USHORT ID_DEST_REPLACE_OLDER = 506;
+constexpr USHORT ID_DEST_COPY = 533;
+constexpr USHORT ID_DEST_MOVE = 534;
+constexpr USHORT ID_DEST_HELP = 3000;
+
+// Transferring Files (323).
+constexpr USHORT ID_XFER_ACTION = 324;
+constexpr USHORT ID_XFER_SOURCE = 325;
+constexpr USHORT ID_XFER_TARGET = 327;
+constexpr USHORT ID_XFER_CANCEL = 328;
+constexpr USHORT ID_XFER_COUNTER = 329;
+constexpr USHORT ID_XFER_BYTES = 330;  // "%s of %s, about %s left"
+constexpr USHORT ID_XFER_BAR = 331;    // the share of the bytes done, as a bar
+
 // New File Name (332), for clone and rename.
 constexpr USHORT ID_FILE_NAME_PROMPT = 333;
 constexpr USHORT ID_FILE_NAME_ENTRY = 334;
