@@ -18,6 +18,7 @@
 #include "app/shared.h"
 #include "app/state.h"
 #include "app/workerboxes.h"
+#include "commands/dosbox.h"
 #include "config/winpos.h"
 #include "config/profile.h"
 #include "dragdrop/droplist.h"
@@ -166,6 +167,9 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case WM_DESTROY: return DestroyClient();
     case UM_TEMPFILE_CLEANUP: return CleanUpTempFiles(hwnd, mp1);
+    case UM_DOS_BOX_BUSY:
+    case UM_DOS_BOX_ERROR:
+    case UM_DOS_BOX_MISSING: return ShowDosBoxFailure(msg);
     case UM_SCAN_STARTED: return ShowScanStarted();
     case UM_SCAN_FINISHED: return ShowScanFinished(hwnd);
     case UM_INTERNAL_ERROR: InternalErrorStop();

@@ -10,6 +10,7 @@
 #include "app/layout.h"
 #include "app/maskdialog.h"
 #include "app/menustate.h"
+#include "app/program.h"
 #include "app/messages.h"
 #include "config/quickdir.h"
 #include "app/selectall.h"
@@ -78,6 +79,8 @@ void ToggleTreeMode()
 
 void ToggleDirectorySizes()
 {
+    if (!Program().features.subDirectorySizes)
+        return;
     AppState& app = App();
     app.showDirSizes = Toggled(app.showDirSizes);
     MarkMenuItem(IDM_DIR_SIZES, MarkFor(app.showDirSizes));

@@ -22,8 +22,12 @@ constexpr std::size_t kTextBuffer = 500;
 
 std::string LoadText(ULONG id, std::size_t bufferLength)
 {
-    const char* text = StringTableText(id);
-    std::string loaded = text != nullptr ? text : "";
+    // The registered program's table first: the 16-bit program names its own help library.
+    std::string loaded;
+    if (WinLoadString(0, 0, id, loaded) <= 0) {
+        const char* text = StringTableText(id);
+        loaded = text != nullptr ? text : "";
+    }
     if (loaded.size() >= bufferLength)
         loaded.resize(bufferLength - 1);
     return loaded;

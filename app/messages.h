@@ -38,6 +38,27 @@ constexpr ULONG DD_QUERY_INSTANCE = 768;
 constexpr ULONG DD_DROP_LIST = 769;
 
 // ---------------------------------------------------------------------------------------
+// Messages from a copy/move worker to its progress dialog "Transferring Files" (WM_USER-based).
+// The worker waits on the job's event after each; the dialog posts it once it has shown the
+// progress or asked the user and written the answer into the job.
+
+constexpr ULONG UM_XFER_PROGRESS = WM_USER + 0x0A;       // 4106: show the pair and "File n of m"
+static_assert(UM_XFER_PROGRESS == 4106);
+constexpr ULONG UM_XFER_ERROR = WM_USER + 0x0F;          // 4111: mp1 the return code
+constexpr ULONG UM_XFER_EXISTS = WM_USER + 0x14;         // 4116: overwrite prompt
+constexpr ULONG UM_XFER_FILE_IN_WAY = WM_USER + 0x1B;    // 4123: replace a file with a directory
+constexpr ULONG UM_XFER_NO_TARGET_DIR = WM_USER + 0x1C;  // 4124
+constexpr ULONG UM_XFER_SHARING = WM_USER + 0x1D;        // 4125
+constexpr ULONG UM_XFER_ACCESS = WM_USER + 0x1E;         // 4126
+constexpr ULONG UM_XFER_SAME_FILE = WM_USER + 0x1F;      // 4127
+constexpr ULONG UM_XFER_INTO_ITSELF = WM_USER + 0x20;    // 4128
+constexpr ULONG UM_XFER_DISK_FULL = WM_USER + 0x21;      // 4129
+static_assert(UM_XFER_DISK_FULL == 4129);
+// Remove the emptied source directory of a move (the job's removalPath) on the window thread,
+// which owns the program's current directory that the removal moves out of the tree.
+constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x22;  // 4130
+
+// ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).
 
 // Sent by the window to itself: set the frame's scroll bar from fileList (range, position and
@@ -46,6 +67,14 @@ constexpr ULONG UM_SCROLLBAR_RESET = WM_USER + 0x37;  // 4151
 static_assert(UM_SCROLLBAR_RESET == 4151);
 constexpr ULONG UM_SCROLLBAR_UPDATE = WM_USER + 0x38;  // 4152
 static_assert(UM_SCROLLBAR_UPDATE == 4152);
+
+// The 16-bit program's DOS box did not take a DOS command: a program already runs in it
+// (4156), another error (4157), or there is no DOS box (4158). Posted by the launch.
+constexpr ULONG UM_DOS_BOX_BUSY = WM_USER + 0x3C;  // 4156
+static_assert(UM_DOS_BOX_BUSY == 4156);
+constexpr ULONG UM_DOS_BOX_ERROR = WM_USER + 0x3D;  // 4157
+constexpr ULONG UM_DOS_BOX_MISSING = WM_USER + 0x3E;  // 4158
+static_assert(UM_DOS_BOX_MISSING == 4158);
 
 // WM_FOCUSCHANGE (mp1 0), WM_CLOSE and Exit (mp1 low word 1), sent to itself: remove the
 // finished temporary command files; then quit when the low word of mp1 is not 0.

@@ -12,6 +12,35 @@ const ProgramRecord kOstrel32Program = {
     HelpTableSet::Ostrel32,
     &OstrelResources,
     ProgramFeatures{},
+    CopyMoveRadioIds{533, 534, 535},
+    CopyMoveRadioIds{536, 537, 538},
+    "FONT32",
+};
+
+const ProgramRecord kOstrelPmProgram = {
+    "OSTRELPM",
+    "4.1",
+    "Oct 27 1992",
+    "",
+    "OSTRELPM.HLP",
+    HelpTableSet::OstrelPm,
+    &OstrelPmResources,
+    ProgramFeatures{
+        .startupDialog = false,
+        .subDirectorySizes = false,
+        .preferencesDialog = false,
+        .workplaceShell = false,
+        .driveClassification = false,
+        .standardFontDialog = false,
+        .pairedSizeValues = true,
+        .localeNameOrder = true,
+        .dosBox = true,
+        .stopOnUnfitProfilePath = false,
+        .printAndOpenDefaults = true,
+    },
+    CopyMoveRadioIds{531, 532, 533},
+    CopyMoveRadioIds{534, 535, 536},
+    "FONT",
 };
 
 namespace {

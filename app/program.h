@@ -14,6 +14,18 @@ struct ProgramFeatures {
     bool workplaceShell = true;         // desktop drag and drop
     bool driveClassification = true;    // drive types and their bitmaps in the drive row
     bool standardFontDialog = true;     // the standard font dialog (else the program's own, 402)
+    bool pairedSizeValues = false;      // Size Information shows one column of value pairs
+    bool localeNameOrder = false;       // names compare by the user's locale, not upper-cased
+    bool dosBox = false;                // "dos" commands may go to the DOS box (system below 20)
+    bool stopOnUnfitProfilePath = true; // an OSTREL_PATH on a remote or removable drive stops the start
+    bool printAndOpenDefaults = false;  // a new profile drops on the print manager, opens by association
+};
+
+// The COPY and MOVE radio buttons of a dialog and the group box around them.
+struct CopyMoveRadioIds {
+    unsigned short copy = 0;
+    unsigned short move = 0;
+    unsigned short group = 0;
 };
 
 struct ProgramRecord {
@@ -25,10 +37,15 @@ struct ProgramRecord {
     HelpTableSet helpTables = HelpTableSet::Ostrel32;   // the help tables registered at start
     const ResourceSet& (*resources)() = nullptr;         // templates, strings and pictures
     ProgramFeatures features;
+    CopyMoveRadioIds destinationRadios;  // dialog 314
+    CopyMoveRadioIds dropRadios;         // dialog 509
+    const char* profileFontKey = "";     // where the display font is stored: "FONT32" or "FONT"
 };
 
 // The full program.
 extern const ProgramRecord kOstrel32Program;
+// The smaller 16-bit program.
+extern const ProgramRecord kOstrelPmProgram;
 
 // The program chosen by main; OSTREL32's until main chooses.
 const ProgramRecord& Program();

@@ -169,7 +169,8 @@ int OstrelMain(const std::vector<std::string>& words)
     if (!StartWindowSystem(ClientWindowProc))
         return EXIT_FATAL;
     AppState& app = App();
-    app.startupDialog = LoadStartupDialog();
+    // The 16-bit program starts without the start-up window.
+    app.startupDialog = Program().features.startupDialog ? LoadStartupDialog() : 0;
     if (!CreateSemaphores())
         return EXIT_FATAL;
     CreateHelpInstance();

@@ -51,10 +51,10 @@ struct AppState {
     USHORT transferActive = 0;         // a copy/move runs
     USHORT deleteActive = 0;           // a delete job runs
     USHORT copyChoice = 0;             // 1 copy, 0 move, for the next transfer
-    USHORT replaceExistingChoice = 0;  // the next transfer replaces existing files
-    USHORT replaceOlderChoice = 0;     // the next transfer replaces older files
-    USHORT dragFlag = 0;               // a drag asked for the next copy/move/delete command
-    std::string presetDestination;     // a drop's directory for the destination chooser, or empty
+    USHORT replaceExistingChoice = 0;  // the chooser's "Replace Existing Files" for the next transfer
+    USHORT replaceOlderChoice = 0;     // the chooser's "Replace Older Files" for the next transfer
+    USHORT dragFlag = 0;               // a drag asked for the command: an unmarked cursor entry alone
+    std::string presetDestination;     // where the next destination chooser starts, "" for none
     USHORT scanBusy = 0;               // a scan is requested or runs; guarded by scanMutex
 
     // --- key snapshot: 1 while the key or button was down at the last snapshot

@@ -1,5 +1,7 @@
 // The command language's one entry point: a command typed by the user, chosen from the custom
-// menu, tied to an association or to a drag/drop window. Window thread only.
+// menu, tied to an association or to a drag/drop window. Parameters are asked for
+// (commands/parameters.h), the internal commands CD, ALLTREE and MASK done here, and what is
+// left is launched as an external command (commands/launch.h). Window thread only.
 #pragma once
 
 #include <string>

@@ -1,16 +1,29 @@
-// The "Enter Command" dialog (307) as the main window opens it: from Esc without a text, from
-// a typed character with that character already in the command field, so that typing in the
-// main window starts a command line. Running what is entered, and the history shown below
-// the field, come with the command language, which then takes the place of this procedure.
-// Window thread only.
+// The "Enter Command" dialog (307): the command field, the history of earlier commands below
+// it (newest first), Delete for a history line and Help. OK records the command in the
+// history (`commandHistory`, at most 20, saved as CMDLIST when the main window closes), hands
+// the marked entries over and runs the command. Opened by command 264 and from the main
+// window's keyboard with a typed character already in the field. Window thread only.
 #pragma once
 
 #include "platform/pmdef.h"
+#include "resources/dialogids.h"
 
 #include <string>
+
+// The most commands the history keeps.
+constexpr unsigned COMMAND_HISTORY_MAX = 20;
 
 // Runs the dialog modally (parent the desktop, owner the main frame) with the preset text in
 // its command field; answers how it ended: 311 (OK) or 312 (Cancel).
 ULONG RunEnterCommand(const std::string& preset);
+
+// Records a command as the newest of the history: an identical one moves there, otherwise it
+// is added, after the oldest has gone when 20 are held. Makes the history when there is none.
+void AddToCommandHistory(const std::string& command);
+
+// The entries a typed command applies to: the marked entries of fileList in list order, as
+// full paths (in the tree view the entries' own paths); the " <NONE> " placeholder of an
+// empty listing is not one.
+void BuildCommandEntries();
 
 MRESULT EnterCommandDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);

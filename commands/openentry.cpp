@@ -1,13 +1,17 @@
 // Opening an entry of the directory window and the argument of a second window.
 #include "commands/openentry.h"
 
+#include "app/diagnostics.h"
 #include "app/state.h"
+#include "commands/command.h"
+#include "dragdrop/wpsdrag.h"
 #include "files/wildcard.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"
 #include "items/fileitem.h"
 #include "items/fonts.h"
+#include "platform/dossession.h"
 
 #include <string_view>
 
@@ -40,24 +44,18 @@ std::string FullPathOf(const Item* entry)
     return App().currentPath + ItemFileName(entry);
 }
 
-// Hands a command to the command language with commandEntries filled; the command language
-// connects here when it is built.
-void RunAssociationCommand(const std::string& command)
-{
-    (void)command;
-}
-
-// Asks the desktop to open the file with its default application; connected with the
-// Workplace Shell work.
-void OpenWithDesktop(const std::string& fullPath)
-{
-    (void)fullPath;
-}
-
-// Starts the program again with the one-word argument; connected with the program launching.
+// Starts the program again: the one word is its first command-line word, and the argument
+// tail is empty.
 void StartProgramCopy(const std::string& argument)
 {
-    (void)argument;
+    std::string failingModule;
+    RESULTCODES result;
+    std::string arguments = argument;
+    arguments.push_back('\0');
+    arguments.push_back('\0');
+    const APIRET rc = DosExecPgm(failingModule, EXEC_ASYNC, arguments, nullptr, &result, App().programPath);
+    if (rc != NO_ERROR)
+        LogFormatted("Error %lu from DosExecPgm\n", static_cast<unsigned long>(rc));
 }
 
 void OpenFile(const Item* entry)
@@ -66,14 +64,14 @@ void OpenFile(const Item* entry)
     const std::string command = AssociationFor(name);
     const std::string fullPath = FullPathOf(entry);
     if (command.empty()) {
-        OpenWithDesktop(fullPath);
+        OpenObject(fullPath);
         return;
     }
     AppState& app = App();
     ItemListFree(&app.commandEntries);
     app.commandEntries = ItemListCreate();
     ItemListAppend(app.commandEntries, ItemCreate(fullPath, entry->tag));
-    RunAssociationCommand(command);
+    ProcessCommand(command);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Opening what the user double-clicks or enters in the main window: a directory or the
 // parent entry is entered and rescanned, a file goes to the first association whose pattern
 // fits its name or else to the desktop's own opener, and a directory or drive can be shown in
-// a second window of the program. The command language and the starting of other programs
-// are not here; the two calls that hand over to them are named below.
+// a second window of the program. The command language (commands/command.h) runs an
+// association's command; the desktop's opener is the Workplace Shell open (OpenObject) and
+// the platform starts the second copy (DosExecPgm).
 // Window thread only, while no scan runs.
 #pragma once
 

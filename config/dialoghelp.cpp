@@ -2,6 +2,7 @@
 // association with the dialog, and the help-file message when the library is not there.
 #include "config/dialoghelp.h"
 
+#include "app/program.h"
 #include "app/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
@@ -38,7 +39,7 @@ HWND AttachDialogHelp(HWND dialog, USHORT helpTable)
     init.idActionBar = 0;
     init.pszHelpWindowTitle = "Help for Ostrel/PM";
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = "OSTREL32.HLP";
+    init.pszHelpLibraryName = Program().helpLibrary;
     HWND instance = WinCreateHelpInstance(App().anchorBlock, &init);
     // An instance without its library would answer every request with an error: the
     // message is shown now, once, and the dialog keeps no instance.

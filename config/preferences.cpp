@@ -4,6 +4,7 @@
 // at once.
 #include "config/settingsdialogs.h"
 
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "config/dialoghelp.h"
@@ -158,6 +159,9 @@ void WriteSetting(const char* key, USHORT value)
 
 void EditPreferences()
 {
+    // The 16-bit program's settings are fixed; its dialog is never opened.
+    if (!Program().features.preferencesDialog)
+        return;
     AppState& app = App();
     const ULONG result = WinDlgBox(HWND_DESKTOP, app.frameWindow, PreferencesProc, 0, DLG_PREFERENCES, nullptr);
     // However the dialog went, its help goes with it.

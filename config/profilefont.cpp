@@ -3,11 +3,15 @@
 // itself, its dialog and the pointers are module FONTS'; the settings are profilesettings.cpp's.
 #include "config/profile.h"
 
+#include "app/program.h"
 #include "app/state.h"
 #include "items/fonts.h"
 
 void LoadDisplayFont()
 {
+    // The 16-bit program's font is the FONT text, read with the other settings.
+    if (!Program().features.standardFontDialog)
+        return;
     BYTE bytes[FATTRS_SIZE];
     FATTRS attrs;
     if (QueryProfileValue(KEY_FONT32, bytes, sizeof bytes) && FattrsUnpack(bytes, sizeof bytes, &attrs)) {
@@ -20,6 +24,11 @@ void SaveCurrentOptions()
 {
     ShowWaitPointer();
     SaveSettings();
+    // The 16-bit program keeps its font in FONT (SaveSettings wrote it) and has no preferences.
+    if (!Program().features.preferencesDialog) {
+        ShowArrowPointer();
+        return;
+    }
     const USHORT protocol = App().dragDropDefault;
     const BYTE number[2] = {static_cast<BYTE>(protocol & 0xFF), static_cast<BYTE>(protocol >> 8)};
     WriteProfileValue(KEY_DDDEFAULT, number, sizeof number);

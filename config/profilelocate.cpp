@@ -6,6 +6,7 @@
 
 #include "app/diagnostics.h"
 #include "app/messages.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "items/drives.h"
 #include "platform/doscalls.h"
@@ -24,6 +25,11 @@ constexpr char kPlacementErrorText[] =
     "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory that "
     "resides on a local non-removable drive. The The path currently specified for OSTREL_PATH ( %s ) specifies "
     "a directory on a remote or removable drive.  Please correct this specificacition and re-start Ostrel/PM";
+// The 16-bit program warns and looks further instead of stopping.
+constexpr char kPlacementIgnoredText[] =
+    "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory that "
+    "resides on a local non-removable drive. The The path currently specified for OSTREL_PATH ( %s ) specifies "
+    "a directory on a remote or removable drive.  The OSTREL_PATH specification will be ignored.";
 constexpr char kUnacceptableDirectoryText[] =
     "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory specified "
     "in OSTREL_PATH= in CONFIG.SYS, or in a directory specified in PATH= in CONFIG.SYS.  This directory MUST "
@@ -186,14 +192,18 @@ bool PathHoldsDirectory(const std::string& path, const std::string& directory)
     return false;
 }
 
-// Step 2 of the search: the variable names the directory outright.
-void UseEnvironmentDirectory(HWND client, const std::string& value)
+// Step 2 of the search: the variable names the directory outright. False when the directory
+// is unfit and the program goes on with the next way of finding the profile.
+bool UseEnvironmentDirectory(HWND client, const std::string& value)
 {
     const std::string directory = EnvironmentDirectory(value);
     if (!OnLocalFixedDrive(directory)) {
-        std::string text = kPlacementErrorText;
+        const bool goesOn = !Program().features.stopOnUnfitProfilePath;
+        std::string text = goesOn ? kPlacementIgnoredText : kPlacementErrorText;
         text.replace(text.find("%s"), 2, directory);
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, LoadText(IDS_INI_PLACEMENT_ERROR), 0, MB_OK | MB_MOVEABLE);
+        if (goesOn)
+            return false;
         EndProgram();
     }
     App().profilePath = directory + LoadText(IDS_INI_FILE_NAME);
@@ -201,6 +211,7 @@ void UseEnvironmentDirectory(HWND client, const std::string& value)
         LoadSettings(client);
     else
         CreateProfile(client);
+    return true;
 }
 
 // Step 3: the first PATH directory on a local fixed drive that holds the file. False when
@@ -307,7 +318,9 @@ int AcceptIniDirectory(const std::string& text)
     const std::string fileName = UpperCase(LoadText(IDS_INI_FILE_NAME));
     const std::string directory = ComparableDirectory(text, fileName);
     std::string value;
-    if (DosScanEnv(LoadText(IDS_INI_PATH_VARIABLE), value) == NO_ERROR) {
+    // An OSTREL_PATH that the 16-bit program ignored leaves the PATH's directories to choose from.
+    if (DosScanEnv(LoadText(IDS_INI_PATH_VARIABLE), value) == NO_ERROR &&
+        (Program().features.stopOnUnfitProfilePath || OnLocalFixedDrive(EnvironmentDirectory(value)))) {
         const std::string named = ComparableDirectory(EnvironmentDirectory(value), fileName);
         return named == directory && OnLocalFixedDrive(directory) ? 1 : 0;
     }
@@ -325,9 +338,8 @@ void LocateProfile(HWND client)
     if (app.startupDialog != 0)
         WinSendMsg(app.startupDialog, UM_STARTUP_LOOKING, 0, 0);
     std::string value;
-    if (DosScanEnv(LoadText(IDS_INI_PATH_VARIABLE), value) == NO_ERROR) {
-        UseEnvironmentDirectory(client, value);
-    } else if (!SearchPath(client)) {
+    const bool named = DosScanEnv(LoadText(IDS_INI_PATH_VARIABLE), value) == NO_ERROR;
+    if (!(named && UseEnvironmentDirectory(client, value)) && !SearchPath(client)) {
         if (WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, IniDirectoryDlgProc, 0, DLG_INI_DIRECTORY, nullptr) != ID_INI_OK)
             EndProgram();
         CreateProfile(client);

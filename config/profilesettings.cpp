@@ -7,6 +7,7 @@
 
 #include "app/commandids.h"
 #include "app/messages.h"
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "files/filemask.h"
@@ -24,6 +25,16 @@ namespace {
 // copies the dropped files into the home directory, never over a file already there.
 constexpr char kDefaultDropEntry[] = "xterm~cp -n / H:\\";
 constexpr char kDefaultMenuEntry[] = "Print *.print /";
+// The 16-bit program's new profile also drops on the print manager, and opens programs and
+// DOS programs by association, everything else in the editor.
+constexpr const char* kOstrelPmDropEntries[] = {kDefaultDropEntry, "Print Manager~.print /"};
+constexpr const char* kOstrelPmAssociations[] = {"*.EXE~.start /", "*.COM~dos /", "*.*~.start e.exe /"};
+
+void AppendEntries(ItemList* list, const char* const* first, const char* const* last)
+{
+    for (; first != last; ++first)
+        ItemListAppend(list, ItemCreate(*first, 0));
+}
 
 void (*customMenuBuilder)() = nullptr;
 
@@ -197,10 +208,19 @@ void SaveSettings()
 void CreateProfile(HWND)
 {
     AppState& app = App();
-    HWND installDialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, 0, DLG_INSTALL, nullptr);
-    ItemListAppend(ExistingList(app.dropWindowList), ItemCreate(kDefaultDropEntry, 0));
+    // The 16-bit program makes its profile without showing it.
+    HWND installDialog = Program().features.startupDialog
+                             ? WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, 0, DLG_INSTALL, nullptr)
+                             : 0;
+    if (!Program().features.printAndOpenDefaults) {
+        ItemListAppend(ExistingList(app.dropWindowList), ItemCreate(kDefaultDropEntry, 0));
+        ExistingList(app.associationList);
+    } else {
+        AppendEntries(ExistingList(app.dropWindowList), std::begin(kOstrelPmDropEntries), std::end(kOstrelPmDropEntries));
+        AppendEntries(ExistingList(app.associationList), std::begin(kOstrelPmAssociations),
+                      std::end(kOstrelPmAssociations));
+    }
     NumberListTags(app.dropWindowList, TAG_BASE_DROPLIST);
-    ExistingList(app.associationList);
     ItemListAppend(ExistingList(app.customMenuList), ItemCreate(kDefaultMenuEntry, 0));
     NumberListTags(app.customMenuList, TAG_BASE_FCMDLIST);
     SaveSettings();
@@ -213,6 +233,17 @@ void CreateProfile(HWND)
 void LoadPreferences()
 {
     AppState& app = App();
+    // The 16-bit program has no preference keys: drops use the configurable protocol, a
+    // read-only file is never made writable to delete or replace it, a directory is deleted
+    // only after asking, and deletes remove rather than go to the trash.
+    if (!Program().features.preferencesDialog) {
+        app.dragDropDefault = 0;
+        app.replaceReadOnly = 0;
+        app.deleteReadOnly = 0;
+        app.promptDirectoryDelete = 1;
+        app.deleteToTrash = 0;
+        return;
+    }
     QueryNumber(KEY_DDDEFAULT, app.dragDropDefault);
     QueryNumber(KEY_SORTTBDEFAULT, app.sortTopToBottom);
     QueryNumber(KEY_DDACTDEFAULT, app.dragCopyDefault);

@@ -8,8 +8,10 @@
 #include "files/sort.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "items/fileitem.h"
+#include "platform/pmwin.h"
 
 #include <algorithm>
 #include <array>
@@ -348,8 +350,54 @@ bool TextsInOrder(const UpperTable& up, const std::vector<Item*>& items, TextsMa
     return true;
 }
 
+// The 16-bit program's orders compare texts by the user's country rules (accented letters
+// beside their base letters) instead of upper-casing them; ranks, directions and the
+// position as the last tie-break are the same.
+struct CountryKey {
+    std::string_view first;
+    std::string_view second;
+    std::uint32_t bits;  // kRankBit, position
+};
+
+struct CountryOrder {
+    Direction direction;
+
+    static int Compare(std::string_view a, std::string_view b)
+    {
+        const ULONG result = WinCompareStrings(0, 0, 0, a, b, 0);
+        return result == WCS_LT ? -1 : (result == WCS_GT ? 1 : 0);
+    }
+    bool operator()(const CountryKey& a, const CountryKey& b) const
+    {
+        if ((a.bits ^ b.bits) & kRankBit)
+            return a.bits < b.bits;
+        int result = Compare(a.first, b.first);
+        if (result == 0)
+            result = Compare(a.second, b.second);
+        if (result != 0)
+            return direction == Direction::Ascending ? result < 0 : result > 0;
+        return PositionOf(a.bits) < PositionOf(b.bits);
+    }
+};
+
+// The texts stay where the entries hold them: only the keys move while sorting.
+void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
+{
+    std::vector<CountryKey> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        OrderTexts texts;
+        if (!makeTexts(items[i], texts))
+            return;
+        keys[i] = CountryKey{texts.first, texts.second,
+                             (texts.rank != 0 ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
+    }
+    SortByKeys(items, keys, CountryOrder{direction});
+}
+
 void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
+    if (Program().features.localeNameOrder)
+        return SortByCountryOrder(items, makeTexts, direction);
     UpperTable up;
     if (TextsInOrder(up, items, makeTexts, direction))
         return;

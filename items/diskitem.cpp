@@ -4,6 +4,7 @@
 #include "items/diskitem.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "items/drives.h"
 #include "items/fontmetrics.h"
 #include "items/icons.h"
@@ -136,6 +137,9 @@ void DiskItemDraw(Item* item, HPS hps, const RECTL& area)
     ItemFrameEnd(item, hps, window);
 
     // The picture goes on after the inversion, so a marked button never shows it inverted.
+    // The 16-bit program's row has no pictures.
+    if (!Program().features.driveClassification)
+        return;
     LONG driveType = disk != nullptr ? disk->driveType : -1;
     if (!ValidType(driveType)) {
         BadType(__LINE__, driveType);

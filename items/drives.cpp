@@ -5,6 +5,7 @@
 #include "items/drives.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "items/diskitem.h"
 #include "items/itemkinds.h"
@@ -114,6 +115,9 @@ void RemoveButton(ItemList* list, Item* item)
 
 LONG Classify(char letter)
 {
+    // The 16-bit program's row shows letters only: every drive counts as fixed, untested.
+    if (!Program().features.driveClassification)
+        return DRIVE_FIXED;
     if (DriveIsRemovable(letter))
         return DRIVE_REMOVABLE;
     if (DriveIsRemote(letter))
@@ -358,7 +362,10 @@ int DriveIsRemote(char drive)
     APIRET rc = DosQueryFSAttach(device, static_cast<ULONG>(letter - 64), FSAIL_QUERYNAME, &buffer, &length);
     // The short buffer overflows on most drives, but the attach type at its start is filled.
     if (rc != NO_ERROR && rc != ERROR_SECTOR_NOT_FOUND && rc != ERROR_BUFFER_OVERFLOW) {
-        LogFormatted("Error Returned from DosQFSAttach(%s): %u \n", device.c_str(), static_cast<unsigned>(rc));
+        if (Program().features.driveClassification)
+            LogFormatted("Error Returned from DosQFSAttach(%s): %u \n", device.c_str(), static_cast<unsigned>(rc));
+        else
+            LogFormatted("Error Returned from DosQFSAttach(): %u\n", static_cast<unsigned>(rc));
         return 0;
     }
     return buffer.iType == FSAT_REMOTEDRV ? 1 : 0;

@@ -5,7 +5,9 @@
 #include "items/fonts.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
+#include "items/userfont.h"
 #include "platform/pmwin.h"
 
 #include <algorithm>
@@ -17,10 +19,12 @@ constexpr const char* kTitle = "Ostrel/PM Font Selection";
 constexpr const char* kPreview = "Ostrel/PM File Manager";
 constexpr LONG kHighestFontId = 254;  // logical font ids run from 1 to 254
 
+}  // namespace
+
 // The four measures of a font as the layout uses them. Plain bitmap fonts and fixed-pitch
 // fonts (fsType 0 or 1) are measured by their average width; any other font by its em
 // advance, since its names get extra blanks to make up for their varying widths.
-void TakeMetrics(const FONTMETRICS& metrics)
+void TakeFontMetrics(const FONTMETRICS& metrics)
 {
     if (metrics.fsType <= FM_TYPE_FIXED) {
         simpleFont = 1;
@@ -32,6 +36,8 @@ void TakeMetrics(const FONTMETRICS& metrics)
     lineHeight = metrics.lMaxBaselineExt;
     descender = metrics.lMaxDescender;
 }
+
+namespace {
 
 // The next logical font id. The ids go up by two; once the range is used up they start
 // again from the bottom, skipping the id in use, because the font that one replaced has
@@ -52,14 +58,18 @@ MPARAM ClientSize()
     return MPFROM2SHORT(static_cast<USHORT>(rect.xRight - rect.xLeft), static_cast<USHORT>(rect.yTop - rect.yBottom));
 }
 
+}  // namespace
+
 // Both lists are laid out by the window's WM_SIZE; the size itself has not changed.
-void RequestRelayout()
+void RequestFontRelayout()
 {
     if (App().clientWindow == 0)
         return;
     MPARAM size = ClientSize();
     WinPostMsg(App().clientWindow, WM_SIZE, size, size);
 }
+
+namespace {
 
 // The dialog's starting font: the window's font as its metrics describe it, or the font
 // chosen before.
@@ -120,11 +130,16 @@ void QueryFontMetrics(HPS hps)
 {
     FONTMETRICS metrics;
     GpiQueryFontMetrics(hps, static_cast<LONG>(sizeof(FONTMETRICS)), &metrics);
-    TakeMetrics(metrics);
+    TakeFontMetrics(metrics);
 }
 
 void ApplyFont()
 {
+    // The 16-bit program names its font by the FONT text.
+    if (!Program().features.standardFontDialog) {
+        ApplyFontText(App().fontText);
+        return;
+    }
     if (customFont == 0)
         return;
     HPS hps = App().clientPS;
@@ -153,8 +168,8 @@ void ApplyFont()
     }
     if (previous != LCID_DEFAULT)
         GpiDeleteSetId(hps, previous);
-    TakeMetrics(metrics);
-    RequestRelayout();
+    TakeFontMetrics(metrics);
+    RequestFontRelayout();
 }
 
 void ChooseFont()

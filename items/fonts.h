@@ -20,6 +20,12 @@ extern LONG fontId;
 // The point size (16.16) the font dialog last returned; 0 until it has been used.
 extern FIXED pointSize;
 
+// Takes the four measures from a font's metrics: fixed-pitch and plain bitmap fonts by their
+// average width, any other font by its em advance.
+void TakeFontMetrics(const FONTMETRICS& metrics);
+// Asks the main window to lay both lists out again for a new font (nothing without a window).
+void RequestFontRelayout();
+
 // Reads the measures of the space's current font into charWidth, lineHeight, descender and
 // simpleFont.
 void QueryFontMetrics(HPS hps);

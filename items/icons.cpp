@@ -5,6 +5,7 @@
 #include "items/icons.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
 
 namespace {
@@ -64,8 +65,10 @@ HPOINTER illegalPointer = 0;
 void LoadDriveBitmaps()
 {
     HPS screen = WinGetPS(HWND_DESKTOP);
-    remoteBitmap = LoadOne(screen, BMP_DRIVE_REMOTE);
-    removableBitmap = LoadOne(screen, BMP_DRIVE_REMOVABLE);
+    if (Program().features.driveClassification) {
+        remoteBitmap = LoadOne(screen, BMP_DRIVE_REMOTE);
+        removableBitmap = LoadOne(screen, BMP_DRIVE_REMOVABLE);
+    }
 
     arrowPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
     waitPointer = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
@@ -81,6 +84,9 @@ void LoadDriveBitmaps()
     bitmapDC = DevOpenDC(App().anchorBlock, OD_MEMORY, "*", 4, &open, 0);
     const SIZEL size{kBitmapSpaceCx, kBitmapSpaceCy};
     bitmapPS = GpiCreatePS(App().anchorBlock, bitmapDC, &size, PU_PELS | GPIA_ASSOC | GPIT_NORMAL);
+    // The 16-bit program has no drive pictures to load.
+    if (!Program().features.driveClassification)
+        return;
     fixedBitmap = LoadOne(bitmapPS, BMP_DRIVE_FIXED);
     fixedMaskBitmap = LoadOne(bitmapPS, BMP_DRIVE_FIXED_MASK);
     parentBitmap = LoadOne(bitmapPS, BMP_DRIVE_PARENT);

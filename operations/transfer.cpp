@@ -1,11 +1,34 @@
-// The Copy and Move commands and the start of a transfer.
+// The Copy and Move commands and the starters of a transfer: the job built from the marked
+// entries (StartMenuTransfer) or from a dropped list of paths (StartListTransfer), counted,
+// given its progress dialog and handed to its worker thread.
 #include "operations/transfer.h"
 
+#include "app/diagnostics.h"
+#include "app/messages.h"
 #include "app/state.h"
+#include "config/quickdir.h"
+#include "files/countfiles.h"
+#include "files/filemask.h"
+#include "files/listing.h"
+#include "items/fileitem.h"
+#include "items/item.h"
+#include "operations/destination.h"
+#include "operations/progressdialog.h"
+#include "operations/transferbatch.h"
+#include "operations/transferjob.h"
+#include "operations/transferthread.h"
+#include "platform/crt.h"
 #include "platform/pmdlg.h"
+#include "platform/pmwin.h"
 #include "resources/stringids.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace {
+
+// The stack a worker asks for; the platform gives at least enough for a deep tree.
+constexpr unsigned kWorkerStack = 50000;
 
 // A second transfer would share the one progress dialog with the first.
 void RefuseSecondTransfer()
@@ -15,10 +38,145 @@ void RefuseSecondTransfer()
     std::string text;
     WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TITLE, title);
     WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 0, MB_OK | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_MOVEABLE);
+}
+
+// Step 3: the mask in force, with its own copy of the pattern list.
+void TakeMask(TransferJob& job, const std::string& mask, const ItemList* patterns)
+{
+    job.mask = mask;
+    ItemListFree(&job.maskList);
+    if (patterns == nullptr)
+        return;
+    job.maskList = ItemListCreate();
+    for (const Item* pattern = patterns->first; pattern != nullptr; pattern = pattern->next)
+        ItemListAppend(job.maskList, ItemCreate(ItemName(pattern), pattern->tag));
+}
+
+// Step 2 and what the worker must not read from the window thread's state later.
+TransferJob* NewJob()
+{
+    AppState& app = App();
+    TransferJob* job = TransferJobCreate();
+    if (job == nullptr)
+        return nullptr;
+    job->copy = app.copyChoice != 0 ? 1 : 0;
+    job->replaceExisting = app.replaceExistingChoice;
+    job->replaceOlder = app.replaceOlderChoice;
+    job->mainFrame = app.frameWindow;
+    job->startDirectory = app.currentPath;
+    job->searchAttributes = app.searchAttributes;
+    job->replaceReadOnly = app.replaceReadOnly;
+    // An emptied source directory is removed on the window thread, which owns the program's
+    // current directory that the removal first moves out of the tree.
+    job->batch = std::make_unique<TransferBatch>([job](const std::string& path) {
+        job->removalPath = path;
+        TransferPostAndWait(*job, UM_XFER_REMOVE_DIRECTORY);
+    });
+    TakeMask(*job, app.fileMask, app.maskPatterns);
+    return job;
+}
+
+// The value of a listed file's size text: what a plain item of the job no longer carries.
+ULONGLONG ListedSize(const Item* entry)
+{
+    const FileItem* record = entry->tag == TAG_FILE ? FileItemOf(entry) : nullptr;
+    if (record == nullptr)
+        return 0;
+    const std::string_view text = TrimBlanks(record->size());
+    ULONGLONG value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+bool IsParentEntry(const Item* entry)
+{
+    return TrimBlanks(ItemFileName(entry)) == "..\\";
+}
+
+// Step 6: the entries of the listing the job takes; *bytes gets the sum of the files' sizes.
+ItemList* ChosenEntries(USHORT treeMode, ULONGLONG* bytes)
+{
+    *bytes = 0;
+    AppState& app = App();
+    ItemList* items = ItemListCreate();
+    ItemList* files = app.fileList;
+    if (files == nullptr)
+        return items;
+    ItemListLock(files);
+    const Item* cursor = ItemListCursorItem(files);
+    if (cursor != nullptr && !(cursor->flags & ITEM_MARKED) && app.dragFlag) {
+        if (!IsParentEntry(cursor)) {
+            ItemListAppend(items, ItemCreate(ItemName(cursor), cursor->tag));
+            *bytes += ListedSize(cursor);
+        }
+    } else {
+        for (const Item* entry = files->first; entry != nullptr; entry = entry->next) {
+            if (!(entry->flags & ITEM_MARKED) || entry->tag == TAG_EMPTY || IsParentEntry(entry))
+                continue;
+            ItemListAppend(items, ItemCreate(treeMode ? ItemPlainName(entry) : ItemFileName(entry), entry->tag));
+            *bytes += ListedSize(entry);
+        }
+    }
+    ItemListUnlock(files);
+    app.dragFlag = 0;
+    return items;
+}
+
+// Steps 8 and 9: counted, the first pair primed, the dialog loaded and the worker started.
+// The count's bytes are those below the directories; fileBytes adds the files' own.
+void Launch(TransferJob* job, ULONGLONG fileBytes)
+{
+    const EntryPath texts = job->fullPaths ? EntryPath::WithDirectory : EntryPath::NameOnly;
+    job->fileCount = CountFiles(job->items, job->sourceDir, texts, &job->byteCount);
+    job->byteCount += fileBytes;
+    job->fileNumber = 0;
+    job->topTarget = job->targetDir;
+    const std::string first = job->items->first->text;
+    job->sourcePath = job->sourceDir + TransferLastComponent(first);
+    job->targetPath = job->targetDir + TransferLastComponent(first);
+    if (ProgressDialogOpen(*job) == 0) {
+        LogLine("Cannot load the Transferring Files dialog");
+        TransferJobRelease(job);
+        return;
+    }
+    if (_beginthread(TransferThread, nullptr, kWorkerStack, job) == -1) {
+        CHECK_RC("_beginthread", ERROR_NOT_ENOUGH_MEMORY, NO_ERROR);
+        WinPostMsg(job->dialog, WM_CLOSE, MPFROMP(job), 0);
+    }
+}
+
+bool Empty(const TransferJob* job)
+{
+    return job->items == nullptr || job->items->first == nullptr;
+}
+
+// One item per line of a dropped list of full paths; a directory's ends with a backslash.
+// *bytes gets the sum of the files' sizes.
+ItemList* ListedPaths(const std::string& list, ULONGLONG* bytes)
+{
+    *bytes = 0;
+    ItemList* items = ItemListCreate();
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string line = list.substr(start, end - start);
+        FILESTATUS3 status;
+        if (!line.empty() && line.back() != '\\' && DosQueryPathInfo(line, FIL_STANDARD, &status) == NO_ERROR)
+            *bytes += status.cbFile;
+        if (!line.empty())
+            ItemListAppend(items, ItemCreate(line, line.back() == '\\' ? TAG_DIRECTORY : TAG_FILE));
+        start = end + 1;
+    }
+    return items;
 }
 
 }  // namespace
+
+// =======================================================================================
+// CopyOrMoveCommand
 
 void CopyOrMoveCommand(TransferKind kind)
 {
@@ -28,11 +186,75 @@ void CopyOrMoveCommand(TransferKind kind)
         return;
     }
     app.copyChoice = static_cast<USHORT>(kind);
+    if (ChooseDestination() != ID_DEST_OK || app.workPath.empty())
+        return;
+    StartMenuTransfer();
+    PushQuickDir(app.currentPath);
 }
+
+// =======================================================================================
+// StartMenuTransfer
+
+void StartMenuTransfer()
+{
+    AppState& app = App();
+    if (app.transferActive) {
+        RefuseSecondTransfer();
+        return;
+    }
+    TransferJob* job = NewJob();
+    if (job == nullptr)
+        return;
+    job->fullPaths = app.treeMode != 0 ? 1 : 0;
+    job->sourceDir = app.treeMode ? std::string() : app.currentPath;
+    job->targetDir = app.workPath;
+    ULONGLONG fileBytes = 0;
+    job->items = ChosenEntries(app.treeMode, &fileBytes);
+    if (Empty(job)) {
+        TransferJobRelease(job);
+        return;
+    }
+    Launch(job, fileBytes);
+}
+
+// =======================================================================================
+// StartListTransfer
 
 void StartListTransfer(const std::string& text, HWND notifyWindow, USHORT carriesMask)
 {
-    (void)text;
-    (void)notifyWindow;
-    (void)carriesMask;
+    AppState& app = App();
+    if (app.transferActive) {
+        RefuseSecondTransfer();
+        return;
+    }
+    TransferJob* job = NewJob();
+    if (job == nullptr)
+        return;
+    const std::size_t end = text.find('\0');
+    job->fullPaths = 1;
+    job->notifyWindow = notifyWindow;
+    job->sourceDir.clear();
+    job->targetDir = app.currentPath;
+    ULONGLONG fileBytes = 0;
+    job->items = ListedPaths(text.substr(0, end), &fileBytes);
+    if (Empty(job)) {
+        TransferJobRelease(job);
+        return;
+    }
+    if (carriesMask == 0 || end == std::string::npos) {
+        Launch(job, fileBytes);
+        return;
+    }
+    // The sender's mask selects what its directories give, for the count as for the copy.
+    std::string senderMask = text.substr(end + 1);
+    senderMask = senderMask.substr(0, senderMask.find('\0'));
+    const std::string savedMask = app.fileMask;
+    ItemList* savedPatterns = app.maskPatterns;
+    app.maskPatterns = nullptr;
+    InstallFileMask(senderMask);
+    TakeMask(*job, app.fileMask, app.maskPatterns);
+    Launch(job, fileBytes);
+    ItemListFree(&app.maskPatterns);
+    app.maskPatterns = savedPatterns;
+    app.fileMask = savedMask;
 }

@@ -13,7 +13,8 @@ int _beginthread(void (*start)(void*), void* stack, unsigned stackSize, void* ar
 // An open text file. Opaque to the program.
 struct CrtFile;
 
-// mode as fopen's: "r", "w", "a" (text). Returns null when the file cannot be opened.
+// mode as fopen's: "r", "w", "wx" (create; fails when the name is taken), "a" (text).
+// Returns null when the file cannot be opened.
 CrtFile* CrtOpen(const std::string& path, const char* mode);
 // Writes the text as it stands. Returns 0, or -1 after a write error.
 int CrtPuts(CrtFile* file, const std::string& text);

@@ -63,9 +63,6 @@ APIRET DosDeleteDir(const std::string& path);
 // ERROR_ACCESS_DENIED for a directory over a file or a non-empty directory and the reverse;
 // ERROR_NOT_SAME_DEVICE across drives, and for a directory across host file systems.
 APIRET DosMoveReplace(const std::string& source, const std::string& target);
-// Whether two names lead to the same entry (device and inode; a last component that is a
-// symbolic link is the link itself): *same TRUE or FALSE. Codes of a name that is missing.
-APIRET DosQuerySameEntry(const std::string& a, const std::string& b, BOOL* same);
 // Moves a file, link or directory tree to the desktop's trash (the freedesktop trash: the
 // home trash for the home volume, the volume's own .Trash-$uid elsewhere), writing its
 // .trashinfo so that a file manager lists and restores it. A link goes as itself.
@@ -75,6 +72,47 @@ APIRET DosMoveToTrash(const std::string& path);
 // report success.
 APIRET DosSetVerify(BOOL verify);
 APIRET DosQueryVerify(BOOL* verify);
+// For the calling thread only: while batched is on, DosCopy under write verification leaves
+// the syncing to the caller, who makes a batch of copies durable at once with
+// DosSyncFileSystem before it reports them done or deletes their sources.
+APIRET DosSetVerifyBatched(BOOL batched);
+// Writes out every pending change of the file system that holds the path (syncfs).
+APIRET DosSyncFileSystem(const std::string& path);
+// An id of the host file system that holds the existing path (its device number), the same
+// for every path on it: a caller syncs each file system of a batch once.
+APIRET DosQueryFileSystemId(const std::string& path, ULONGLONG* id);
+
+// What an entry is, the entry itself: a symbolic link is not followed.
+constexpr ULONG ENTRY_NONE = 0;       // (only with an error)
+constexpr ULONG ENTRY_FILE = 1;       // a regular file
+constexpr ULONG ENTRY_DIRECTORY = 2;  // a directory
+constexpr ULONG ENTRY_LINK = 3;       // a symbolic link, whatever it points to
+constexpr ULONG ENTRY_SPECIAL = 4;    // a pipe, a socket or a device node: nothing to read to an end
+// *size, when given, gets the entry's size in bytes (a link's own).
+APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size = nullptr);
+// Whether two existing paths name the same entry (same device and inode: case variants, two
+// drive letters of one host directory, hard links), or the second is a link to the first.
+APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BOOL* same);
+// Whether the existing path is the directory itself or lies anywhere below it, through
+// links, drive letters and mounts of the same directory alike.
+APIRET DosQueryPathInside(const std::string& path, const std::string& directory, BOOL* inside);
+// A symbolic link copied as a link with the same text (options 0 or DCPY_EXISTING, which
+// replaces an existing file or link in one step). ERROR_INVALID_PARAMETER when the source
+// is no link.
+APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options);
+// DosCopy of a file to a name in an existing directory that the caller knows to be free in
+// every case (a directory it made and filled itself), without looking for a case variant;
+// a name taken meanwhile is refused (ERROR_ACCESS_DENIED). Options 0 or DCPY_FAILEAS.
+APIRET DosCopyToNewName(const std::string& source, const std::string& targetDirectory, const std::string& name,
+                        ULONG options);
+// Renames a file or link within one host file system; with DCPY_EXISTING an existing file or
+// link is replaced in the same atomic step (a read-only one is refused with
+// ERROR_ACCESS_DENIED, a directory too). ERROR_NOT_SAME_DEVICE when the two names lie on
+// different host file systems: the caller then copies.
+// RENAME_NEW_NAME: the caller knows the target's name to be free in every case (a directory
+// it made and filled itself), so it is not searched for.
+constexpr ULONG RENAME_NEW_NAME = 0x0100;
+APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options);
 
 // Applies the wildcard edit string to the source name (meta level 1: "*" and "?" copy
 // from the source; "." steps to the source's next component) and returns the result.
@@ -138,11 +176,16 @@ constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 constexpr ULONG OPEN_FLAGS_FAIL_ON_ERROR = 0x2000;
 constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
 
-// Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl. Ordinary files
-// are reached through the C runtime stand-ins of crt.h.
+// Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl, or the DOS box
+// device "DOS$" for writing (ERROR_FILE_NOT_FOUND when no DOS box runs for this user).
+// Ordinary files are reached through the C runtime stand-ins of crt.h.
 APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
                ULONG openFlags, ULONG openMode, void* extendedAttributes);
 APIRET DosClose(HFILE handle);
+// Writes to the DOS box device: the box takes the whole text or answers ERROR_NOT_READY while
+// a program it started still runs; ERROR_WRITE_FAULT when it cannot be reached or does not
+// answer.
+APIRET DosWrite(HFILE handle, const void* buffer, ULONG length, ULONG* written);
 
 constexpr ULONG IOCTL_DISK = 8;
 constexpr ULONG DSK_GETDEVICEPARAMS = 0x63;
@@ -226,6 +269,9 @@ constexpr ULONG QSV_VERSION_MINOR = 12;
 constexpr ULONG QSV_MAX_PATH_VALUE = 4096;
 
 APIRET DosQuerySysInfo(ULONG first, ULONG last, void* buffer, ULONG bufferSize);
+// The 16-bit system's version: major version in the high byte, minor in the low byte. This
+// platform answers as OS/2 1.3 (10, 30), the system the 16-bit program was made for.
+APIRET DosGetVersion(USHORT* version);
 
 // The program file that a process's first command-line word names, as a full drive-form path
 // ("Z:\OPT\OSTREL\ostrel32"): the word may be a drive-form path, a host path (absolute or
@@ -238,6 +284,11 @@ APIRET DosQueryProgramFile(const std::string& word, std::string& fullPath);
 // "Z:\usr\include"). "." and ".." are applied first; the path need not exist.
 // ERROR_PATH_NOT_FOUND when no drive holds it, ERROR_INVALID_NAME for an empty path.
 APIRET DosQueryDriveForm(const std::string& hostPath, std::string& drivePath);
+
+// The sizes, now, of the regular files this process has open for writing anywhere below the
+// existing directory (temporary names and unnamed temporary files too): how far the copies
+// running into it have come.
+APIRET DosQueryBytesBeingWritten(const std::string& directory, ULONGLONG* bytes);
 
 // Sleep for the given milliseconds.
 APIRET DosSleep(ULONG milliseconds);

@@ -121,6 +121,9 @@ ULONG WinRemoveSwitchEntry(HSWITCH handle);
 // With no buffer (or a length below 4 + one entry), the number of entries; otherwise fills the
 // buffer with as many entries as fit, sets cswentry and returns that count.
 ULONG WinQuerySwitchList(HAB hab, SWBLOCK* buffer, ULONG dataLength);
+// Brings the entry's program to the foreground (its windows on the desktop, when there is a
+// desktop). 0 on success, ERROR_INVALID_HANDLE when no live entry has the handle.
+ULONG WinSwitchToProgram(HSWITCH handle);
 
 // ---------------------------------------------------------------------------------------
 // Help manager.

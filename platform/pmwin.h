@@ -10,6 +10,7 @@
 #include "platform/pmdef.h"
 
 #include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------
 // Flags and indexes of the calls below, numbered as the old window system numbered them.
@@ -296,3 +297,19 @@ BOOL WinSetWindowText(HWND hwnd, const std::string& text);
 LONG WinQueryWindowText(HWND hwnd, std::string& text);          // returns the length
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);  // NUL-terminated, cut to fit
 LONG WinQueryWindowTextLength(HWND hwnd);
+
+// ---------------------------------------------------------------------------------------
+// Country-dependent comparison of texts.
+
+constexpr ULONG WCS_ERROR = 0;
+constexpr ULONG WCS_EQ = 1;
+constexpr ULONG WCS_LT = 2;
+constexpr ULONG WCS_GT = 3;
+
+// Compares two texts (UTF-8) by the collation of the user's locale (LC_ALL, LC_COLLATE, LANG
+// as at the first call): accented letters sort beside their base letters, case only breaks
+// ties. Texts the collation holds equal but whose bytes differ (two spellings of one name,
+// invalid UTF-8) are ordered by their bytes, so only identical texts answer WCS_EQ. codepage
+// and country 0 mean the user's; no other value is supported (WCS_ERROR). Any thread.
+ULONG WinCompareStrings(HAB hab, ULONG codepage, ULONG country, std::string_view a, std::string_view b,
+                        ULONG reserved);

@@ -41,6 +41,33 @@ constexpr USHORT ID_MASK_SET_ALL = 305;
 constexpr USHORT ID_MASK_SYSTEM_HIDDEN = 384;
 constexpr ULONG MASK_ENTRY_LIMIT = 259;
 
+// Enter Command (307).
+constexpr USHORT ID_COMMAND_HISTORY = 309;
+constexpr USHORT ID_COMMAND_ENTRY = 310;
+constexpr USHORT ID_COMMAND_OK = 311;
+constexpr USHORT ID_COMMAND_CANCEL = 312;
+constexpr USHORT ID_COMMAND_DELETE = 515;
+constexpr USHORT ID_COMMAND_HELP = 3010;
+
+// Choose Destination (314).
+constexpr USHORT ID_DEST_DRIVES = 317;
+constexpr USHORT ID_DEST_DIRECTORIES = 318;
+constexpr USHORT ID_DEST_ENTRY = 320;
+constexpr USHORT ID_DEST_REPLACE_EXISTING = 409;
+constexpr USHORT ID_DEST_REPLACE_OLDER = 506;
+constexpr USHORT ID_DEST_COPY = 533;
+constexpr USHORT ID_DEST_MOVE = 534;
+constexpr USHORT ID_DEST_HELP = 3000;
+
+// Transferring Files (323).
+constexpr USHORT ID_XFER_ACTION = 324;
+constexpr USHORT ID_XFER_SOURCE = 325;
+constexpr USHORT ID_XFER_TARGET = 327;
+constexpr USHORT ID_XFER_CANCEL = 328;
+constexpr USHORT ID_XFER_COUNTER = 329;
+constexpr USHORT ID_XFER_BYTES = 330;  // "%s of %s, about %s left"
+constexpr USHORT ID_XFER_BAR = 331;    // the share of the bytes done, as a bar
+
 // New File Name (332), for clone and rename.
 constexpr USHORT ID_FILE_NAME_PROMPT = 333;
 constexpr USHORT ID_FILE_NAME_ENTRY = 334;
@@ -75,6 +102,13 @@ constexpr USHORT ID_ATTR_SYSTEM_SET = 375;
 constexpr USHORT ID_ATTR_HIDDEN_SET = 379;
 constexpr USHORT ID_ATTR_OK = 382;
 constexpr USHORT ID_ATTR_CANCEL = 383;
+
+// Command Parameter Specification (385).
+constexpr USHORT ID_PARAMETER_COMMAND = 386;
+constexpr USHORT ID_PARAMETER_QUESTION = 387;
+constexpr USHORT ID_PARAMETER_ENTRY = 388;
+constexpr USHORT ID_PARAMETER_OK = 389;
+constexpr USHORT ID_PARAMETER_CANCEL = 390;
 
 // Specify Directory for OSTRELPM.INI (469).
 constexpr ULONG ID_INI_OK = 470;

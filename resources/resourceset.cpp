@@ -66,7 +66,7 @@ const ResourceSet& OstrelPmResources()
             if (IsOverlay(name) || (!OnlyOstrel32(name) && !replaced(name)))
                 set.scripts.push_back(*script);
         }
-        set.stringText = &StringTableText;
+        set.stringText = &OstrelPmStringText;
         return set;
     }();
     return resources;

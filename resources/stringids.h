@@ -6,6 +6,13 @@
 
 // Main window, clipboard, drag and save-directory boxes.
 constexpr ULONG IDS_BUILDING_LIST = 7000;        // drawn in the window while a scan runs
+// The DOS box (the 16-bit program only): the title and the three reasons a command did not
+// reach it, and the name of the 16-bit program's help library.
+constexpr ULONG IDS_DOS_BOX_TITLE = 7001;
+constexpr ULONG IDS_DOS_BOX_BUSY = 7002;
+constexpr ULONG IDS_DOS_BOX_ERROR = 7003;
+constexpr ULONG IDS_DOS_BOX_MISSING = 7004;
+constexpr ULONG IDS_HELP_LIBRARY = 7006;
 constexpr ULONG IDS_HELP_NOT_FOUND_TITLE = 7005;
 constexpr ULONG IDS_CLIPBOARD_ERROR_TITLE = 7007;
 constexpr ULONG IDS_CLIPBOARD_ERROR_TEXT = 7008;

@@ -57,15 +57,33 @@ constexpr StringEntry kStrings[] = {
     STRING_ENTRY(IDS_RENAME_ACCESS, "Access Violation, Rename not done"),
 };
 
+// Where the 16-bit program's texts differ from the common ones, or exist only there.
+constexpr StringEntry kOstrelPmStrings[] = {
+    STRING_ENTRY(IDS_DOS_BOX_TITLE, "Cannot Run DOS Command"),
+    STRING_ENTRY(IDS_DOS_BOX_BUSY, "A Program is Already Executing in the DOS Box"),
+    STRING_ENTRY(IDS_DOS_BOX_ERROR, "Unknown OS/2 Error in Accessing the DOS Box"),
+    STRING_ENTRY(IDS_DOS_BOX_MISSING, "DOS Box is not Installed on this System (No DOS.SYS)"),
+    STRING_ENTRY(IDS_HELP_LIBRARY, "OSTRELPM.HLP"),
+    STRING_ENTRY(IDS_NO_DRAG_TEXT,
+                 "No Files/Directories are Selected for Dragging, Select Files/Directories before Dragging"),
+    STRING_ENTRY(IDS_HELP_NOT_FOUND_TEXT,
+                 "Please ensure that OSTRELPM.HLP is in a Directory Specified in HELP= in CONFIG.SYS"),
+};
+
 #undef STRING_ENTRY
 
-const StringEntry* FindString(ULONG id)
+template <std::size_t N> const StringEntry* FindIn(const StringEntry (&table)[N], ULONG id)
 {
-    for (const StringEntry& entry : kStrings) {
+    for (const StringEntry& entry : table) {
         if (entry.id == id)
             return &entry;
     }
     return nullptr;
+}
+
+const StringEntry* FindString(ULONG id)
+{
+    return FindIn(kStrings, id);
 }
 
 }  // namespace
@@ -80,4 +98,10 @@ const char* StringTableName(ULONG id)
 {
     const StringEntry* entry = FindString(id);
     return entry != nullptr ? entry->name : nullptr;
+}
+
+const char* OstrelPmStringText(ULONG id)
+{
+    const StringEntry* entry = FindIn(kOstrelPmStrings, id);
+    return entry != nullptr ? entry->text : StringTableText(id);
 }

@@ -10,3 +10,6 @@
 const char* StringTableText(ULONG id);
 // The constant's name of a string id ("IDS_DEBUG_FILE"), for log lines; null when absent.
 const char* StringTableName(ULONG id);
+// The 16-bit program's table: the common texts, with its own where it differs (the help
+// library it names, the drag text, the DOS box's boxes). Null when it has no such id.
+const char* OstrelPmStringText(ULONG id);

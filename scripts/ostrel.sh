@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Ostrel/PM, builds it, and then either starts the program
 # ("run", the default) or runs the whole test suite headless ("test").
-#   scripts/ostrel.sh run [start directory]
+#   scripts/ostrel.sh run [--16] [start directory]    (--16: the smaller program, ostrelpm)
+#   scripts/ostrel.sh dosbox                          (the DOS box that ostrelpm hands DOS commands to)
 #   scripts/ostrel.sh test
 set -euo pipefail
 
@@ -12,7 +13,7 @@ build=${OSTREL_BUILD_DIR:-$top/build}
 
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev
           libbenchmark-dev xvfb xdotool x11-utils x11-apps xterm xclip x11-xserver-utils imagemagick xdg-utils
-          shared-mime-info)
+          shared-mime-info dosfstools)
 
 install_missing() {
     local missing=()
@@ -37,7 +38,15 @@ configure_and_build
 
 case "$mode" in
     run)
-        exec "$build/app/ostrel32" "$@"
+        program=ostrel32
+        if [ "${1:-}" = "--16" ]; then
+            program=ostrelpm
+            shift
+        fi
+        exec "$build/app/$program" "$@"
+        ;;
+    dosbox)
+        exec "$build/app/ostreldos" "$@"
         ;;
     test)
         export QT_QPA_PLATFORM=offscreen
@@ -45,7 +54,7 @@ case "$mode" in
         ctest -j"$(nproc)" --output-on-failure --timeout 300
         ;;
     *)
-        echo "usage: $0 [run [directory] | test]" >&2
+        echo "usage: $0 [run [--16] [directory] | dosbox | test]" >&2
         exit 2
         ;;
 esac

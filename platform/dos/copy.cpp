@@ -1035,7 +1035,7 @@ APIRET DosCopy(const std::string& source, const std::string& target, ULONG optio
                     : (options & DCPY_EXISTING) != 0 ? dos::Existing::Replace
                                                      : dos::Existing::Refuse;
     copy.ownership = dos::Ownership::Caller;
-    copy.durability = dos::VerifyWrites() ? dos::Durability::Synced : dos::Durability::Buffered;
+    copy.durability = dos::VerifyEachWrite() ? dos::Durability::Synced : dos::Durability::Buffered;
     copy.attributes = (options & DCPY_FAILEAS) != 0 ? dos::Attributes::Required : dos::Attributes::BestEffort;
     return dos::CopyHostEntry(from.hostPath, to.hostPath, copy);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class OpenMode { Read, Write, Append };
+enum class OpenMode { Read, Write, WriteNew, Append };
 
 // Text pending in an append-mode file is written early, up to its last line end, once it
 // grows beyond this; a single line is never split.
@@ -34,6 +34,11 @@ bool ParseMode(const char* mode, OpenMode& parsed)
     case 'w': parsed = OpenMode::Write; break;
     case 'a': parsed = OpenMode::Append; break;
     default: return false;
+    }
+    // "wx" creates the file and fails when the name is taken, as C11's fopen does.
+    if (parsed == OpenMode::Write && mode[1] == 'x') {
+        parsed = OpenMode::WriteNew;
+        ++mode;
     }
     // Text mode is the only mode; "t" may say so.
     return mode[1] == '\0' || (mode[1] == 't' && mode[2] == '\0');
@@ -81,7 +86,8 @@ CrtFile* OpenHostFile(const std::string& hostPath, OpenMode mode)
         file->appendFd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         opened = file->appendFd >= 0;
     } else {
-        file->stream = std::fopen(hostPath.c_str(), mode == OpenMode::Read ? "re" : "we");
+        const char* hostMode = mode == OpenMode::Read ? "re" : mode == OpenMode::WriteNew ? "wxe" : "we";
+        file->stream = std::fopen(hostPath.c_str(), hostMode);
         struct stat status {};
         // glibc opens a directory for reading; the program means files only.
         opened = file->stream != nullptr && fstat(fileno(file->stream), &status) == 0 && !S_ISDIR(status.st_mode);
@@ -129,7 +135,7 @@ int CrtPuts(CrtFile* file, const std::string& text)
 {
     if (file == nullptr || file->mode == OpenMode::Read)
         return -1;
-    if (file->mode == OpenMode::Write) {
+    if (file->mode == OpenMode::Write || file->mode == OpenMode::WriteNew) {
         if (std::fwrite(text.data(), 1, text.size(), file->stream) != text.size()) {
             file->failed = true;
             return -1;

@@ -25,6 +25,10 @@ APIRET DosDelete(const std::string& path) {
     if (S_ISDIR(status.st_mode)) {
         return ERROR_ACCESS_DENIED;
     }
+    // A session's command processor holds its command file open while it runs.
+    if (dos::CommandFileInUse(status)) {
+        return ERROR_SHARING_VIOLATION;
+    }
     // A link is removed as an entry of its own: its target's data is not at stake, so the
     // target's read-only attribute does not hold it back.
     if (!S_ISLNK(status.st_mode) && (status.st_mode & S_IWUSR) == 0) {

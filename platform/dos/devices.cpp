@@ -3,6 +3,7 @@
 // mount table and sysfs (volumes.cpp): optical, removable or fixed. Ordinary files are not
 // opened here; the program reaches them through the C runtime stand-ins.
 #include "platform/doscalls.h"
+#include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
 
@@ -103,6 +104,9 @@ APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG /*si
     if (handle == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
+    if (dos::IsDosBoxDevice(name)) {
+        return dos::OpenDosBoxDevice(handle, action, openFlags, openMode);
+    }
     if (((openMode | openFlags) & OPEN_FLAGS_DASD) == 0) {
         return ERROR_NOT_SUPPORTED;
     }
@@ -133,6 +137,9 @@ APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG /*si
 // DosClose
 
 APIRET DosClose(HFILE handle) {
+    if (dos::CloseDosBoxDevice(handle)) {
+        return NO_ERROR;
+    }
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     return table.open.erase(handle) == 1 ? NO_ERROR : ERROR_INVALID_HANDLE;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace dos {
 
@@ -52,6 +53,9 @@ std::string DriveNameOf(std::string_view hostName);
 std::string HostNameOf(std::string_view driveName);
 // Whether DriveNameOf changes the name at all (most names it does not).
 bool NameNeedsTranslation(std::string_view hostName);
+// Whether a running session's command processor holds the file (its command file), as the
+// old system's processors kept theirs open; DosDelete refuses such a file.
+bool CommandFileInUse(const struct stat& file);
 
 // Where errno means "not found", the caller says which of 2 or 3 it means.
 enum class NotFound { File, Path };

@@ -11,6 +11,9 @@ namespace dos {
 
 // True while DosSetVerify has write verification on.
 bool VerifyWrites();
+// True while verification is on and the calling thread has not taken over the syncing in
+// batches (DosSetVerifyBatched): each copy is then made durable before it answers.
+bool VerifyEachWrite();
 
 // What happens to an existing target.
 enum class Existing {

@@ -81,28 +81,3 @@ APIRET DosMoveReplace(const std::string& source, const std::string& target) {
     }
     return PathCode(errno);
 }
-
-// ---------------------------------------------------------------------------------------
-// DosQuerySameEntry
-
-APIRET DosQuerySameEntry(const std::string& a, const std::string& b, BOOL* same) {
-    if (same == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *same = FALSE;
-    dos::ResolvedPath first;
-    if (APIRET rc = dos::ResolvePath(a, dos::Lookup::Existing, first)) {
-        return rc;
-    }
-    dos::ResolvedPath second;
-    if (APIRET rc = dos::ResolvePath(b, dos::Lookup::Existing, second)) {
-        return rc;
-    }
-    struct stat one;
-    struct stat other;
-    if (::lstat(first.hostPath.c_str(), &one) != 0 || ::lstat(second.hostPath.c_str(), &other) != 0) {
-        return dos::ApiretFromErrno(errno, dos::NotFound::File);
-    }
-    *same = dos::SameEntry(one, other) ? TRUE : FALSE;
-    return NO_ERROR;
-}

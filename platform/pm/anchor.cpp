@@ -5,6 +5,7 @@
 // session end (WM_SAVEAPPLICATION) are hooked here once.
 // Serves: WinInitialize, WinTerminate.
 #include "platform/pm/core.h"
+#include "platform/pm/switchlist.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -71,6 +72,7 @@ HAB WinInitialize(ULONG) {
     if (QCoreApplication::instance() == nullptr || OnWindowThread()) {
         EnsureWindowSystem();
     }
+    WatchSessions();
     ++threadInitCount;
     return threadAnchor;
 }

@@ -2,7 +2,7 @@
 // every program of ours that the user runs) followed by the desktop's other top-level windows.
 // Owns the merge and the query buffer's layout; the registry is switchregistry.cpp's and the
 // window enumeration x11windows.cpp's.
-// Serves WinQuerySwitchList.
+// Serves WinQuerySwitchList and WinSwitchToProgram.
 #include "platform/pm/switchlist.h"
 
 #include <algorithm>
@@ -61,6 +61,28 @@ std::vector<SWENTRY> CurrentSwitchList()
 }
 
 }  // namespace
+
+ULONG WinSwitchToProgram(HSWITCH handle)
+{
+    if (handle == 0)
+        return ERROR_INVALID_HANDLE;
+    for (const pm::SwitchRecord& record : pm::ReadSwitchRegistry()) {
+        if (record.handle != handle)
+            continue;
+        // The entry's own window when it names one, else the desktop's windows of its process
+        // or with its title (a terminal's window belongs to the terminal, not to the program
+        // that runs in it). Without a desktop there is nothing to bring forward.
+        if (record.hwnd != 0 && pm::RaiseDesktopWindow(record.hwnd))
+            return NO_ERROR;
+        for (const pm::DesktopWindow& window : pm::DesktopTopLevelWindows()) {
+            const bool ofEntry = window.process == record.process || window.title == record.title;
+            if (ofEntry && pm::RaiseDesktopWindow(window.hwnd))
+                break;
+        }
+        return NO_ERROR;
+    }
+    return ERROR_INVALID_HANDLE;
+}
 
 ULONG WinQuerySwitchList(HAB /*hab*/, SWBLOCK* buffer, ULONG dataLength)
 {

@@ -39,6 +39,10 @@ std::vector<SwitchRecord> ReadSwitchRegistry();
 // The entry goes away with the process, or with WinRemoveSwitchEntry. 0 on failure.
 HSWITCH AddSessionSwitchEntry(PID process, const std::string& title);
 
+// Has DosStartSession tell the switch list of the sessions it starts and of their end, with
+// AddSessionSwitchEntry and WinRemoveSwitchEntry. Called once the window system is up.
+void WatchSessions();
+
 // A title as an entry holds it: control characters become blanks and the text is cut to the
 // 63 bytes of the field without splitting a character.
 std::string SwitchTitle(const std::string& title);
@@ -52,5 +56,7 @@ struct DesktopWindow {
 };
 // Empty unless the window system runs on X11.
 std::vector<DesktopWindow> DesktopTopLevelWindows();
+// Brings a desktop window to the front; false when there is no such window.
+bool RaiseDesktopWindow(HWND hwnd);
 
 }  // namespace pm

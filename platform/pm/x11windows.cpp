@@ -288,4 +288,34 @@ std::vector<DesktopWindow> DesktopTopLevelWindows()
     return windows;
 }
 
+bool RaiseDesktopWindow(HWND hwnd)
+{
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || !ForeignWindowExists(hwnd))
+        return false;
+    // A window manager activates on _NET_ACTIVE_WINDOW (source 2: a pager, so it obeys);
+    // without one the window is at least mapped, stacked on top and given the focus.
+    const xcb_window_t root = RootWindow(connection);
+    xcb_intern_atom_reply_t* active =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 18, "_NET_ACTIVE_WINDOW"), nullptr);
+    if (active != nullptr && root != XCB_WINDOW_NONE) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(hwnd);
+        event.type = active->atom;
+        event.data.data32[0] = 2;
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+    std::free(active);
+    xcb_map_window(connection, xcb_window_t(hwnd));
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection, xcb_window_t(hwnd), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(connection);
+    return true;
+}
+
 }  // namespace pm

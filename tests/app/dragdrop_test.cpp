@@ -19,6 +19,7 @@
 #include "items/icons.h"
 #include "items/fonts.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "resources/dialogids.h"
 
 #include <chrono>
 #include <cstring>
@@ -477,8 +478,14 @@ TEST_F(DragDropTest, PointerShowsWhetherThePointTakesTheDrop)
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrowPointer);
     EXPECT_EQ(Pointer().dragCount, 0);
     EXPECT_EQ(CommandsSeen(), std::vector<USHORT>{287});
-    EXPECT_EQ(App().presetDestination.empty(), false);
-    Settle();
+    // The Move command opened the destination chooser, which starts at the drop's directory
+    // and takes it.
+    const std::vector<ShownWindow> shown = AutomationShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().id, DLG_DESTINATION);
+    EXPECT_TRUE(App().presetDestination.empty());
+    // The chooser's way back to the current directory rescans it.
+    WaitForScan();
 }
 
 TEST_F(DragDropTest, DropListWaitsWhileTheListIsRebuilt)

@@ -15,6 +15,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmspl.h"
 #include "tests/app/mainwindow_fixture.h"
+#include "resources/dialogids.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -473,11 +474,10 @@ TEST_F(WpsDragDropTest, OwnDragOnOwnDirectoryStartsTheCommand)
         const char* over;
         USHORT copyDefault;
         std::vector<USHORT> commands;
-        std::string preset;
     } cases[] = {
-        {"directory, move", "ALPHA\\", 0, {287}, "D:\\GRID\\ALPHA\\"},
-        {"directory, copy by default", "ALPHA\\", 1, {288}, "D:\\GRID\\ALPHA\\"},
-        {"file entry", "B.TXT", 0, {}, ""},
+        {"directory, move", "ALPHA\\", 0, {287}},
+        {"directory, copy by default", "ALPHA\\", 1, {288}},
+        {"file entry", "B.TXT", 0, {}},
     };
     for (const Case& c : cases) {
         app.dragCopyDefault = c.copyDefault;
@@ -503,7 +503,14 @@ TEST_F(WpsDragDropTest, OwnDragOnOwnDirectoryStartsTheCommand)
             if (m.msg == WM_COMMAND)
                 commands.push_back(m.command);
         EXPECT_EQ(commands, c.commands) << c.name;
-        EXPECT_EQ(app.presetDestination, c.preset) << c.name;
+        // A command opened the destination chooser, which started at the preset directory
+        // and took it; without a command the stale preset was cleared.
+        EXPECT_TRUE(app.presetDestination.empty()) << c.name;
+        if (!c.commands.empty()) {
+            const std::vector<ShownWindow> shown = AutomationShown();
+            ASSERT_FALSE(shown.empty()) << c.name;
+            EXPECT_EQ(shown.back().id, DLG_DESTINATION) << c.name;
+        }
         app.presetDestination.clear();
         app.dragFlag = 0;
     }

@@ -100,7 +100,8 @@ TEST_F(DosQuerySameEntryTest, TellsOneEntryFromTwo) {
         {"the same name", "D:\\a.txt", "D:\\a.txt", NO_ERROR, TRUE},
         {"another spelling", "D:\\a.txt", "D:\\A.TXT", NO_ERROR, TRUE},
         {"a hard link", "D:\\a.txt", "D:\\HARD.TXT", NO_ERROR, TRUE},
-        {"a symbolic link is itself", "D:\\a.txt", "D:\\SOFT", NO_ERROR, FALSE},
+        {"a link to the first counts as it", "D:\\a.txt", "D:\\SOFT", NO_ERROR, TRUE},
+        {"a link on the first side is itself", "D:\\SOFT", "D:\\a.txt", NO_ERROR, FALSE},
         {"two files", "D:\\a.txt", "D:\\B.TXT", NO_ERROR, FALSE},
         {"a missing name", "D:\\a.txt", "D:\\NONE", ERROR_FILE_NOT_FOUND, FALSE},
     };

@@ -24,7 +24,8 @@ TEST(ResourceSets, EachProgramTakesItsOwnScripts)
         bool inOstrelPm;
     } cases[] = {
         {"dialogs/mask.dlg", true, true},
-        {"menus/main.mnu", true, true},
+        {"menus/main.mnu", true, false},
+        {"ostrelpm/main.mnu16", false, true},
         {"dialogs/about.dlg", true, false},
         {"ostrelpm/about.dlg16", false, true},
         {"dialogs/destination.dlg", true, false},

@@ -62,3 +62,31 @@ TEST(StringTable, InternalErrorTextIsAFormatOfOneName)
 }
 
 }  // namespace
+
+namespace {
+
+// The 16-bit program's table: its own texts where it differs, the common ones elsewhere.
+TEST(StringTable, OstrelPmTextsOverTheCommonOnes)
+{
+    const KnownText cases[] = {
+        {IDS_DOS_BOX_TITLE, "Cannot Run DOS Command"},
+        {IDS_DOS_BOX_BUSY, "A Program is Already Executing in the DOS Box"},
+        {IDS_DOS_BOX_ERROR, "Unknown OS/2 Error in Accessing the DOS Box"},
+        {IDS_DOS_BOX_MISSING, "DOS Box is not Installed on this System (No DOS.SYS)"},
+        {IDS_HELP_LIBRARY, "OSTRELPM.HLP"},
+        {IDS_NO_DRAG_TEXT,
+         "No Files/Directories are Selected for Dragging, Select Files/Directories before Dragging"},
+        {IDS_HELP_NOT_FOUND_TEXT, "Please ensure that OSTRELPM.HLP is in a Directory Specified in HELP= in CONFIG.SYS"},
+        {IDS_DEBUG_FILE, "C:\\OSTRELPM.DBG"},
+        {IDS_NO_DRAG_TITLE, "No Objects to Drag"},
+    };
+    for (const KnownText& c : cases) {
+        ASSERT_NE(OstrelPmStringText(c.id), nullptr) << "id " << c.id;
+        EXPECT_STREQ(OstrelPmStringText(c.id), c.text) << "id " << c.id;
+    }
+    for (ULONG id : {0u, 7019u, 7025u})
+        EXPECT_EQ(OstrelPmStringText(id), nullptr) << "id " << id;
+    EXPECT_EQ(StringTableText(IDS_DOS_BOX_MISSING), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Program launching: an external command's lines written into a temporary command file and
+// run as a session under the command processor (CMD.EXE, or COMMAND.COM for "dos" commands)
+// on a thread of its own; the names of the command files handed out, and the temporary-file
+// list from which the main window's clean-up (message 4159) deletes them. The session itself
+// is the platform's (platform/dossession.h).
+#pragma once
+
+#include "commands/expand.h"
+#include "items/item.h"
+
+#include <string>
+
+// What a launch takes over: the command text (internal commands done), the entries and the
+// clipboard lines (null when not read), and the state it needs, taken on the window thread.
+struct LaunchRequest {
+    std::string text;
+    ItemList* entries = nullptr;
+    ItemList* clipboardLines = nullptr;
+    ExpandContext context;
+};
+
+// How a command's prefixes say to run it.
+struct LaunchOptions {
+    bool pause = true;          // "@pause" at the end
+    USHORT control = 0;         // SSF_CONTROL_MAXIMIZE, SSF_CONTROL_MINIMIZE or 0
+    bool dos = false;           // "dos": under COMMAND.COM, with drive and CD lines
+    std::string text;           // the template after the prefixes
+};
+
+// Reads the prefixes of a trimmed command text.
+LaunchOptions ReadPrefixes(const std::string& text);
+
+// The name of the next command file: the temporary-file prefix (its drive replaced by C when
+// no drive entry has its letter), the counter, ".BAT" (DOS) or ".CMD". Any thread.
+std::string MakeBatchName(bool dos);
+
+// Starts the launch of the request (taken over) on a thread of its own; false (and the request
+// freed) when no thread can be started.
+bool StartLaunch(LaunchRequest* request);
+// The launch itself, on the calling thread: writes the command file, starts the session,
+// adds the file to the temporary-file list; frees the request.
+void LaunchCommand(LaunchRequest* request);
+
+// Makes the temporary-file list when there is none. Window thread, before launches use it.
+void EnsureTempFileList();

@@ -1,0 +1,297 @@
+// The procedure of the progress dialog 323: one handler per message of the worker, the
+// boxes with their exact texts and titles, Cancel, the close that releases the job, and the
+// line of bytes done and time left that a timer keeps current.
+#include "operations/progressdialog.h"
+
+#include "app/commandids.h"
+#include "app/messages.h"
+#include "app/shared.h"
+#include "app/state.h"
+#include "files/dirpath.h"
+#include "operations/transferjob.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <cstdio>
+
+namespace {
+
+constexpr ULONG kBytesTimer = 1;          // the progress line's timer
+constexpr ULONG kBytesInterval = 100;     // ms: at most ten updates a second
+
+// The newest dialog: only its close may clear transferActive, so an older dialog closing
+// late does not open the way for a second job beside the newest.
+HWND newestDialog = 0;
+
+ProgressWatcher watcher = nullptr;
+
+TransferJob* JobOf(HWND dialog)
+{
+    return static_cast<TransferJob*>(WinQueryWindowPtr(dialog, QWL_USER));
+}
+
+ULONG Box(HWND owner, const std::string& text, const std::string& title, ULONG style)
+{
+    return WinMessageBox(HWND_DESKTOP, owner, text, title, 0, style | MB_SYSTEMMODAL);
+}
+
+HWND MainFrame()
+{
+    return App().frameWindow;
+}
+
+// Every message of the worker ends with its event posted: the worker waits for it.
+MRESULT Answered(HWND dialog)
+{
+    if (TransferJob* job = JobOf(dialog))
+        DosPostEventSem(job->event);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The dialog's own messages.
+
+MRESULT InitProgress(HWND dialog, TransferJob* job)
+{
+    WinSetWindowPtr(dialog, QWL_USER, job);
+    job->cancel = 0;
+    App().transferActive = 1;
+    newestDialog = dialog;
+    if (!job->copy)
+        WinSetDlgItemText(dialog, ID_XFER_ACTION, "MOVING");
+    WinStartTimer(App().anchorBlock, dialog, kBytesTimer, kBytesInterval);
+    CentreDialog(dialog);
+    return 0;
+}
+
+MRESULT CancelProgress(HWND dialog)
+{
+    if (TransferJob* job = JobOf(dialog))
+        job->cancel = 1;
+    if (newestDialog == dialog) {
+        App().transferActive = 0;
+        newestDialog = 0;
+    }
+    return 0;
+}
+
+MRESULT ProgressCommand(HWND dialog, USHORT id)
+{
+    if (id == ID_XFER_CANCEL || id == DID_CANCEL)
+        return CancelProgress(dialog);
+    return 0;
+}
+
+// The worker's close carries its job: the dialog goes, and the job with it, since nothing
+// else refers to it any more. Any other close (a window manager's) stands for Cancel, as
+// the worker still needs the dialog to finish.
+MRESULT CloseProgress(HWND dialog, const TransferJob* closing)
+{
+    TransferJob* job = JobOf(dialog);
+    if (closing == nullptr || closing != job)
+        return CancelProgress(dialog);
+    if (newestDialog == dialog) {
+        App().transferActive = 0;
+        newestDialog = 0;
+    }
+    WinStopTimer(App().anchorBlock, dialog, kBytesTimer);
+    WinSetWindowPtr(dialog, QWL_USER, nullptr);
+    WinDestroyWindow(dialog);
+    TransferJobRelease(job);
+    return 0;
+}
+
+// "%s of %s, about %s left", at most ten times a second, also while one large file is
+// being copied (the count of bytes done moves on after each file).
+MRESULT ShowBytes(HWND dialog)
+{
+    const TransferJob* job = JobOf(dialog);
+    if (job == nullptr || job->byteCount == 0)
+        return 0;
+    // The file being written moves on inside a large file too. (The worker's own paths
+    // change under it; the target it was given does not.)
+    ULONGLONG done = job->bytesDone.load();
+    ULONGLONG writing = 0;
+    if (DosQueryBytesBeingWritten(job->topTarget, &writing) == NO_ERROR)
+        done += writing;
+    done = std::min(done, job->byteCount);
+    std::string left = "?";
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->started).count();
+    if (done > 0 && elapsed > 0.0)
+        left = ProgressTimeText(ULONGLONG(elapsed * double(job->byteCount - done) / double(done) + 0.5));
+    WinSetDlgItemText(dialog, ID_XFER_BAR, ProgressBarText(done, job->byteCount));
+    WinSetDlgItemText(dialog, ID_XFER_BYTES,
+                      ProgressBytesText(done) + " of " + ProgressBytesText(job->byteCount) + ", about " + left + " left");
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The worker's messages.
+
+void ShowProgress(HWND dialog, const TransferJob& job)
+{
+    WinSetDlgItemText(dialog, ID_XFER_SOURCE, job.sourcePath);
+    WinSetDlgItemText(dialog, ID_XFER_TARGET, job.targetPath);
+    char counter[64];
+    std::snprintf(counter, sizeof counter, "File %ld of %ld", long(job.fileNumber), long(job.fileCount));
+    WinSetDlgItemText(dialog, ID_XFER_COUNTER, counter);
+}
+
+void AskOverwrite(HWND dialog, TransferJob& job)
+{
+    const ULONG answer = Box(dialog, job.targetPath + " Already Exists, Overwrite It ?", "FILE EXISTS",
+                             MB_YESNOCANCEL | MB_ICONQUESTION);
+    job.proceed = answer == MBID_YES ? 1 : 0;
+    if (answer != MBID_YES && answer != MBID_NO)
+        job.cancel = 1;
+}
+
+void AskReplaceFile(TransferJob& job)
+{
+    const ULONG answer = Box(MainFrame(), "Replace " + job.targetPath + " with " + job.sourcePath + " ?",
+                             "Relpace file with Directory ?", MB_YESNO | MB_ICONQUESTION);
+    job.proceed = answer == MBID_YES ? 1 : 0;
+}
+
+// The boxes after which the user may go on or stop the job.
+void AskGoOn(TransferJob& job, const std::string& text)
+{
+    if (Box(MainFrame(), text, "Ostrel/PM", MB_OKCANCEL | MB_ICONEXCLAMATION) == MBID_CANCEL)
+        job.cancel = 1;
+}
+
+void ShowCopyError(const TransferJob& job, ULONG rc)
+{
+    char title[32];
+    std::snprintf(title, sizeof title, "COPY ERROR (%d)", int(USHORT(rc)));
+    Box(MainFrame(), "Cannot Copy to " + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
+}
+
+// The job's mask stands in for the program's while its emptied source goes: a directory
+// that the job's own mask left files in is not an error to report.
+void RemoveSourceDirectory(const TransferJob& job)
+{
+    AppState& app = App();
+    const std::string mask = app.fileMask;
+    ItemList* patterns = app.maskPatterns;
+    app.fileMask = job.mask;
+    app.maskPatterns = job.maskList;
+    DeleteEmptyDirectory(job.removalPath);
+    app.fileMask = mask;
+    app.maskPatterns = patterns;
+}
+
+void ShowFatal(const std::string& text, const std::string& title)
+{
+    Box(MainFrame(), text, title, MB_OK | MB_ICONEXCLAMATION);
+}
+
+MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
+{
+    TransferJob* job = JobOf(dialog);
+    if (job == nullptr)
+        return 0;
+    switch (msg) {
+    case UM_XFER_PROGRESS: ShowProgress(dialog, *job); break;
+    case UM_XFER_ERROR: ShowCopyError(*job, LONGFROMMP(mp1)); break;
+    case UM_XFER_EXISTS: AskOverwrite(dialog, *job); break;
+    case UM_XFER_FILE_IN_WAY: AskReplaceFile(*job); break;
+    case UM_XFER_NO_TARGET_DIR: ShowFatal("Cannot Create Directory", "Cannot Create Target Directory " + job->targetDir); break;
+    case UM_XFER_SHARING: AskGoOn(*job, "Sharing Violation transferring " + job->sourcePath); break;
+    case UM_XFER_ACCESS: AskGoOn(*job, "Access Denied transferring " + job->sourcePath); break;
+    case UM_XFER_SAME_FILE: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetPath, "Cannot Copy a file over itself"); break;
+    case UM_XFER_INTO_ITSELF: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetDir, "Cannot Copy a directory under itself"); break;
+    case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
+    case UM_XFER_REMOVE_DIRECTORY: RemoveSourceDirectory(*job); break;
+    }
+    if (watcher != nullptr)
+        watcher(dialog, msg, *job);
+    return Answered(dialog);
+}
+
+bool IsWorkerMessage(ULONG msg)
+{
+    return msg == UM_XFER_PROGRESS || msg == UM_XFER_ERROR || msg == UM_XFER_EXISTS ||
+           (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_REMOVE_DIRECTORY);
+}
+
+}  // namespace
+
+// =======================================================================================
+// ProgressDialogOpen
+
+HWND ProgressDialogOpen(TransferJob& job)
+{
+    job.dialog = WinLoadDlg(HWND_DESKTOP, App().frameWindow, ProgressDialogProc, 0, DLG_TRANSFER, &job);
+    return job.dialog;
+}
+
+// =======================================================================================
+// ProgressDialogSetWatcher
+
+void ProgressDialogSetWatcher(ProgressWatcher newWatcher)
+{
+    watcher = newWatcher;
+}
+
+// =======================================================================================
+// ProgressDialogProc
+
+MRESULT ProgressDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (IsWorkerMessage(msg))
+        return WorkerMessage(dialog, msg, mp1);
+    switch (msg) {
+    case WM_INITDLG: return InitProgress(dialog, PVOIDFROMMP<TransferJob>(mp2));
+    case WM_COMMAND: return ProgressCommand(dialog, SHORT1FROMMP(mp1));
+    case WM_CLOSE: return CloseProgress(dialog, PVOIDFROMMP<TransferJob>(mp1));
+    case WM_CONTROL: return 0;
+    case WM_TIMER: return ShowBytes(dialog);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
+    }
+}
+
+// =======================================================================================
+// ProgressBytesText, ProgressTimeText
+
+std::string ProgressBytesText(ULONGLONG bytes)
+{
+    static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB"};
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    double value = double(bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, value < 10.0 ? "%.1f %s" : "%.0f %s", value, kUnits[unit]);
+    return text;
+}
+
+std::string ProgressTimeText(ULONGLONG totalSeconds)
+{
+    const unsigned long long seconds = totalSeconds;
+    char text[32];
+    if (seconds < 60)
+        std::snprintf(text, sizeof text, "%llu s", seconds);
+    else if (seconds < 3600)
+        std::snprintf(text, sizeof text, "%llu min", (seconds + 30) / 60);
+    else
+        std::snprintf(text, sizeof text, "%llu h %02llu min", seconds / 3600, (seconds % 3600) / 60);
+    return text;
+}
+
+std::string ProgressBarText(ULONGLONG done, ULONGLONG total)
+{
+    constexpr ULONGLONG kCells = 40;
+    const ULONGLONG filled = total == 0 ? 0 : std::min(kCells, done * kCells / total);
+    std::string bar;
+    for (ULONGLONG cell = 0; cell < kCells; ++cell)
+        bar += cell < filled ? "\u2588" : "\u2591";  // full block, light shade
+    return bar;
+}

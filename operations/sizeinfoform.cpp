@@ -1,0 +1,56 @@
+// The texts of the Size Information window's value controls, in each program's form.
+#include "operations/sizeinfoform.h"
+
+#include "app/program.h"
+
+namespace {
+
+// ostrel32's controls: count, bytes; marked count, bytes; drive, label; total, free.
+constexpr USHORT ID_SIZE_COUNT = 519;
+constexpr USHORT ID_SIZE_BYTES = 546;
+constexpr USHORT ID_SIZE_MARKED = 516;
+constexpr USHORT ID_SIZE_MARKED_BYTES = 547;
+constexpr USHORT ID_SIZE_DRIVE = 517;
+constexpr USHORT ID_SIZE_LABEL = 548;
+constexpr USHORT ID_SIZE_TOTAL = 518;
+constexpr USHORT ID_SIZE_FREE = 352;
+
+// "%s  ( %s )": the 16-bit program's two figures in one control.
+std::string Pair(const std::string& first, const std::string& second)
+{
+    return first + "  ( " + second + " )";
+}
+
+}  // namespace
+
+std::string GroupedNumber(ULONGLONG value)
+{
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::vector<std::pair<USHORT, std::string>> SizeInformationTexts(const SizeFigures& f)
+{
+    const std::string drive(1, f.drive);
+    if (Program().features.pairedSizeValues) {
+        return {
+            {ID_SIZE_COUNT, Pair(GroupedNumber(f.entries), GroupedNumber(f.entryBytes))},
+            {ID_SIZE_MARKED, Pair(GroupedNumber(f.marked), GroupedNumber(f.markedBytes))},
+            {ID_SIZE_DRIVE, Pair(drive, f.label)},
+            {ID_SIZE_TOTAL, Pair(GroupedNumber(f.totalBytes), GroupedNumber(f.freeBytes))},
+        };
+    }
+    return {
+        {ID_SIZE_COUNT, GroupedNumber(f.entries)},      {ID_SIZE_BYTES, GroupedNumber(f.entryBytes)},
+        {ID_SIZE_MARKED, GroupedNumber(f.marked)},      {ID_SIZE_MARKED_BYTES, GroupedNumber(f.markedBytes)},
+        {ID_SIZE_DRIVE, drive},                         {ID_SIZE_LABEL, f.label},
+        {ID_SIZE_TOTAL, GroupedNumber(f.totalBytes)},   {ID_SIZE_FREE, GroupedNumber(f.freeBytes)},
+    };
+}

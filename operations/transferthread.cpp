@@ -1,0 +1,412 @@
+// The steps of one transfer pass: for each entry the target directory, the pair of paths,
+// the refusals (a file over itself, a directory under itself, compared by identity), the
+// conflict rules, the transfer itself and the error table; then the end of the job.
+#include "operations/transferthread.h"
+
+#include "app/commandids.h"
+#include "app/messages.h"
+#include "files/dirpath.h"
+#include "files/names.h"
+#include "files/listing.h"
+#include "items/item.h"
+#include "operations/transferbatch.h"
+#include "operations/transferjob.h"
+#include "platform/doscalls.h"
+#include "platform/pmdlg.h"
+#include "platform/pmwin.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+// What the loop does after an entry.
+enum class Step { Next, Stop };
+
+bool EndsWithBackslash(const std::string& text)
+{
+    return !text.empty() && text.back() == '\\';
+}
+
+std::string WithoutBackslash(std::string text)
+{
+    if (EndsWithBackslash(text))
+        text.pop_back();
+    return text;
+}
+
+// A fatal item error (4124, 4127, 4128): the dialog acknowledges it and no further entry is
+// transferred at any level.
+Step Fatal(TransferJob& job, ULONG msg)
+{
+    TransferPostAndWait(job, msg);
+    job.fatal = 1;
+    return Step::Stop;
+}
+
+// The nearest level of a directory path that exists: the target directory is made before the
+// refusal is asked, but what it will be inside is known from its existing parents already.
+std::string ExistingLevel(std::string path)
+{
+    path = WithoutBackslash(path);
+    for (;;) {
+        ULONG kind = ENTRY_NONE;
+        if (DosQueryEntryKind(path, &kind) == NO_ERROR || path.size() <= 3)
+            return path;
+        const std::size_t slash = path.rfind('\\');
+        if (slash == std::string::npos)
+            return path;
+        path.erase(slash == 2 ? 3 : slash);
+    }
+}
+
+// A directory copied or moved into itself or below itself, however the two are named.
+bool TargetInsideSource(const TransferJob& job)
+{
+    const std::string source = WithoutBackslash(job.sourcePath);
+    if (job.sourcePath == job.targetDir)
+        return true;
+    BOOL inside = FALSE;
+    return DosQueryPathInside(ExistingLevel(job.targetDir), source, &inside) == NO_ERROR && inside;
+}
+
+// Source and target are one file, however the two are named.
+bool SameFile(const TransferJob& job)
+{
+    if (job.sourcePath == job.targetPath)
+        return true;
+    BOOL same = FALSE;
+    return DosQuerySameEntry(WithoutBackslash(job.sourcePath), WithoutBackslash(job.targetPath), &same) == NO_ERROR &&
+           same;
+}
+
+bool Exists(const std::string& path)
+{
+    ULONG kind = ENTRY_NONE;
+    return DosQueryEntryKind(path, &kind) == NO_ERROR;
+}
+
+// Whether the target of the entry in hand exists: known for a directory the job created,
+// looked up otherwise.
+bool TargetExists(const TransferJob& job)
+{
+    const auto fresh = job.freshDirectories.find(TransferDirectoryPart(job.targetPath));
+    if (fresh == job.freshDirectories.end())
+        return Exists(job.targetPath);
+    return fresh->second.count(TransferFoldedName(job.targetPath)) != 0;
+}
+
+// Steps 2 to 6: the directories and the pair of paths of the entry.
+Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, USHORT relativePaths)
+{
+    if (fullPaths)
+        job.sourceDir = TransferDirectoryPart(text);
+    // A directory under itself is refused before anything, its target directory too, is made.
+    // (Below a top-level entry that passed, a target cannot lie inside its source.)
+    job.sourcePath = job.sourceDir + (relativePaths ? text : TransferLastComponent(text));
+    if (!job.nested && EndsWithBackslash(job.sourcePath) && TargetInsideSource(job))
+        return Fatal(job, UM_XFER_INTO_ITSELF);
+    // The entries of one directory share their target directory: it is made once.
+    if (job.targetDir != job.madeDirectory && job.freshDirectories.count(job.targetDir) == 0) {
+        if (MakeDirectoryPath(job.targetDir) != MAKE_PATH_DONE)
+            return Fatal(job, UM_XFER_NO_TARGET_DIR);
+        job.madeDirectory = job.targetDir;
+    }
+    const std::string name = relativePaths ? text : TransferLastComponent(text);
+    job.sourcePath = job.sourceDir + name;
+    if (relativePaths && MakeDirectoryPath(TransferDirectoryPart(job.targetDir + text)) != MAKE_PATH_DONE)
+        return Fatal(job, UM_XFER_NO_TARGET_DIR);
+    job.targetPath = job.targetDir + name;
+    return Step::Next;
+}
+
+// Step 11: whether an existing target is replaced, asking the user when no option decides.
+Step ApplyConflictRules(TransferJob& job, bool exists)
+{
+    if (!exists)
+        return Step::Next;
+    if (job.replaceOlder) {
+        // A target without dates of its own (a dangling link) is not known to be older.
+        FILESTATUS3 status;
+        const bool dated = DosQueryPathInfo(job.targetPath, FIL_STANDARD, &status) == NO_ERROR &&
+                           DosQueryPathInfo(job.sourcePath, FIL_STANDARD, &status) == NO_ERROR;
+        job.proceed = dated && CompareFileDates(job.sourcePath, job.targetPath) > 0 ? 1 : 0;
+        return Step::Next;
+    }
+    if (job.replaceExisting)
+        return Step::Next;
+    TransferPostAndWait(job, UM_XFER_EXISTS);
+    return job.cancel ? Step::Stop : Step::Next;
+}
+
+// The error table: three errors let the user go on, any other ends the job after this entry.
+void ReportTransferError(TransferJob& job, APIRET rc)
+{
+    switch (rc) {
+    case ERROR_ACCESS_DENIED: TransferPostAndWait(job, UM_XFER_ACCESS); return;
+    case ERROR_SHARING_VIOLATION: TransferPostAndWait(job, UM_XFER_SHARING); return;
+    case ERROR_DISK_FULL: TransferPostAndWait(job, UM_XFER_DISK_FULL); return;
+    default:
+        TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(rc));
+        job.cancel = 1;
+        return;
+    }
+}
+
+// A file, link or directory now stands at the target.
+void NotePlaced(TransferJob& job, ULONGLONG bytes)
+{
+    const std::string directory = TransferDirectoryPart(job.targetPath);
+    const auto fresh = job.freshDirectories.find(directory);
+    if (fresh != job.freshDirectories.end())
+        fresh->second.insert(TransferFoldedName(job.targetPath));
+    job.batch->Placed(directory, bytes);
+}
+
+// A copy is placed; for a move its source goes once the copy is durable. (A link's mode
+// is its target's: nothing to clear there.)
+void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
+{
+    NotePlaced(job, bytes);
+    if (job.copy)
+        return;
+    if (job.replaceReadOnly && kind == ENTRY_FILE)
+        ClearReadOnly(job.sourcePath);
+    job.batch->DeleteLater(job.sourcePath);
+}
+
+// A link is copied as the same link, never followed; a file's contents are copied, into a
+// directory the job made without a search for a name known to be free there.
+APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
+{
+    if (kind == ENTRY_LINK)
+        return DosCopyLink(job.sourcePath, job.targetPath, DCPY_EXISTING);
+    const std::string directory = TransferDirectoryPart(job.targetPath);
+    if (!exists && job.freshDirectories.count(directory) != 0)
+        return DosCopyToNewName(job.sourcePath, directory, TransferLastComponent(job.targetPath), 0);
+    return DosCopy(job.sourcePath, job.targetPath, DCPY_EXISTING);
+}
+
+// Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
+void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
+{
+    APIRET rc = CopyEntry(job, kind, exists);
+    if (rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME) {
+        // The target file system cannot hold the name: its 8.3 form, once. The source of a
+        // move stays in place beside a copy under another name.
+        ShortenToFat(job.targetPath);
+        job.targetPath = WithoutBackslash(job.targetPath);
+        rc = CopyEntry(job, kind, true);
+        if (rc == NO_ERROR) {
+            NotePlaced(job, bytes);
+            job.bytesDone += bytes;
+            return;
+        }
+    } else if (rc == NO_ERROR) {
+        Placed(job, bytes, kind);
+        job.bytesDone += bytes;
+        return;
+    }
+    ReportTransferError(job, rc);
+}
+
+// Step 15 for a move on one drive: one rename, over the target when the rules said replace.
+void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
+{
+    const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
+    const APIRET rc =
+        DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : fresh ? RENAME_NEW_NAME : 0);
+    if (rc == ERROR_NOT_SAME_DEVICE) {
+        CopyFile(job, kind, bytes, exists);  // two host file systems under one drive letter
+        return;
+    }
+    if (rc != NO_ERROR) {
+        ReportTransferError(job, rc);
+        return;
+    }
+    NotePlaced(job, 0);
+    job.bytesDone += bytes;
+}
+
+// Whether two paths begin with the same drive letter, in either case.
+bool SameDriveLetter(const std::string& a, const std::string& b)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return !a.empty() && !b.empty() && upper(a[0]) == upper(b[0]);
+}
+
+// Step 14. A dialog cannot show more than a few files a second anyway, and a hand-shake per
+// file would cost a small-file copy half its speed: the pair is shown for the first file and
+// then whenever the last showing is older than the interval.
+std::atomic<ULONG> progressInterval{100};
+
+void ShowProgress(TransferJob& job)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (job.shown != std::chrono::steady_clock::time_point{} &&
+        now - job.shown < std::chrono::milliseconds(progressInterval.load()))
+        return;
+    TransferPostAndWait(job, UM_XFER_PROGRESS);
+    job.shown = std::chrono::steady_clock::now();
+}
+
+// Steps 10 to 15 for a file (or a link, which is moved or copied as itself).
+void TransferFile(TransferJob& job, bool exists)
+{
+    job.proceed = 1;
+    if (ApplyConflictRules(job, exists) == Step::Stop)
+        return;
+    if (exists && job.proceed && job.replaceReadOnly)
+        ClearReadOnly(job.targetPath);
+    if (!job.proceed || job.cancel)
+        return;
+    ShowProgress(job);
+    ULONG kind = ENTRY_NONE;
+    ULONGLONG size = 0;
+    if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
+        ReportTransferError(job, rc);
+        return;
+    }
+    if (kind == ENTRY_SPECIAL) {
+        // A pipe, socket or device has no end to read to: reported, and the job goes on.
+        TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
+        return;
+    }
+    const ULONGLONG bytes = kind == ENTRY_FILE ? size : 0;
+    if (!job.copy && SameDriveLetter(job.sourceDir, job.targetDir))
+        MoveFile(job, kind, bytes, exists);
+    else
+        CopyFile(job, kind, bytes, exists);
+}
+
+// Step 9: a directory's contents through a nested pass, and for a move its removal after.
+void TransferDirectory(TransferJob& job, bool exists)
+{
+    job.sourcePath = WithoutBackslash(job.sourcePath);
+    job.targetPath = WithoutBackslash(job.targetPath);
+    ULONG kind = ENTRY_NONE;
+    if (DosQueryEntryKind(job.sourcePath, &kind) == NO_ERROR && kind == ENTRY_LINK) {
+        // A link to a directory is transferred as the link, never gone into; it counts as
+        // a file, as the count took it.
+        ++job.fileNumber;
+        TransferFile(job, exists);
+        return;
+    }
+    CopyTree(job, job.sourcePath, job.targetPath);
+    NotePlaced(job, 0);
+    if (!job.copy && !job.fatal && !job.cancel)
+        job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
+}
+
+// One entry, steps 1 to 15.
+Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT relativePaths)
+{
+    const std::string text = item->text;
+    if (item->tag == TAG_FILE)
+        ++job.fileNumber;
+    if (PreparePaths(job, text, fullPaths, relativePaths) == Step::Stop)
+        return Step::Stop;
+    const bool directory = EndsWithBackslash(job.sourcePath);
+    if (!directory) {
+        job.sourcePath = std::string(TrimBlanks(job.sourcePath));
+        job.targetPath = std::string(TrimBlanks(job.targetPath));
+    }
+    const bool exists = TargetExists(job);
+    if (exists && SameFile(job))
+        return Fatal(job, UM_XFER_SAME_FILE);
+    if (directory)
+        TransferDirectory(job, exists);
+    else
+        TransferFile(job, exists);
+    return job.fatal ? Step::Stop : Step::Next;
+}
+
+void PostRefresh(HWND window)
+{
+    WinPostMsg(window, WM_COMMAND, MPFROMSHORT(IDM_REFRESH), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+// The end of a job, normal or cancelled: what was copied made durable and the sources of a
+// move deleted, the dialog closed (it releases the job), the windows refreshed. The job is
+// not touched after the dialog is asked to close.
+void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
+{
+    job.batch->Flush();
+    DosSetVerifyBatched(FALSE);
+    DosSetVerify(FALSE);
+    const HWND frame = job.mainFrame;
+    const bool refreshMain =
+        (job.sourceDir == job.startDirectory && !job.copy) || fullPaths != 0 || relativePaths != 0;
+    const HWND notify = !job.copy ? job.notifyWindow : 0;
+    const bool fatal = job.fatal != 0;
+    WinPostMsg(job.dialog, WM_CLOSE, MPFROMP(&job), 0);
+    if (fatal)
+        return;  // a refused or failed job changed nothing the windows show
+    if (refreshMain)
+        PostRefresh(frame);
+    if (notify != 0)
+        PostRefresh(notify);
+}
+
+}  // namespace
+
+// =======================================================================================
+// TransferSetProgressInterval
+
+void TransferSetProgressInterval(unsigned int milliseconds)
+{
+    progressInterval = milliseconds;
+}
+
+// =======================================================================================
+// TransferDirectoryPart, TransferLastComponent, TransferFoldedName
+
+std::string TransferDirectoryPart(const std::string& text)
+{
+    if (text.size() < 2)
+        return text;
+    const std::size_t slash = text.rfind('\\', text.size() - 2);
+    return slash == std::string::npos ? text : text.substr(0, slash + 1);
+}
+
+std::string TransferLastComponent(const std::string& text)
+{
+    if (text.size() < 2)
+        return text;
+    const std::size_t slash = text.rfind('\\', text.size() - 2);
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+// =======================================================================================
+// TransferThread
+
+void TransferThread(void* argument)
+{
+    TransferJob& job = *static_cast<TransferJob*>(argument);
+    const USHORT fullPaths = job.fullPaths;
+    const USHORT relativePaths = job.relativePaths;
+    const USHORT nested = job.nested;
+    if (!nested) {
+        DosSetVerify(TRUE);
+        DosSetVerifyBatched(TRUE);
+    }
+    for (const Item* item = job.items != nullptr ? job.items->first : nullptr; item != nullptr && !job.cancel;
+         item = item->next) {
+        if (TransferItem(job, item, fullPaths, relativePaths) == Step::Stop)
+            break;
+    }
+    if (!nested)
+        EndJob(job, fullPaths, relativePaths);
+}
+
+std::string TransferFoldedName(const std::string& path)
+{
+    std::string name = TransferLastComponent(path);
+    if (!name.empty() && name.back() == '\\')
+        name.pop_back();
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return name;
+}

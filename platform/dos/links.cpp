@@ -1,0 +1,109 @@
+// DosCopyLink: a symbolic link copied as a link with the same text, never followed. The new
+// link is made under a hidden temporary name beside the target and renamed into place, so an
+// existing target is replaced in one step or not at all.
+#include "platform/doscalls.h"
+#include "platform/dos/dosint.h"
+#include "platform/dos/hostpath.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ReadLinkText(const std::string& path, std::string& text) {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (size < 0) {
+            return errno;
+        }
+        if (static_cast<std::size_t>(size) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(size));
+            return 0;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// A fresh hidden name beside the target that holds the new link.
+int MakeTemporaryLink(const std::string& text, const std::string& target, std::string& temporary) {
+    const std::string directory = dos::HostParentOf(target);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        temporary = dos::HostJoin(directory, ".ostrel-link-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(attempt));
+        if (::symlink(text.c_str(), temporary.c_str()) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// DosCopyLink
+
+APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options) {
+    if ((options & ~DCPY_EXISTING) != 0) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    dos::ResolvedPath from;
+    dos::ResolvedPath to;
+    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
+        return rc;
+    }
+    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+        return rc;
+    }
+    struct stat link;
+    if (::lstat(from.hostPath.c_str(), &link) != 0) {
+        return dos::ApiretFromErrno(errno, dos::NotFound::File);
+    }
+    if (!S_ISLNK(link.st_mode)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    struct stat existing;
+    const bool exists = ::lstat(to.hostPath.c_str(), &existing) == 0;
+    if (exists) {
+        if (dos::SameEntry(link, existing)) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        // A directory is never replaced by a link, and a target is kept unless asked.
+        if (S_ISDIR(existing.st_mode) || (options & DCPY_EXISTING) == 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+    } else if (errno != ENOENT) {
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    }
+    std::string text;
+    if (int error = ReadLinkText(from.hostPath, text)) {
+        return dos::ApiretFromErrno(error, dos::NotFound::File);
+    }
+    std::string temporary;
+    if (int error = MakeTemporaryLink(text, to.hostPath, temporary)) {
+        return dos::ApiretFromErrno(error, dos::NotFound::Path);
+    }
+    const struct timespec times[2] = {link.st_atim, link.st_mtim};
+    (void)::utimensat(AT_FDCWD, temporary.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    int placed = 0;
+    if (exists) {
+        placed = ::rename(temporary.c_str(), to.hostPath.c_str());
+    } else {
+        placed = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.hostPath.c_str(), RENAME_NOREPLACE);
+    }
+    if (placed != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return dos::ApiretFromErrno(error, dos::NotFound::Path);
+    }
+    return NO_ERROR;
+}
