@@ -37,6 +37,7 @@ struct Figures {
     long faults = 0;    // runs killed before the command had ended
     long compared = 0;  // files whose contents were compared after a fault
     long lost = 0;      // files neither whole at their source nor whole at their target
+    long leftovers = 0; // temporaries of ours found right after a kill (the next start removes them)
 };
 
 inline Figures& Totals()
@@ -51,8 +52,9 @@ public:
     void TearDown() override
     {
         const Figures& f = Totals();
-        std::printf("fault figures: %ld runs, %ld faults, %ld files compared, %ld lost\n", f.runs, f.faults,
-                    f.compared, f.lost);
+        std::printf("fault figures: %ld runs, %ld faults, %ld files compared, %ld lost, %ld temporaries left by a "
+                    "kill and removed by the next start\n",
+                    f.runs, f.faults, f.compared, f.lost, f.leftovers);
     }
 };
 
@@ -348,15 +350,19 @@ inline std::vector<std::string> NamesIn(const std::string& directory)
 }
 
 // A fixture with drives C: and D: (and E: for a second volume) and the environment the
-// driver needs: the profile on C:, the runtime directory and the help path in the tree.
+// driver needs: the profile and the help library on C:, the runtime directory in the tree.
 class FaultTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(drives_.Ok());
         setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
-        setenv("HELP", "C:\\", 1);
+        // The help library the destination chooser asks for, on C:.
+        ASSERT_TRUE(testsupport::WriteFile(drives_.Host('C', "OSTREL32.HLP"),
+                                           ":panel id=3000 title=\"Choose Destination\"\nHelp.\n"));
+        setenv("HELP", drives_.DriveRoot('C').c_str(), 1);
         setenv("OSTREL_PATH", "C:\\", 1);
+        unsetenv("OSTREL_FAULT_START");
         setenv("HOME", (drives_.Root() + "/home").c_str(), 1);
         ::mkdir((drives_.Root() + "/home").c_str(), 0700);
         errors_ = drives_.Root() + "/driver-errors.txt";

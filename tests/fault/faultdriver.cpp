@@ -1,13 +1,14 @@
 // The program the fault tests kill: the real main window of ostrel32 (offscreen) on the drives
 // the environment maps (the test's temporary drives), running one command through the real
-// dispatch with the automation hook answering its dialogs. It writes "ready" on stdout just
-// before the command starts, so the killer knows when the interesting part begins, and
-// "done" when the command has ended.
+// dispatch with the automation hook answering its dialogs. It starts in D:\, or in the
+// directory OSTREL_FAULT_START names. It writes "ready" on stdout just before the command
+// starts, so the killer knows when the interesting part begins, and "done" when the command
+// has ended.
 //   faultdriver start                         the window starts and closes (the next start)
 //   faultdriver delete NAME...                Delete of the named entries of D:\ ("SUB\" a directory)
 //   faultdriver save-options old|new COUNT    Save Current Options COUNT times with one set of settings
 //   faultdriver profile-writes PREFIX COUNT   COUNT profile writes of the keys PREFIX0, PREFIX1, ...
-//   faultdriver copy|move DESTINATION NAME... the named entries of D:\ copied or moved to a drive path
+//   faultdriver copy|move DESTINATION NAME... the named entries of the listing copied or moved to a drive path
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/commandids.h"
@@ -18,6 +19,8 @@
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "operations/deletejob.h"
+#include "operations/destination.h"
+#include "operations/transferjob.h"
 #include "platform/pmautomate.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
@@ -52,7 +55,9 @@ void Settle()
 
 bool StartWindow()
 {
-    ApplyCommandLine({"ostrel32", "D:\\"});
+    // The directory the window starts in: D:\ unless OSTREL_FAULT_START names another.
+    const char* start = std::getenv("OSTREL_FAULT_START");
+    ApplyCommandLine({"ostrel32", start != nullptr ? start : "D:\\"});
     if (!SizePathBuffers() || !StartWindowSystem(ClientWindowProc) || !CreateSemaphores() || !CreateMainWindow())
         return false;
     WorkerBoxesStart();
@@ -152,6 +157,27 @@ int ProfileWrites(const std::string& prefix, int count)
     return 0;
 }
 
+// Copy or Move of the named entries of D:\ to the destination typed in the chooser; existing
+// targets are replaced without a question.
+int Transfer(USHORT command, const std::string& destination, const std::vector<std::string>& names)
+{
+    App().replaceExisting = 1;
+    if (!Mark(names)) {
+        std::fprintf(stderr, "faultdriver: an entry to transfer is not listed\n");
+        return 1;
+    }
+    AutomationQueueDialog(DialogScript(DLG_DESTINATION).setText(ID_DEST_ENTRY, destination).click(ID_DEST_OK));
+    Say("ready");
+    Command(command);
+    while (TransferJobsAlive() != 0) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Settle();
+    Say("done");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -159,7 +185,7 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: faultdriver start|delete|save-options|profile-writes ...\n");
+        std::fprintf(stderr, "usage: faultdriver start|delete|save-options|profile-writes|copy|move ...\n");
         return 2;
     }
     QApplication application(argc, argv);
@@ -182,6 +208,8 @@ int main(int argc, char** argv)
         rc = SaveOptions(rest[0] == "new", std::atoi(rest[1].c_str()));
     } else if (mode == "profile-writes" && rest.size() == 2) {
         rc = ProfileWrites(rest[0], std::atoi(rest[1].c_str()));
+    } else if ((mode == "copy" || mode == "move") && rest.size() >= 2) {
+        rc = Transfer(mode == "copy" ? IDM_COPY : IDM_MOVE, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
     } else {
         std::fprintf(stderr, "faultdriver: unknown mode %s\n", mode.c_str());
     }

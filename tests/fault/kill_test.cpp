@@ -160,6 +160,8 @@ TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
         for (const auto& [key, value] : read.values)
             EXPECT_TRUE(oldRead.values.count(key) || newRead.values.count(key)) << what << ": a stray key " << key;
         // The next start: what a write cut short left is cleaned away.
+        for (const std::string& name : fault::NamesIn(directory))
+            fault::Totals().leftovers += name == ".OSTRELPM.INI.new" ? 1 : 0;
         ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
         for (const std::string& name : fault::NamesIn(directory))
             EXPECT_TRUE(name == "OSTRELPM.INI" || name == ".OSTRELPM.INI.lock")
