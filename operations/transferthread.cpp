@@ -307,7 +307,9 @@ Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT r
     if (PreparePaths(job, text, fullPaths, relativePaths) == Step::Stop)
         return Step::Stop;
     const bool directory = EndsWithBackslash(job.sourcePath);
-    if (!directory) {
+    // Blanks around a name are cut only when the name as given names nothing: a file whose
+    // name ends with blanks is that file, and without them it could be another one.
+    if (!directory && !Exists(job.sourcePath)) {
         job.sourcePath = std::string(TrimBlanks(job.sourcePath));
         job.targetPath = std::string(TrimBlanks(job.targetPath));
     }

@@ -77,6 +77,33 @@ inline std::mt19937& Random()
 }
 
 // ---------------------------------------------------------------------------------------
+// Hostile names, and decoys named by their pieces: a command that split, trimmed or globbed a
+// hostile name would reach a decoy.
+
+struct Hostile {
+    const char* what;
+    std::string name;
+};
+
+inline const std::vector<Hostile>& HostileNames()
+{
+    static const std::vector<Hostile> names = {
+        {"a line feed", "A\nB.TXT"},
+        {"invalid UTF-8", "bad\xFF\xFEname"},
+        {"blanks at both ends", "  both ends  "},
+        {"255 bytes", std::string(251, 'L') + ".TXT"},
+        {"command substitution", "$(touch PWNED)"},
+        {"back quotes and a list", "`touch PWNED`;rm -rf KEEP"},
+        {"quotes, pipe and redirection", "a'b\"c|d&e>f"},
+        {"a wildcard", "*"},
+        {"an option", "-rf"},
+    };
+    return names;
+}
+
+inline constexpr const char* kDecoys[] = {"A", "B.TXT", "both ends", "KEEP", "bad", "name", "a", "f", "PWNED.NOT", "rf"};
+
+// ---------------------------------------------------------------------------------------
 // The driver.
 
 struct DriverRun {

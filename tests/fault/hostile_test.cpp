@@ -27,34 +27,15 @@ namespace {
 
 using testsupport::ReadFile;
 
-struct Hostile {
-    const char* what;
-    std::string name;
-};
-
-const Hostile kHostile[] = {
-    {"a line feed", "A\nB.TXT"},
-    {"invalid UTF-8", "bad\xFF\xFEname"},
-    {"blanks at both ends", "  both ends  "},
-    {"255 bytes", std::string(251, 'L') + ".TXT"},
-    {"command substitution", "$(touch PWNED)"},
-    {"back quotes and a list", "`touch PWNED`;rm -rf KEEP"},
-    {"quotes, pipe and redirection", "a'b\"c|d&e>f"},
-    {"a wildcard", "*"},
-    {"an option", "-rf"},
-};
-
-// Files whose names are pieces of the hostile names: a command that split, trimmed or
-// globbed a hostile name would reach them.
-const char* const kDecoys[] = {"A", "B.TXT", "both ends", "KEEP", "bad", "name", "a", "f", "PWNED.NOT", "rf"};
-
+using fault::Hostile;
+const std::vector<Hostile>& kHostile = fault::HostileNames();
 class HostileTest : public OperationsTest {
 protected:
     void MakeCase(const Hostile& c)
     {
         ASSERT_TRUE(MakeDir("H"));
         ASSERT_TRUE(Make("H/" + c.name, "hostile"));
-        for (const char* decoy : kDecoys)
+        for (const char* decoy : fault::kDecoys)
             ASSERT_TRUE(Make(std::string("H/") + decoy, decoy));
         AutomationStop();
         AutomationStart();
@@ -68,7 +49,7 @@ protected:
         for (Item* item = App().fileList->first; item != nullptr; item = item->next) {
             const std::string shown = ItemPlainName(item);
             bool decoy = shown == "..\\";
-            for (const char* name : kDecoys)
+            for (const char* name : fault::kDecoys)
                 decoy = decoy || shown == name;
             if (!decoy) {
                 item->flags |= ITEM_MARKED;
@@ -81,7 +62,7 @@ protected:
     // Every decoy whole, and no shell ran.
     void CheckUntouched(const Hostile& c)
     {
-        for (const char* decoy : kDecoys) {
+        for (const char* decoy : fault::kDecoys) {
             ++fault::Totals().compared;
             EXPECT_EQ(ReadFile(Host(std::string("H/") + decoy)), decoy) << c.what << ": " << decoy;
         }

@@ -5,6 +5,7 @@
 // cleaned by the next start.
 #include "tests/fault/fault_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
     ASSERT_GE(differing, 10) << "the two sets of settings differ in most keys";
 
     const std::string directory = drives_.DriveRoot('C');
+    std::vector<std::string> known = fault::NamesIn(directory);
+    known.push_back(".OSTRELPM.INI.lock");
     for (int run = 0; run < fault::RunsPerCase(); ++run) {
         ASSERT_TRUE(testsupport::WriteFile(ProfilePath(), oldText));
         const auto at = fault::RandomInstant(whole.readyToEnd);
@@ -164,7 +167,7 @@ TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
             fault::Totals().leftovers += name == ".OSTRELPM.INI.new" ? 1 : 0;
         ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
         for (const std::string& name : fault::NamesIn(directory))
-            EXPECT_TRUE(name == "OSTRELPM.INI" || name == ".OSTRELPM.INI.lock")
+            EXPECT_NE(std::find(known.begin(), known.end(), name), known.end())
                 << what << ": " << name << " left beside the profile after the next start";
     }
 }
