@@ -136,6 +136,9 @@ bool CreateMainWindow()
     }
     app.clientWindow = client;
     DiagnosticsAttach(&app.profilePath, app.clientWindow, app.logLock, app.anchorBlock);
+    // What a copy killed half-way left in its target directories goes before anything else
+    // is copied.
+    DosSweepCopyTemporaries();
     return true;
 }
 

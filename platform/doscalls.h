@@ -53,6 +53,9 @@ constexpr ULONG DCPY_APPEND = 0x0002;    // append to an existing target
 constexpr ULONG DCPY_FAILEAS = 0x0004;   // fail when extended attributes cannot be copied
 
 APIRET DosCopy(const std::string& source, const std::string& target, ULONG options);
+// Removes the named temporaries that copies of processes now gone (killed half-way) left in
+// the directories they noted in the runtime directory. Called once at start-up.
+void DosSweepCopyTemporaries();
 APIRET DosMove(const std::string& source, const std::string& target);
 APIRET DosDelete(const std::string& path);
 APIRET DosCreateDir(const std::string& path, void* extendedAttributes);

@@ -6,6 +6,7 @@
 // It does not decide which entries a user's copy takes: the copy/move worker lists them.
 #include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
+#include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
@@ -225,11 +226,40 @@ void SweepStaleTemporaries(const std::string& directory) {
     }
 }
 
+// The journal of the directories this process makes named temporaries in: the runtime
+// directory's "copy-temporaries-PID", each directory followed by a NUL (a name may hold a line
+// feed). A directory is noted before its first temporary, so that the next start can sweep
+// what a killed copy left where no later copy goes (DosSweepCopyTemporaries).
+constexpr char kJournalPrefix[] = "copy-temporaries-";
+std::mutex notedLock;
+std::set<std::string> notedDirectories;
+
+void NoteTemporaryDirectory(const std::string& directory) {
+    {
+        std::lock_guard guard(notedLock);
+        if (!notedDirectories.insert(directory).second) {
+            return;
+        }
+    }
+    const std::string runtime = dos::DosRuntimeDirectory();
+    if (runtime.empty()) {
+        return;
+    }
+    const std::string journal = runtime + "/" + kJournalPrefix + std::to_string(::getpid());
+    Descriptor fd(::open(journal.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.Valid()) {
+        const std::string line = directory + '\0';
+        // One write: an append of a few hundred bytes is not split.
+        [[maybe_unused]] const ssize_t wrote = ::write(fd.Get(), line.data(), line.size());
+    }
+}
+
 // Creates a fresh hidden name in directory with create(path), which returns false with
 // errno set on failure; names already taken are skipped. Returns 0 or the errno.
 template <typename Create>
 int CreateTemporary(const std::string& directory, std::string& path, Create create) {
     SweepStaleTemporaries(directory);
+    NoteTemporaryDirectory(directory);
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = dos::HostJoin(directory, TemporaryName());
         if (create(path)) {
@@ -1038,4 +1068,58 @@ APIRET DosCopy(const std::string& source, const std::string& target, ULONG optio
     copy.durability = dos::VerifyEachWrite() ? dos::Durability::Synced : dos::Durability::Buffered;
     copy.attributes = (options & DCPY_FAILEAS) != 0 ? dos::Attributes::Required : dos::Attributes::BestEffort;
     return dos::CopyHostEntry(from.hostPath, to.hostPath, copy);
+}
+
+// ---------------------------------------------------------------------------------------
+// DosSweepCopyTemporaries
+
+void DosSweepCopyTemporaries() {
+    const std::string runtime = dos::DosRuntimeDirectory();
+    if (runtime.empty()) {
+        return;
+    }
+    std::vector<std::string> names;
+    ReadNames(runtime, names);
+    for (const std::string& name : names) {
+        if (name.rfind(kJournalPrefix, 0) != 0) {
+            continue;
+        }
+        const std::string pidText = name.substr(sizeof kJournalPrefix - 1);
+        if (pidText.empty() || pidText.size() > 10 || pidText.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const long long pid = std::stoll(pidText);
+        // A journal of a process that still runs (or may: another user's) is its own.
+        if (pid <= 0 || pid > INT_MAX || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 ||
+            errno != ESRCH) {
+            continue;
+        }
+        const std::string journal = runtime + "/" + name;
+        std::string text;
+        {
+            Descriptor fd(::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+            struct stat status;
+            if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+                status.st_uid != ::geteuid()) {
+                continue;
+            }
+            char buffer[65536];
+            ssize_t got = 0;
+            while (text.size() < (std::size_t{16} << 20) && (got = ::read(fd.Get(), buffer, sizeof buffer)) > 0) {
+                text.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\0', at);
+            if (end == std::string::npos) {
+                break;  // a line the killed writer did not finish
+            }
+            const std::string directory = text.substr(at, end - at);
+            if (!directory.empty() && directory[0] == '/') {
+                SweepStaleTemporaries(directory);
+            }
+            at = end + 1;
+        }
+        ::unlink(journal.c_str());
+    }
 }

@@ -304,6 +304,32 @@ TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy) {
     EXPECT_EQ(names, expected);
 }
 
+// The start-up sweep: the directories a killed copy noted in the runtime directory lose the
+// temporaries it left, even where no copy goes again; a live writer's journal stays.
+TEST_F(DosCopyTest, TheStartUpSweepRemovesWhatAKilledCopyNoted) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string runtime = drives.Root() + "/run-sweep";
+    setenv("OSTREL_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    const std::string dead = ".ostrel-copy-" + std::to_string(gone) + "-Ab12Cd";
+    const std::string lineFeedDir = drives.Host('D', "LINE\nFEED");
+    ASSERT_TRUE(WriteFile(lineFeedDir + "/" + dead, "half"));
+    ASSERT_TRUE(WriteFile(lineFeedDir + "/KEEP.TXT", "keep"));
+    const std::string journal = runtime + "/copy-temporaries-" + std::to_string(gone);
+    ASSERT_TRUE(WriteFile(journal, lineFeedDir + std::string(1, '\0') + "/nonexistent" + std::string(1, '\0') + "/cut"));
+    const std::string liveJournal = runtime + "/copy-temporaries-" + std::to_string(::getppid());
+    ASSERT_TRUE(WriteFile(liveJournal, lineFeedDir + std::string(1, '\0')));
+    DosSweepCopyTemporaries();
+    EXPECT_EQ(Names(lineFeedDir), std::vector<std::string>{"KEEP.TXT"});
+    struct stat status;
+    EXPECT_NE(::lstat(journal.c_str(), &status), 0) << "the dead writer's journal goes";
+    EXPECT_EQ(::lstat(liveJournal.c_str(), &status), 0) << "a live writer's stays";
+    unsetenv("OSTREL_RUNTIME_DIR");
+}
+
 // A copy killed at any instant leaves no temporary file beside its target: the file is
 // written unnamed and named only when complete.
 TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind) {
