@@ -107,9 +107,21 @@ protected:
             ::lstat((layout.source + "/" + name).c_str(), &status);
             words.push_back(S_ISDIR(status.st_mode) ? name + "\\" : name);
         }
-        // One whole run first: it must work, and it tells how long a run lasts.
-        const DriverRun whole = fault::RunDriver(words, errors_);
+        // Whole runs first: they must work, and the quickest tells how long a run lasts (the
+        // first one meets cold caches).
+        DriverRun whole = fault::RunDriver(words, errors_);
         ASSERT_EQ(whole.exitCode, 0) << DriverErrors();
+        for (int again = 0; again < 2; ++again) {
+            testsupport::RemoveTree(layout.source);
+            testsupport::RemoveTree(layout.target);
+            ASSERT_TRUE(testsupport::MakeDirs(layout.source));
+            ASSERT_TRUE(testsupport::MakeDirs(layout.target));
+            make();
+            const DriverRun run = fault::RunDriver(words, errors_);
+            ASSERT_EQ(run.exitCode, 0) << DriverErrors();
+            if (run.readyToEnd < whole.readyToEnd)
+                whole = run;
+        }
         ASSERT_EQ(whole.output.find("box "), std::string::npos) << whole.output;
         for (const auto& [rel, contents] : sources) {
             if (contents != "<dir>") {
