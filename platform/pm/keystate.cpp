@@ -1,7 +1,8 @@
 // Tracked key and mouse-button state, and the table of keys the window system reports as
 // virtual keys. An application-wide event filter sees every key and button of the program's
 // windows before any widget does, so WinGetKeyState answers what was true when the message
-// being handled was made. Qt's autorepeat releases are no releases and are ignored.
+// being handled was made; while a drop list from another instance is handled, its sender's
+// Shift, Ctrl and Alt stand for ours. Qt's autorepeat releases are no releases and are ignored.
 // Serves: WinGetKeyState, WinQueryKeyState.
 #include "platform/pm/core.h"
 
