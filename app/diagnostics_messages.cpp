@@ -71,7 +71,8 @@ std::string MessageName(ULONG msg)
 BOOL PostOrLog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     const BOOL posted = WinPostMsg(hwnd, msg, mp1, mp2);
-    if (!posted)
+    // A window that is gone (the program is closing) is not a fault worth a line.
+    if (!posted && WinIsWindow(0, hwnd))
         LogFormatted("Cannot post %s to window 0x%lx\n", MessageName(msg).c_str(), static_cast<unsigned long>(hwnd));
     return posted;
 }
