@@ -428,13 +428,16 @@ void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction
     if (!makeTexts(items.front(), model))
         return;
     const unsigned slices = SlicesFor(items.size());
+    // The path order refuses an entry without a path as an internal error, reported once at
+    // the first such entry: that order looks for it on one thread, in the list's order.
+    const unsigned shareSlices = makeTexts == PathTexts ? 1u : slices;
     struct SliceShare {
         std::size_t first;
         std::size_t second;
         bool ok = true;
     };
-    std::vector<SliceShare> shares(slices, SliceShare{model.first.size(), model.second.size()});
-    ForSlices(items.size(), slices, [&](unsigned slice, std::size_t begin, std::size_t end) {
+    std::vector<SliceShare> shares(shareSlices, SliceShare{model.first.size(), model.second.size()});
+    ForSlices(items.size(), shareSlices, [&](unsigned slice, std::size_t begin, std::size_t end) {
         SliceShare& share = shares[slice];
         for (std::size_t i = begin; i < end && share.ok; ++i) {
             OrderTexts texts;
