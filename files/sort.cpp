@@ -245,12 +245,11 @@ bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFir
     return first.size() + 1 + second.size() <= bytes.size();
 }
 
-// std::sort on several threads: each sorts a slice, then neighbouring runs are merged in
+// std::sort on `threads` threads: each sorts a slice, then neighbouring runs are merged in
 // rounds, the merges of a round side by side, into a second buffer and back.
 template <typename Key, typename Order>
-void SortKeys(std::vector<Key>& keys, Order order)
+void SortKeys(std::vector<Key>& keys, Order order, unsigned threads)
 {
-    const unsigned threads = SlicesFor(keys.size());
     if (threads <= 1) {
         std::sort(keys.begin(), keys.end(), order);
         return;
@@ -372,17 +371,18 @@ void PermuteInParallel(const std::vector<Item*>& items, const std::vector<Key>& 
     });
 }
 
+// Sorts the keys and moves the entries into their order, on `threads` threads; an order may
+// only be given more than one when comparing from several threads at once is safe.
 template <typename Key, typename Order>
-void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order)
+void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order, unsigned threads = 1)
 {
     // A listing that is already in order (a re-sort, a rescan of an unchanged directory)
     // is recognised in one pass and left as it is: nothing moves, nothing is repainted.
     if (std::is_sorted(keys.begin(), keys.end(), order))
         return;
-    SortKeys(keys, order);
+    SortKeys(keys, order, threads);
     for (Key& key : keys)
         key.bits &= ~kRankBit;
-    const unsigned threads = SlicesFor(items.size());
     if (threads > 1)
         PermuteInParallel(items, keys, threads);
     else
@@ -466,7 +466,8 @@ void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction
             keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
         }
     });
-    SortByKeys(items, keys, TextOrder{&up, &kept, direction});
+    // The keys and the kept texts are only read while sorting: any number of threads may.
+    SortByKeys(items, keys, TextOrder{&up, &kept, direction}, slices);
 }
 
 // The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
@@ -492,7 +493,7 @@ void SortBySize(const std::vector<Item*>& items)
         bool file = !mixed && DirectoriesFirst(items[i]) != 0;
         keys[i] = SizeKey{SizeValue(items[i]), (file ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, SizeOrder{});
+    SortByKeys(items, keys, SizeOrder{}, SlicesFor(items.size()));
 }
 
 }  // namespace
