@@ -6,6 +6,7 @@
 #include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/pointerstate.h"
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "dragdrop/dragentries.h"
@@ -45,9 +46,13 @@ void ShowNoObjectsBox()
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_SYSTEMMODAL);
 }
 
+// The program without the desktop's drag and drop always drags with its own protocol, Alt
+// or not.
 bool WorkplaceShellProtocol()
 {
     const AppState& app = App();
+    if (!Program().features.workplaceShell)
+        return false;
     return (app.dragDropDefault != 0) != (app.altDown != 0);
 }
 
