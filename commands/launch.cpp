@@ -151,8 +151,8 @@ void SendDosCommand(LaunchRequest* request, const LaunchOptions& options)
         return;
     }
     std::string command;
-    for (const std::string& line : lines)
-        command += (command.empty() ? "" : "\n") + line;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        command += (i == 0 ? std::string() : std::string("\n")) + lines[i];
     const std::string directory = request->context.currentPath;
     if (HoldsLineEnd(command) || HoldsLineEnd(directory))
         Report("The Command holds a Carriage Return and was not Sent to the DOS Box");

@@ -1,6 +1,7 @@
 // The start of a drag and the configurable drop. A drag takes the Workplace Shell protocol
-// (the desktop's drag and drop) when the protocol default and Alt differ, else the program's
-// own: the mouse is captured and the drop is classified when button 2 is released.
+// (the desktop's drag and drop) when the protocol default and Alt differ in the program that
+// has it, else the program's own: the mouse is captured and the drop is classified when
+// button 2 is released.
 #include "dragdrop/drag.h"
 
 #include "app/diagnostics.h"
