@@ -29,6 +29,14 @@ std::atomic<HEV> gAttachedLock{0};
 std::atomic<HAB> gAnchorBlock{0};
 
 std::atomic<USHORT> gLogFailures{0};
+// Set once the process is ending: the drive map and the string table a write needs may
+// already be gone, and a worker that is still running must not write through them.
+std::atomic<bool> gEnding{false};
+
+void StopWritingAtExit()
+{
+    gEnding.store(true);
+}
 
 // The lock used while the application has attached none (logging before start-up made its
 // semaphores, or in a program that never attaches them).
@@ -97,7 +105,7 @@ std::string EscapedEntry(std::string_view text)
 // open, write once, close, give the lock back. A file that cannot be opened turns the log off.
 void WriteEntry(const std::string& entry)
 {
-    if (gLogFailures.load() != 0)
+    if (gLogFailures.load() != 0 || gEnding.load())
         return;
     HEV lock = LogLock();
     if (lock != 0) {
@@ -157,6 +165,9 @@ bool HasWindowSystemError(std::string_view operation)
 
 void DiagnosticsAttach(const std::string* profilePath, HWND mainClient, HEV logLock, HAB anchorBlock)
 {
+    // Registered after what the log uses has been made, so it runs before that is taken down.
+    static const bool registered = std::atexit(StopWritingAtExit) == 0;
+    (void)registered;
     gProfilePath.store(profilePath);
     gMainClient.store(mainClient);
     gAttachedLock.store(logLock);

@@ -32,7 +32,7 @@ void ChooseUserDisplayFont()
     if (!ChooseUserFont(&text))
         return;
     App().fontText = text;
-    WriteProfileValue(KEY_FONT, text);
+    WriteProfileValue(Program().profileFontKey, text);
 }
 
 }  // namespace
@@ -44,6 +44,6 @@ void ChooseDisplayFont()
     ChooseFont();
     if (customFont != 0) {
         const FattrsBytes bytes = FattrsPack(fontAttrs);
-        WriteProfileValue(KEY_FONT32, bytes.data(), static_cast<ULONG>(bytes.size()));
+        WriteProfileValue(Program().profileFontKey, bytes.data(), static_cast<ULONG>(bytes.size()));
     }
 }

@@ -10,6 +10,7 @@
 // number the table does not hold.
 std::string MessageName(ULONG msg);
 
-// Posts the message; when the post fails, the debug log gets a line that names the message
-// and the window. Answers what WinPostMsg answered.
+// Posts the message; when the post fails to a window that still exists (its queue is full),
+// the debug log gets a line that names the message and the window. A window that is gone, as
+// at the end of the program, fails the post without a line. Answers what WinPostMsg answered.
 BOOL PostOrLog(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

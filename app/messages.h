@@ -56,7 +56,8 @@ constexpr ULONG UM_XFER_DISK_FULL = WM_USER + 0x21;      // 4129
 static_assert(UM_XFER_DISK_FULL == 4129);
 // Remove the emptied source directory of a move (the job's removalPath) on the window thread,
 // which owns the program's current directory that the removal moves out of the tree.
-constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x22;  // 4130
+constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x23;  // 4131
+static_assert(UM_XFER_REMOVE_DIRECTORY == 4131);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).

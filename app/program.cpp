@@ -37,6 +37,7 @@ const ProgramRecord kOstrelPmProgram = {
         .dosBox = true,
         .stopOnUnfitProfilePath = false,
         .printAndOpenDefaults = true,
+        .logRemoveDirFailure = true,
     },
     CopyMoveRadioIds{531, 532, 533},
     CopyMoveRadioIds{534, 535, 536},

@@ -19,6 +19,7 @@ struct ProgramFeatures {
     bool dosBox = false;                // "dos" commands may go to the DOS box (system below 20)
     bool stopOnUnfitProfilePath = true; // an OSTREL_PATH on a remote or removable drive stops the start
     bool printAndOpenDefaults = false;  // a new profile drops on the print manager, opens by association
+    bool logRemoveDirFailure = false;   // a directory that cannot be removed is logged as DosRmDir's error
 };
 
 // The COPY and MOVE radio buttons of a dialog and the group box around them.

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <fstream>
 #include <string>
 
@@ -23,6 +24,15 @@ HPS layoutSpace = 0;  // the presentation space the listing is measured in
 double keptPerEntry = 0;  // growth of the resident size the first listing kept, per entry
 double peakPerEntry = 0;  // growth of the peak resident size over the first scan, per entry
 ULONG entries = 0;
+
+// The CPU time of the whole process so far (user and system, all threads), in milliseconds.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // A field of /proc/self/status ("VmHWM:", "VmRSS:") in bytes.
 double StatusBytes(const char* field)
@@ -53,8 +63,13 @@ void FullScanAndLayout()
 
 void BM_FullRescanSortedAndLaidOut(benchmark::State& state)
 {
-    for (auto _ : state)
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuMs();
         FullScanAndLayout();
+        cpu += ProcessCpuMs() - before;
+    }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["entries"] = entries;
     state.counters["kept_bytes_per_entry"] = keptPerEntry;
     state.counters["peak_bytes_per_entry"] = peakPerEntry;

@@ -1,36 +1,48 @@
 #!/usr/bin/env bash
-# Start-up time: from starting ostrel32 on a directory of 100 entries in Xvfb to the first
-# painted listing, measured from outside the program. The clock starts just before the
-# program is started; it stops when the main window (titled "Ostrel/PM - D:\*") is viewable
-# and its listing area holds the ink of entry names (a capture of the window is examined).
-# Each poll costs a few milliseconds, which bounds the resolution. Best and median of RUNS.
-#   bench/startup-time.sh BUILD_DIR [RUNS]      (runs default to 7)
-# KEEP_SHOT=FILE keeps the last capture (an XWD image) to see what was taken for the listing.
+# Start-up time: from starting ostrel32 in Xvfb on a directory to its first painted listing,
+# measured from outside the program by bench/firstpaint (one X connection, a poll every half
+# millisecond): the clock stops at the first capture of the main window ("Ostrel/PM - D:\")
+# whose listing area shows a light background with text on it, never at a black or empty
+# window. In the same run the anchors nnn and mc (when installed, with tmux) are timed on
+# the same directory, from start to their first screen showing its first entry
+# (bench/termpaint.py). Best and median of RUNS each.
+#   bench/startup-time.sh BUILD_DIR [RUNS] [DIRECTORY]
+# RUNS defaults to 7; DIRECTORY to one made here of 95 files and 5 directories. KEEP_SHOT=FILE
+# keeps the last capture taken as painted (a PPM image).
 set -euo pipefail
 
-build=${1:?usage: startup-time.sh BUILD_DIR [RUNS]}
+build=${1:?usage: startup-time.sh BUILD_DIR [RUNS] [DIRECTORY]}
 runs=${2:-7}
+given=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
 program=$build/app/ostrel32
-for tool in Xvfb xdotool xwininfo xwd python3; do
+for tool in Xvfb python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "missing: $tool"; exit 2; }
 done
-cmake --build "$build" --target ostrel32 >/dev/null
+cmake --build "$build" --target ostrel32 firstpaint >/dev/null
 
 work=$(mktemp -d /tmp/ostrel-startup-XXXXXX)
 xvfb_pid=""
-app_pid=""
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    [ -n "${KEEP_SHOT:-}" ] && cp "$work/shot.xwd" "$KEEP_SHOT" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir -p "$work/c" "$work/d" "$work/home" "$work/run"
+mkdir -p "$work/c" "$work/home" "$work/run"
 chmod 700 "$work/run"
-for i in $(seq 1 95); do printf 'entry %d\n' "$i" >"$work/d/$(printf 'FILE%03d.TXT' "$i")"; done
-for i in $(seq 1 5); do mkdir "$work/d/$(printf 'DIR%02d' "$i")"; done
+if [ -n "$given" ]; then
+    dir=$(cd "$given" && pwd)
+else
+    dir=$work/d
+    mkdir -p "$dir"
+    for i in $(seq 1 95); do printf 'entry %d\n' "$i" >"$dir/$(printf 'FILE%03d.TXT' "$i")"; done
+    for i in $(seq 1 5); do mkdir "$dir/$(printf 'DIR%02d' "$i")"; done
+fi
+entries=$(find "$dir" -mindepth 1 -maxdepth 1 | wc -l)
+# The entry the anchors' first screen shows: the first directory by name, else the first file.
+first=$(cd "$dir" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort | head -n1; })
+[ -n "$first" ] || first=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | head -n1)
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -41,63 +53,30 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# Whether the capture's lower part (below the drive row) holds dark pels: entry names drawn.
-cat >"$work/ink.py" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-if len(data) < 100:
-    sys.exit(1)
-fields = struct.unpack('>25I', data[:100])
-header, width, height = fields[0], fields[4], fields[5]
-bits, bytes_per_line, ncolors = fields[11], fields[12], fields[19]
-if bits != 32:
-    sys.exit(1)
-pixels = data[header + 12 * ncolors:]
-ink = 0
-for y in range(min(height, 60), height):
-    row = pixels[y * bytes_per_line:(y * bytes_per_line) + 4 * width]
-    for x in range(0, len(row) - 3, 4):
-        b, g, r = row[x], row[x + 1], row[x + 2]
-        if r + g + b < 240:
-            ink += 1
-sys.exit(0 if ink > 200 else 1)
-EOF
+summary() {  # summary NAME TIMES...: best and median
+    local name=$1
+    shift
+    local sorted
+    sorted=$(printf '%s\n' "$@" | sort -n)
+    echo "$name $(echo "$sorted" | head -n1) $(echo "$sorted" | sed -n "$(( ($# + 1) / 2 ))p")"
+}
 
-now_ns() { date +%s%N; }
-want='Ostrel/PM - D:\*'
 times=()
 for run in $(seq 1 "$runs"); do
-    start=$(now_ns)
-    env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
+    ms=$(env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
         XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-        OSTREL_DRIVES="C=$work/c,D=$work/d" "$program" 'D:\' >"$work/ostrel.log" 2>&1 &
-    app_pid=$!
-    window=""
-    painted=""
-    for _ in $(seq 4000); do
-        if [ -z "$window" ]; then
-            for candidate in $(xdotool search --onlyvisible --name 'Ostrel/PM - D:' 2>/dev/null); do
-                [ "$(xdotool getwindowname "$candidate")" = "$want" ] && window=$candidate
-            done
-        fi
-        if [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null; then
-            stamp=$(now_ns)
-            if python3 "$work/ink.py" "$work/shot.xwd"; then
-                painted=$stamp
-                break
-            fi
-        fi
-        kill -0 "$app_pid" 2>/dev/null || break
-    done
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=""
-    [ -n "$painted" ] || { echo "run $run: no painted listing"; cat "$work/ostrel.log"; exit 1; }
-    ms=$(( (painted - start) / 1000000 ))
+        OSTREL_DRIVES="C=$work/c,D=$dir" "$build/bench/firstpaint" 'Ostrel/PM - D:\' 60 "$program" 'D:\' \
+        2>"$work/firstpaint.log") || { echo "run $run: no painted listing"; cat "$work/firstpaint.log"; exit 1; }
     times+=("$ms")
     echo "run $run: ${ms} ms"
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-best=$(echo "$sorted" | head -n1)
-median=$(echo "$sorted" | sed -n "$(( (runs + 1) / 2 ))p")
-echo "start-up to first painted listing (100 entries): best ${best} ms, median ${median} ms of ${runs}"
+printf '%-10s %8s %8s\n' program best_ms median_ms
+summary ostrel32 "${times[@]}" | awk '{ printf "%-10s %8.1f %8.1f\n", $1, $2, $3 }'
+if command -v tmux >/dev/null 2>&1; then
+    for anchor in nnn mc; do
+        command -v "$anchor" >/dev/null 2>&1 || { echo "$anchor: not installed (apt-get install $anchor)"; continue; }
+        result=$(HOME="$work/home" "$here/termpaint.py" "$runs" "$first" "$anchor" "$dir") || { echo "$anchor: failed"; continue; }
+        echo "$anchor $result" | awk '{ printf "%-10s %8.1f %8.1f\n", $1, $2, $3 }'
+    done
+fi
+echo "start-up to first painted listing ($entries entries)"

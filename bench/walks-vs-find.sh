@@ -1,48 +1,40 @@
 #!/bin/sh
-# The tree walks beside coreutils, in one run: the tree view of the whole tree beside
-# find -printf (one directory read and one stat per entry, with the size, time and path of
-# each), and the sizes of the root's sub-directories beside du -s on each of them; with the
-# ratios (the goal is at most 1.5 for each).
+# The tree walks beside coreutils, in one run: the tree view as the user meets it (Ctrl+X in
+# the real window to the painted listing of every file below the root, bench/treeview_bench)
+# and the walk alone (bench/tree_bench), beside find -printf (one directory read and one stat
+# per entry, with the size, time and path of each); the sizes of the root's sub-directories
+# beside du -s on each of them. Wall and CPU time of each: the walks read on several
+# threads where find and du use one, so the CPU time (every thread's) is the measure of the
+# work done. Tools: median of five runs; ours: mean of five (the view) or three.
 #   bench/walks-vs-find.sh BUILD_DIR TMPDIR
 # The tree is made by bench/make-tree-walk.sh inside TMPDIR and kept for the next run.
 set -eu
 build=${1:?usage: walks-vs-find.sh BUILD_DIR TMPDIR}
 tmp=${2:?usage: walks-vs-find.sh BUILD_DIR TMPDIR}
 here=$(cd "$(dirname "$0")" && pwd)
-cmake --build "$build" --target tree_bench >/dev/null
-bench=$build/bench/tree_bench
+cmake --build "$build" --target tree_bench treeview_bench >/dev/null
 
-now() { date +%s.%N; }
-# Best of three runs of a command, in milliseconds.
-best_ms() {
-  best=
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@" >/dev/null
-    end=$(now)
-    best=$(echo "$start $end ${best:-}" | awk '{ t = ($2 - $1) * 1000; if ($3 != "" && $3 < t) t = $3; printf "%.1f", t }')
-  done
-  echo "$best"
-}
 csv_field() {  # csv_field FILE ROW_PREFIX COLUMN
   awk -F, -v row="$2" -v col="$3" 'NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); if ($i == col) c = i }; next }
     index($1, row) { print $c; exit }' "$1"
 }
-du_each() {  # du -s on every sub-directory of the root, as the sizes pass totals each
-  for sub in "$1"/*/; do du -s "$sub"; done
-}
 
 dir=$("$here/make-tree-walk.sh" "$tmp")
 find "$dir" >/dev/null  # the same warm cache for every contender
-find_ms=$(best_ms find "$dir" -printf '%s %T@ %p\n')
-du_ms=$(best_ms du_each "$dir")
-out=$tmp/tree-walk.csv
-"$bench" "$dir" --benchmark_format=csv >"$out" 2>/dev/null
-tree_ms=$(csv_field "$out" '"BM_ReadTree' real_time)
-sizes_ms=$(csv_field "$out" '"BM_TallyDirectorySizes' real_time)
-entries=$(csv_field "$out" '"BM_ReadTree' entries)
-printf '%-28s %10s %10s %8s\n' walk ours_ms tool_ms ratio
-echo "$tree_ms $find_ms $sizes_ms $du_ms" | awk '{
-  printf "%-28s %10.1f %10.1f %8.2f\n", "tree view / find -printf", $1, $2, $1 / $2
-  printf "%-28s %10.1f %10.1f %8.2f\n", "sizes / du -s each", $3, $4, $3 / $4 }'
+find_t=$("$here/timed.py" 5 find "$dir" -printf '%s %T@ %p\n')
+du_t=$("$here/timed.py" 5 sh -c "for sub in '$dir'/*/; do du -s \"\$sub\"; done")
+view=$tmp/tree-view.csv
+"$build/bench/treeview_bench" "$dir" --benchmark_format=csv >"$view" 2>/dev/null
+walk=$tmp/tree-walk.csv
+"$build/bench/tree_bench" "$dir" --benchmark_format=csv >"$walk" 2>/dev/null
+view_ms=$(csv_field "$view" '"BM_CtrlXToPaintedTreeView' real_time)
+view_cpu=$(csv_field "$view" '"BM_CtrlXToPaintedTreeView' cpu_ms)
+entries=$(csv_field "$view" '"BM_CtrlXToPaintedTreeView' entries)
+tree_ms=$(csv_field "$walk" '"BM_ReadTree' real_time)
+sizes_ms=$(csv_field "$walk" '"BM_TallyDirectorySizes' real_time)
+printf '%-34s %9s %9s %9s %9s %7s %7s\n' action ours_ms ours_cpu tool_ms tool_cpu ratio "cpu x"
+echo "$view_ms $view_cpu $find_t $tree_ms $sizes_ms $du_t" | awk '{
+  printf "%-34s %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f\n", "tree view (Ctrl+X to painted)/find", $1, $2, $3, $4, $1 / $3, $2 / $4
+  printf "%-34s %9.1f %9s %9.1f %9.1f %7.2f %7s\n", "tree walk alone / find -printf", $5, "-", $3, $4, $5 / $3, "-"
+  printf "%-34s %9.1f %9s %9.1f %9.1f %7.2f %7s\n", "sizes / du -s each", $6, "-", $7, $8, $6 / $7, "-" }'
 echo "tree view entries: $entries"

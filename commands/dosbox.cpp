@@ -98,14 +98,6 @@ std::string DosBoxText(const std::string& currentDirectory, const std::string& c
     return Framed(currentDirectory.substr(0, 2)) + Framed("CD " + directory) + Framed(command);
 }
 
-std::string DosBoxWord(const std::string& value)
-{
-    std::string word = "'";
-    for (char c : value)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
 ULONG SendToDosBox(HWND client, const std::string& currentDirectory, const std::string& command)
 {
     HFILE device = 0;

@@ -26,12 +26,9 @@ bool DosCommandGoesToDosBox();
 // write adds it).
 std::string DosBoxText(const std::string& currentDirectory, const std::string& command);
 
-// The DOS box runs its command line in the host shell, with drive-form paths turned into host
-// paths. A value the command language puts into that line (a file name, a path, a clipboard
-// line) goes in through this quoting, so that it stays one literal word whatever it holds:
-// 'value', with each ' written as '\''.
-std::string DosBoxWord(const std::string& value);
-
+// The command is the expanded line of the command language, its substituted values quoted
+// as for a command file (commands/expand.h): the box reads it with the command processors'
+// grammar, so a value stays one literal word there as well.
 // Hands the command to the box and brings the box forward. A failure is posted to the window:
 // UM_DOS_BOX_MISSING when the device cannot be opened or no task is titled "DOS",
 // UM_DOS_BOX_BUSY when the box answers "not ready", UM_DOS_BOX_ERROR for any other error.

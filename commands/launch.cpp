@@ -5,6 +5,7 @@
 #include "app/blanks.h"
 #include "app/workerboxes.h"
 #include "app/state.h"
+#include "commands/dosbox.h"
 #include "items/diskitem.h"
 #include "platform/cmdproc.h"
 #include "platform/crt.h"
@@ -22,8 +23,6 @@ constexpr std::size_t kTitleMax = 61;
 // A name that is taken on disk (another instance's running file, a file of an earlier run)
 // is passed over; this many tries find a free one.
 constexpr int kNameTries = 10000;
-// The first OS/2 version that runs DOS sessions in a window.
-constexpr ULONG kDosWindowVersion = 20;
 
 // The counter and the prefix it is read with are shared by the launch threads.
 std::mutex batchLock;
@@ -103,10 +102,6 @@ void WriteDosLines(CrtFile* file, const std::string& currentPath)
 
 void StartSession(const LaunchOptions& options, const std::string& title, const std::string& batchName)
 {
-    ULONG version = 0;
-    DosQuerySysInfo(QSV_VERSION_MAJOR, QSV_VERSION_MAJOR, &version, sizeof version);
-    if (options.dos && version < kDosWindowVersion)
-        return;
     STARTDATA start;
     start.Length = 50;
     start.Related = SSF_RELATED_INDEPENDENT;
@@ -134,6 +129,36 @@ void RememberBatchFile(const std::string& name)
     ItemListLock(files);
     ItemListAppend(files, ItemCreate(name, 0));
     ItemListUnlock(files);
+}
+
+bool HoldsLineEnd(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\0", 2)) != std::string::npos;
+}
+
+// The DOS-box path: the expanded lines go to the box as its command (one line per entry, run
+// one after the other), no command file is written and no session is started. The box's
+// hand-over ends each of its lines with a carriage return, so a command or directory that
+// holds one (a file name may) could not reach it as one line and is not sent.
+void SendDosCommand(LaunchRequest* request, const LaunchOptions& options)
+{
+    std::vector<std::string> lines;
+    const ExpandResult expanded =
+        ExpandCommand(options.text, request->entries, request->clipboardLines, request->context, lines);
+    if (expanded == ExpandResult::TooLong) {
+        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
+        FreeRequest(request);
+        return;
+    }
+    std::string command;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        command += (i == 0 ? std::string() : std::string("\n")) + lines[i];
+    const std::string directory = request->context.currentPath;
+    if (HoldsLineEnd(command) || HoldsLineEnd(directory))
+        Report("The Command holds a Carriage Return and was not Sent to the DOS Box");
+    else
+        SendToDosBox(App().clientWindow, directory, command);
+    FreeRequest(request);
 }
 
 void LaunchThread(void* argument)
@@ -197,6 +222,8 @@ bool StartLaunch(LaunchRequest* request)
 void LaunchCommand(LaunchRequest* request)
 {
     const LaunchOptions options = ReadPrefixes(request->text);
+    if (options.dos && DosCommandGoesToDosBox())
+        return SendDosCommand(request, options);
     std::string name;
     CrtFile* file = CreateBatchFile(options.dos, name);
     if (file == nullptr) {

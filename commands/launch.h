@@ -2,7 +2,8 @@
 // run as a session under the command processor (CMD.EXE, or COMMAND.COM for "dos" commands)
 // on a thread of its own; the names of the command files handed out, and the temporary-file
 // list from which the main window's clean-up (message 4159) deletes them. The session itself
-// is the platform's (platform/dossession.h).
+// is the platform's (platform/dossession.h). In the program with a DOS box, a "dos" command
+// goes to the box instead (commands/dosbox.h), with no command file.
 #pragma once
 
 #include "commands/expand.h"
@@ -38,7 +39,8 @@ std::string MakeBatchName(bool dos);
 // freed) when no thread can be started.
 bool StartLaunch(LaunchRequest* request);
 // The launch itself, on the calling thread: writes the command file, starts the session,
-// adds the file to the temporary-file list; frees the request.
+// adds the file to the temporary-file list; or hands a "dos" command to the DOS box when it
+// goes there (DosCommandGoesToDosBox). Frees the request.
 void LaunchCommand(LaunchRequest* request);
 
 // Makes the temporary-file list when there is none. Window thread, before launches use it.

@@ -15,24 +15,11 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "resources/helptables.h"
+#include "resources/dialogids.h"
 
 #include <string>
 
 namespace {
-
-constexpr USHORT ID_LIST_LABEL = 485;
-constexpr USHORT ID_LIST = 486;
-constexpr USHORT ID_TITLE_LABEL = 487;
-constexpr USHORT ID_TITLE = 488;
-constexpr USHORT ID_COMMAND = 489;
-constexpr USHORT ID_COMMAND_LABEL = 490;
-constexpr USHORT ID_ADD = 491;
-constexpr USHORT ID_DELETE = 492;
-constexpr USHORT ID_TO_TOP = 493;
-constexpr USHORT ID_SAVE = 494;
-constexpr USHORT ID_CANCEL = 495;
-constexpr USHORT ID_HELP = 496;
-constexpr USHORT ID_CHANGE = 497;
 
 // What tells the three uses apart: the texts put into the dialog, the separator between an
 // entry's title and its command, its help, and the tags a saved list gets.
@@ -120,20 +107,20 @@ LONG PositionOf(const ItemList* list, const Item* entry)
 // first when it is none) is selected, which fills the fields again.
 void Refill(HWND dialog, EditorSession& session, const Item* toSelect)
 {
-    WinSendDlgItemMsg(dialog, ID_LIST, LM_DELETEALL, 0, 0);
+    WinSendDlgItemMsg(dialog, ID_EDITOR_LIST, LM_DELETEALL, 0, 0);
     for (const Item* item = session.working->first; item != nullptr; item = item->next) {
         const std::string title = TitleOf(item, session.use->separator);
-        WinSendDlgItemMsg(dialog, ID_LIST, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(title.c_str()));
+        WinSendDlgItemMsg(dialog, ID_EDITOR_LIST, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(title.c_str()));
     }
-    WinSetDlgItemText(dialog, ID_TITLE, "");
-    WinSetDlgItemText(dialog, ID_COMMAND, "");
+    WinSetDlgItemText(dialog, ID_EDITOR_TITLE, "");
+    WinSetDlgItemText(dialog, ID_EDITOR_COMMAND, "");
     session.selected = nullptr;
     if (session.working->first == nullptr)
         return;
     LONG position = toSelect != nullptr ? PositionOf(session.working, toSelect) : LIT_NONE;
     if (position == LIT_NONE)
         position = 0;
-    WinSendDlgItemMsg(dialog, ID_LIST, LM_SELECTITEM, MPFROMSHORT(USHORT(position)), MPFROMSHORT(TRUE));
+    WinSendDlgItemMsg(dialog, ID_EDITOR_LIST, LM_SELECTITEM, MPFROMSHORT(USHORT(position)), MPFROMSHORT(TRUE));
 }
 
 // The entry the Add and Change buttons make: the trimmed title, the separator and the
@@ -142,11 +129,11 @@ std::string EntryFromFields(HWND dialog, const EditorSession& session)
 {
     std::string title;
     std::string command;
-    WinQueryDlgItemText(dialog, ID_TITLE, title);
+    WinQueryDlgItemText(dialog, ID_EDITOR_TITLE, title);
     title = std::string(TrimBlanks(title));
     if (title.empty())
         return {};
-    WinQueryDlgItemText(dialog, ID_COMMAND, command);
+    WinQueryDlgItemText(dialog, ID_EDITOR_COMMAND, command);
     return title + session.use->separator + command;
 }
 
@@ -161,18 +148,18 @@ MRESULT OpenEditor(HWND dialog, MPARAM mp2)
     if (session->use == nullptr) {
         LogLine("The list editor was given a list it does not edit");
         RaiseInternalError();
-        WinDismissDlg(dialog, ID_CANCEL);
+        WinDismissDlg(dialog, ID_EDITOR_CANCEL);
         return 0;
     }
     const ListUse& use = *session->use;
     session->help = AttachDialogHelp(dialog, use.helpTable);
     WinSetWindowText(dialog, use.dialogTitle);
-    WinSetDlgItemText(dialog, ID_LIST_LABEL, use.listLabel);
-    WinSetDlgItemText(dialog, ID_TITLE_LABEL, use.titleLabel);
-    WinSetDlgItemText(dialog, ID_COMMAND_LABEL, use.commandLabel);
+    WinSetDlgItemText(dialog, ID_EDITOR_LIST_LABEL, use.listLabel);
+    WinSetDlgItemText(dialog, ID_EDITOR_TITLE_LABEL, use.titleLabel);
+    WinSetDlgItemText(dialog, ID_EDITOR_COMMAND_LABEL, use.commandLabel);
     const ULONG limit = FieldLimit();
-    WinSendDlgItemMsg(dialog, ID_TITLE, EM_SETTEXTLIMIT, MPFROMLONG(limit), 0);
-    WinSendDlgItemMsg(dialog, ID_COMMAND, EM_SETTEXTLIMIT, MPFROMLONG(limit), 0);
+    WinSendDlgItemMsg(dialog, ID_EDITOR_TITLE, EM_SETTEXTLIMIT, MPFROMLONG(limit), 0);
+    WinSendDlgItemMsg(dialog, ID_EDITOR_COMMAND, EM_SETTEXTLIMIT, MPFROMLONG(limit), 0);
     session->working = ItemListCreate();
     const ItemList* edited = *use.list;
     for (const Item* item = edited != nullptr ? edited->first : nullptr; item != nullptr; item = item->next)
@@ -187,15 +174,15 @@ MRESULT OpenEditor(HWND dialog, MPARAM mp2)
 void SelectEntry(HWND dialog, EditorSession& session)
 {
     const SHORT position =
-        SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_EDITOR_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
     Item* entry = position < 0 ? nullptr : EntryAt(session.working, position);
     if (entry == nullptr)
         return;
     const std::string text = ItemName(entry);
     const auto separator = text.find(session.use->separator);
-    WinSetDlgItemText(dialog, ID_TITLE, text.substr(0, separator));
+    WinSetDlgItemText(dialog, ID_EDITOR_TITLE, text.substr(0, separator));
     if (separator != std::string::npos)
-        WinSetDlgItemText(dialog, ID_COMMAND, text.substr(separator + 1));
+        WinSetDlgItemText(dialog, ID_EDITOR_COMMAND, text.substr(separator + 1));
     session.selected = entry;
 }
 
@@ -260,7 +247,7 @@ void MoveEntryToTop(HWND dialog, EditorSession& session)
 
 void EndEditor(HWND dialog, EditorSession& session, USHORT result)
 {
-    if (result == ID_SAVE) {
+    if (result == ID_EDITOR_SAVE) {
         ItemList** list = session.use->list;
         ItemListFree(list);
         *list = session.working;
@@ -280,14 +267,14 @@ MRESULT EditorCommand(HWND dialog, USHORT id)
     if (session == nullptr || session->use == nullptr)
         return 0;
     switch (id) {
-    case ID_ADD: AddEntry(dialog, *session); break;
-    case ID_CHANGE: ChangeEntry(dialog, *session); break;
-    case ID_DELETE: DeleteEntry(dialog, *session); break;
-    case ID_TO_TOP: MoveEntryToTop(dialog, *session); break;
-    case ID_SAVE: EndEditor(dialog, *session, ID_SAVE); break;
-    case ID_CANCEL:
-    case DID_CANCEL: EndEditor(dialog, *session, ID_CANCEL); break;
-    case ID_HELP: ShowDialogHelp(session->help, session->use->helpPanel); break;
+    case ID_EDITOR_ADD: AddEntry(dialog, *session); break;
+    case ID_EDITOR_CHANGE: ChangeEntry(dialog, *session); break;
+    case ID_EDITOR_DELETE: DeleteEntry(dialog, *session); break;
+    case ID_EDITOR_TO_TOP: MoveEntryToTop(dialog, *session); break;
+    case ID_EDITOR_SAVE: EndEditor(dialog, *session, ID_EDITOR_SAVE); break;
+    case ID_EDITOR_CANCEL:
+    case DID_CANCEL: EndEditor(dialog, *session, ID_EDITOR_CANCEL); break;
+    case ID_EDITOR_HELP: ShowDialogHelp(session->help, session->use->helpPanel); break;
     default: break;
     }
     return 0;
@@ -296,7 +283,7 @@ MRESULT EditorCommand(HWND dialog, USHORT id)
 MRESULT EditorControl(HWND dialog, MPARAM mp1)
 {
     EditorSession* session = SessionOf(dialog);
-    if (session != nullptr && session->use != nullptr && SHORT1FROMMP(mp1) == ID_LIST && SHORT2FROMMP(mp1) == LN_SELECT)
+    if (session != nullptr && session->use != nullptr && SHORT1FROMMP(mp1) == ID_EDITOR_LIST && SHORT2FROMMP(mp1) == LN_SELECT)
         SelectEntry(dialog, *session);
     return 0;
 }
@@ -326,7 +313,7 @@ MRESULT CloseEditor(HWND dialog, MPARAM mp1, MPARAM mp2)
 void EditList(ItemList** list)
 {
     const ULONG result = WinDlgBox(HWND_DESKTOP, App().frameWindow, ListEditorDialogProc, 0, DLG_LIST_EDITOR, list);
-    if (result != ID_SAVE)
+    if (result != ID_EDITOR_SAVE)
         return;
     const ListUse* use = UseOf(list);
     ShowWaitPointer();

@@ -12,26 +12,9 @@
 #include "files/scan.h"
 #include "platform/pmdlg.h"
 #include "resources/helptables.h"
+#include "resources/dialogids.h"
 
 namespace {
-
-constexpr USHORT ID_PREF_OK = 524;
-constexpr USHORT ID_PREF_CANCEL = 525;
-constexpr USHORT ID_SORT_TOP_TO_BOTTOM = 527;
-constexpr USHORT ID_SORT_LEFT_TO_RIGHT = 528;
-constexpr USHORT ID_DD_WORKPLACE = 529;
-constexpr USHORT ID_DD_CONFIGURABLE = 530;
-constexpr USHORT ID_DD_COPY = 531;
-constexpr USHORT ID_DD_MOVE = 532;
-constexpr USHORT ID_REPLACE_OLDER = 540;
-constexpr USHORT ID_PROMPT_DIRECTORY_DELETE = 541;
-constexpr USHORT ID_REPLACE_READ_ONLY = 542;
-constexpr USHORT ID_REPLACE_EXISTING = 543;
-constexpr USHORT ID_DELETE_READ_ONLY = 545;
-constexpr USHORT ID_DELETE_TO_TRASH = 552;
-constexpr USHORT ID_FOLLOW_DISK = 553;
-constexpr USHORT ID_PREF_HELP = 5090;
-
 
 // A radio pair: the setting is 1 when the first button is selected.
 struct RadioSetting {
@@ -40,9 +23,9 @@ struct RadioSetting {
     USHORT AppState::*setting;
 };
 const RadioSetting kRadios[] = {
-    {ID_SORT_TOP_TO_BOTTOM, ID_SORT_LEFT_TO_RIGHT, &AppState::sortTopToBottom},
-    {ID_DD_WORKPLACE, ID_DD_CONFIGURABLE, &AppState::dragDropDefault},
-    {ID_DD_COPY, ID_DD_MOVE, &AppState::dragCopyDefault},
+    {ID_PREF_SORT_TOP_TO_BOTTOM, ID_PREF_SORT_LEFT_TO_RIGHT, &AppState::sortTopToBottom},
+    {ID_PREF_DD_WORKPLACE, ID_PREF_DD_CONFIGURABLE, &AppState::dragDropDefault},
+    {ID_PREF_DD_COPY, ID_PREF_DD_MOVE, &AppState::dragCopyDefault},
 };
 
 struct CheckSetting {
@@ -50,13 +33,13 @@ struct CheckSetting {
     USHORT AppState::*setting;
 };
 const CheckSetting kChecks[] = {
-    {ID_REPLACE_EXISTING, &AppState::replaceExisting},
-    {ID_REPLACE_OLDER, &AppState::replaceOlder},
-    {ID_REPLACE_READ_ONLY, &AppState::replaceReadOnly},
-    {ID_DELETE_READ_ONLY, &AppState::deleteReadOnly},
-    {ID_PROMPT_DIRECTORY_DELETE, &AppState::promptDirectoryDelete},
-    {ID_DELETE_TO_TRASH, &AppState::deleteToTrash},
-    {ID_FOLLOW_DISK, &AppState::followDisk},
+    {ID_PREF_REPLACE_EXISTING, &AppState::replaceExisting},
+    {ID_PREF_REPLACE_OLDER, &AppState::replaceOlder},
+    {ID_PREF_REPLACE_READ_ONLY, &AppState::replaceReadOnly},
+    {ID_PREF_DELETE_READ_ONLY, &AppState::deleteReadOnly},
+    {ID_PREF_PROMPT_DIRECTORY_DELETE, &AppState::promptDirectoryDelete},
+    {ID_PREF_DELETE_TO_TRASH, &AppState::deleteToTrash},
+    {ID_PREF_FOLLOW_DISK, &AppState::followDisk},
 };
 
 // The keys in the order OK writes them, with the settings they store.
@@ -98,10 +81,10 @@ MRESULT PreferencesControl(HWND dialog, MPARAM mp1)
     const USHORT id = SHORT1FROMMP(mp1);
     if (SHORT2FROMMP(mp1) != BN_CLICKED || !Ticked(dialog, id))
         return 0;
-    if (id == ID_REPLACE_EXISTING)
-        WinCheckButton(dialog, ID_REPLACE_OLDER, 0);
-    else if (id == ID_REPLACE_OLDER)
-        WinCheckButton(dialog, ID_REPLACE_EXISTING, 0);
+    if (id == ID_PREF_REPLACE_EXISTING)
+        WinCheckButton(dialog, ID_PREF_REPLACE_OLDER, 0);
+    else if (id == ID_PREF_REPLACE_OLDER)
+        WinCheckButton(dialog, ID_PREF_REPLACE_EXISTING, 0);
     return 0;
 }
 

@@ -14,7 +14,7 @@ void LoadDisplayFont()
         return;
     BYTE bytes[FATTRS_SIZE];
     FATTRS attrs;
-    if (QueryProfileValue(KEY_FONT32, bytes, sizeof bytes) && FattrsUnpack(bytes, sizeof bytes, &attrs)) {
+    if (QueryProfileValue(Program().profileFontKey, bytes, sizeof bytes) && FattrsUnpack(bytes, sizeof bytes, &attrs)) {
         fontAttrs = attrs;
         customFont = 1;
     }
@@ -34,7 +34,7 @@ void SaveCurrentOptions()
     WriteProfileValue(KEY_DDDEFAULT, number, sizeof number);
     if (customFont != 0) {
         const FattrsBytes bytes = FattrsPack(fontAttrs);
-        WriteProfileValue(KEY_FONT32, bytes.data(), static_cast<ULONG>(bytes.size()));
+        WriteProfileValue(Program().profileFontKey, bytes.data(), static_cast<ULONG>(bytes.size()));
     }
     ShowArrowPointer();
 }

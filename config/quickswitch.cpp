@@ -16,12 +16,6 @@
 
 namespace {
 
-constexpr USHORT ID_SWITCH_CANCEL = 394;
-constexpr USHORT ID_SWITCH_TO = 395;
-constexpr USHORT ID_SWITCH_LIST = 396;
-constexpr USHORT ID_SWITCH_ENTRY = 398;
-constexpr USHORT ID_SWITCH_DELETE = 482;
-
 // One opening of the dialog.
 struct SwitchSession {
     std::string* chosen = nullptr;  // the command's directory, "" until Switch to

@@ -8,15 +8,11 @@
 #include "items/fonts.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
+#include "resources/dialogids.h"
 
 #include <string>
 
 namespace {
-
-constexpr USHORT ID_TEMP_DRIVES = 464;
-constexpr USHORT ID_TEMP_CHOICE = 465;
-constexpr USHORT ID_TEMP_OK = 466;
-constexpr USHORT ID_TEMP_CANCEL = 467;
 
 // The letter chosen so far; one dialog is open at a time.
 char choice = 'C';

@@ -1,11 +1,13 @@
 // The start of a drag and the configurable drop. A drag takes the Workplace Shell protocol
-// (the desktop's drag and drop) when the protocol default and Alt differ, else the program's
-// own: the mouse is captured and the drop is classified when button 2 is released.
+// (the desktop's drag and drop) when the protocol default and Alt differ in the program that
+// has it, else the program's own: the mouse is captured and the drop is classified when
+// button 2 is released.
 #include "dragdrop/drag.h"
 
 #include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/pointerstate.h"
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "dragdrop/dragentries.h"
@@ -45,9 +47,13 @@ void ShowNoObjectsBox()
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_SYSTEMMODAL);
 }
 
+// The program without the desktop's drag and drop always drags with its own protocol, Alt
+// or not.
 bool WorkplaceShellProtocol()
 {
     const AppState& app = App();
+    if (!Program().features.workplaceShell)
+        return false;
     return (app.dragDropDefault != 0) != (app.altDown != 0);
 }
 

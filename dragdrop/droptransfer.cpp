@@ -2,6 +2,7 @@
 // exclude each other, OK and Cancel (also Esc).
 #include "dragdrop/droptransfer.h"
 
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "platform/pmdlg.h"
@@ -15,7 +16,8 @@ MRESULT InitDropTransfer(HWND dialog)
     WinCheckButton(dialog, ID_DROP_REPLACE_OLDER, app.replaceOlder ? 1 : 0);
     app.replaceExistingChoice = app.replaceExisting ? 1 : 0;
     app.replaceOlderChoice = app.replaceOlder ? 1 : 0;
-    WinCheckButton(dialog, app.copyChoice == 1 ? ID_DROP_COPY : ID_DROP_MOVE, 1);
+    const CopyMoveRadioIds& radios = Program().dropRadios;
+    WinCheckButton(dialog, app.copyChoice == 1 ? radios.copy : radios.move, 1);
     CentreDialog(dialog);
     return 0;
 }
@@ -23,9 +25,11 @@ MRESULT InitDropTransfer(HWND dialog)
 MRESULT AcceptDropTransfer(HWND dialog)
 {
     AppState& app = App();
-    if (WinQueryButtonCheckstate(dialog, ID_DROP_MOVE))
+    // The radio buttons are numbered differently in the two programs' templates.
+    const CopyMoveRadioIds& radios = Program().dropRadios;
+    if (WinQueryButtonCheckstate(dialog, radios.move))
         app.copyChoice = 0;
-    else if (WinQueryButtonCheckstate(dialog, ID_DROP_COPY))
+    else if (WinQueryButtonCheckstate(dialog, radios.copy))
         app.copyChoice = 1;
     app.replaceExistingChoice = WinQueryButtonCheckstate(dialog, ID_DROP_REPLACE_EXISTING) ? 1 : 0;
     app.replaceOlderChoice = WinQueryButtonCheckstate(dialog, ID_DROP_REPLACE_OLDER) ? 1 : 0;

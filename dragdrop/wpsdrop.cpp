@@ -5,6 +5,7 @@
 // render are asked for with DM_RENDER, retried while the source asks for it.
 #include "dragdrop/wpsdrag.h"
 
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "dragdrop/droplist.h"
@@ -198,6 +199,20 @@ MRESULT RenderDroppedItems(HWND client, DRAGINFO* info)
     return 0;
 }
 
+// The program without the desktop's drag and drop takes nothing dropped from it: the drag
+// is refused where it enters, and what it was handed is freed.
+MRESULT RefuseDesktopDrag(DRAGINFO* info, ULONG msg)
+{
+    if (!DrgAccessDraginfo(info))
+        return msg == DM_DRAGOVER ? MRFROM2SHORT(DOR_NEVERDROP, 0) : MRESULT(0);
+    if (msg == DM_DROP) {
+        ReleaseDrop(info);
+        return 0;
+    }
+    DrgFreeDraginfo(info);
+    return MRFROM2SHORT(DOR_NEVERDROP, 0);
+}
+
 }  // namespace
 
 USHORT& DropOperation()
@@ -209,6 +224,8 @@ USHORT& DropOperation()
 MRESULT WpsDragOver(HWND client, DRAGINFO* info)
 {
     (void)client;
+    if (!Program().features.workplaceShell)
+        return RefuseDesktopDrag(info, DM_DRAGOVER);
     if (!DrgAccessDraginfo(info)) {
         ShowDragError(IDS_DRAG_ACCESS_ERROR);
         return MRFROM2SHORT(DOR_NODROPOP, 0);
@@ -237,6 +254,8 @@ MRESULT WpsDragOver(HWND client, DRAGINFO* info)
 
 MRESULT WpsDrop(HWND client, DRAGINFO* info)
 {
+    if (!Program().features.workplaceShell)
+        return RefuseDesktopDrag(info, DM_DROP);
     if (!DrgAccessDraginfo(info)) {
         ShowDragError(IDS_DRAG_ACCESS_ERROR);
         return 0;

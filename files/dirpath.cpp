@@ -5,6 +5,7 @@
 #include "files/dirpath.h"
 
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/state.h"
 #include "app/workerboxes.h"
 #include "files/names.h"
@@ -172,17 +173,23 @@ LONG DeleteEmptyDirectory(const std::string& path)
 
     LeaveDirectory(path[0], directory);
     const APIRET rc = DosDeleteDir(directory);
+    // The 16-bit program logs every failure of the call, whatever the mask; its boxes are
+    // those of the other program.
+    const bool logCall = Program().features.logRemoveDirFailure;
+    if (rc != NO_ERROR && logCall)
+        LogFormatted("Error in DosRmDir(): %d [%s]\n", int(rc), directory.c_str());
 
     if (rc != NO_ERROR && app.maskPatterns == nullptr && app.fileMask == "*") {
         if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_ACCESS_DENIED) {
             // A box that cannot be shown is logged instead, so the failure is not lost.
             const std::string text = Formatted(kAccessDeniedFormat, path);
-            if (!ShowDeleteFailure(text))
+            if (!ShowDeleteFailure(text) && !logCall)
                 LogLine(text);
         } else {
             const std::string text = Formatted(kCannotDeleteFormat, path, rc);
             ShowDeleteFailure(text);
-            LogLine(text);
+            if (!logCall)
+                LogLine(text);
         }
     }
     if (!sameDrive)

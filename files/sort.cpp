@@ -4,7 +4,9 @@
 // along the cycles of the permutation. The keys carry the position as the last tie-break, so
 // entries that compare equal keep the scan's order; the sort takes O(n log n) time whatever
 // the input, and input already in order is recognised in one pass — a re-sort of a large
-// sorted listing must not freeze the window.
+// sorted listing must not freeze the window. A large listing makes and sorts its keys on
+// several threads (sorted slices, then merged); the order is strict, so the result is the
+// same whatever the number of threads.
 #include "files/sort.h"
 
 #include "app/diagnostics.h"
@@ -12,6 +14,7 @@
 #include "app/state.h"
 #include "items/fileitem.h"
 #include "platform/pmwin.h"
+#include "items/slices.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +77,7 @@ const FileItem* RecordOrNull(const Item* item)
 std::string_view NameOf(const Item* item)
 {
     const FileItem* record = RecordOrNull(item);
-    return record != nullptr ? record->name() : ItemName(item);
+    return record != nullptr ? record->nameView() : ItemName(item);
 }
 
 // A directory's text without the backslash (and the blank after it) that ends it, so that a
@@ -174,10 +177,18 @@ std::uint32_t PositionOf(std::uint32_t bits)
 
 // Strict order on keys: rank, then the texts in the order's direction, then position, so
 // entries that compare equal keep their order.
+// The texts of one entry as the sort compares them, kept beside the keys: a comparison that
+// the keys leave undecided then reads the two texts alone, not the entries and their records.
+struct KeptTexts {
+    const char* first;
+    const char* second;
+    std::uint32_t firstLength;
+    std::uint32_t secondLength;
+};
+
 struct TextOrder {
     const UpperTable* up;
-    const std::vector<Item*>* items;
-    TextsMaker makeTexts;
+    const std::vector<KeptTexts>* texts;
     Direction direction;
 
     bool operator()(const TextKey& a, const TextKey& b) const
@@ -197,14 +208,12 @@ struct TextOrder {
     }
     int CompareWhole(std::uint32_t a, std::uint32_t b) const
     {
-        OrderTexts ta;
-        OrderTexts tb;
-        makeTexts((*items)[a], ta);
-        makeTexts((*items)[b], tb);
-        int result = CompareUpper(*up, ta.first.data(), ta.first.size(), tb.first.data(), tb.first.size());
+        const KeptTexts& ta = (*texts)[a];
+        const KeptTexts& tb = (*texts)[b];
+        int result = CompareUpper(*up, ta.first, ta.firstLength, tb.first, tb.firstLength);
         if (result != 0)
             return result;
-        return CompareUpper(*up, ta.second.data(), ta.second.size(), tb.second.data(), tb.second.size());
+        return CompareUpper(*up, ta.second, ta.secondLength, tb.second, tb.secondLength);
     }
 };
 
@@ -252,6 +261,57 @@ bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFir
             key.bytes[word] = (key.bytes[word] << 8) | bytes[word * 4 + i];
     }
     return first.size() + 1 + second.size() <= bytes.size();
+}
+
+// std::sort on `threads` threads: each sorts a slice, then neighbouring runs are merged in
+// rounds, the merges of a round side by side, into a second buffer and back.
+template <typename Key, typename Order>
+void SortKeys(std::vector<Key>& keys, Order order, unsigned threads)
+{
+    if (threads <= 1) {
+        std::sort(keys.begin(), keys.end(), order);
+        return;
+    }
+    const std::size_t count = keys.size();
+    std::vector<std::size_t> bounds;  // run i is [bounds[i], bounds[i + 1])
+    const std::size_t size = (count + threads - 1) / threads;
+    for (std::size_t at = 0; at < count; at += size)
+        bounds.push_back(at);
+    bounds.push_back(count);
+    ForSlices(count, threads, [&keys, &order](unsigned, std::size_t begin, std::size_t end) {
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                  order);
+    });
+    std::vector<Key> other(count);
+    std::vector<Key>* from = &keys;
+    std::vector<Key>* to = &other;
+    while (bounds.size() > 2) {
+        const std::size_t runs = bounds.size() - 1;
+        const unsigned pairs = static_cast<unsigned>((runs + 1) / 2);
+        // Merge i joins runs 2i and 2i + 1 (a last run alone is copied over).
+        auto merge = [&](unsigned pair) {
+            const std::size_t a = bounds[2 * pair];
+            const std::size_t b = bounds[std::min<std::size_t>(2 * pair + 1, runs)];
+            const std::size_t c = bounds[std::min<std::size_t>(2 * pair + 2, runs)];
+            auto source = from->begin();
+            std::merge(source + static_cast<std::ptrdiff_t>(a), source + static_cast<std::ptrdiff_t>(b),
+                       source + static_cast<std::ptrdiff_t>(b), source + static_cast<std::ptrdiff_t>(c),
+                       to->begin() + static_cast<std::ptrdiff_t>(a), order);
+        };
+        ForSlices(pairs, pairs, [&merge](unsigned, std::size_t begin, std::size_t end) {
+            for (std::size_t pair = begin; pair < end; ++pair)
+                merge(static_cast<unsigned>(pair));
+        });
+        std::vector<std::size_t> joined;
+        for (std::size_t i = 0; i < bounds.size(); i += 2)
+            joined.push_back(bounds[i]);
+        if (joined.back() != count)
+            joined.push_back(count);
+        bounds = std::move(joined);
+        std::swap(from, to);
+    }
+    if (from != &keys)
+        keys.swap(*from);
 }
 
 // The contents ItemSwap exchanges; moved around the cycles of the permutation.
@@ -308,17 +368,43 @@ void Permute(const std::vector<Item*>& items, std::vector<Key>& keys)
     }
 }
 
+// Permute for a large listing, on several threads: every entry that moves gives up its
+// contents into a table first, then every position takes its new contents from there.
+template <typename Key>
+void PermuteInParallel(const std::vector<Item*>& items, const std::vector<Key>& keys, unsigned threads)
+{
+    std::vector<Contents> table(items.size());
+    ForSlices(items.size(), threads, [&](unsigned, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (PositionOf(keys[i].bits) != i)
+                table[i] = Take(items[i]);
+        }
+    });
+    ForSlices(items.size(), threads, [&](unsigned, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t from = PositionOf(keys[i].bits);
+            if (from != i)
+                Put(items[i], std::move(table[from]));
+        }
+    });
+}
+
+// Sorts the keys and moves the entries into their order, on `threads` threads; an order may
+// only be given more than one when comparing from several threads at once is safe.
 template <typename Key, typename Order>
-void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order)
+void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order, unsigned threads = 1)
 {
     // A listing that is already in order (a re-sort, a rescan of an unchanged directory)
     // is recognised in one pass and left as it is: nothing moves, nothing is repainted.
     if (std::is_sorted(keys.begin(), keys.end(), order))
         return;
-    std::sort(keys.begin(), keys.end(), order);
+    SortKeys(keys, order, threads);
     for (Key& key : keys)
         key.bits &= ~kRankBit;
-    Permute(items, keys);
+    if (threads > 1)
+        PermuteInParallel(items, keys, threads);
+    else
+        Permute(items, keys);
 }
 
 // Whether every entry already stands where the order puts it: one pass that reads each entry
@@ -405,23 +491,47 @@ void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction
     OrderTexts model;
     if (!makeTexts(items.front(), model))
         return;
+    const unsigned slices = SlicesFor(items.size());
+    // The path order refuses an entry without a path as an internal error, reported once at
+    // the first such entry: that order looks for it on one thread, in the list's order.
+    const unsigned shareSlices = makeTexts == PathTexts ? 1u : slices;
+    struct SliceShare {
+        std::size_t first;
+        std::size_t second;
+        bool ok = true;
+    };
+    std::vector<SliceShare> shares(shareSlices, SliceShare{model.first.size(), model.second.size()});
+    ForSlices(items.size(), shareSlices, [&](unsigned slice, std::size_t begin, std::size_t end) {
+        SliceShare& share = shares[slice];
+        for (std::size_t i = begin; i < end && share.ok; ++i) {
+            OrderTexts texts;
+            share.ok = makeTexts(items[i], texts);
+            share.first = Shared(up, texts.first, model.first, share.first);
+            share.second = Shared(up, texts.second, model.second, share.second);
+        }
+    });
     std::size_t skipFirst = model.first.size();
     std::size_t skipSecond = model.second.size();
-    for (const Item* item : items) {
-        OrderTexts texts;
-        if (!makeTexts(item, texts))
+    for (const SliceShare& share : shares) {
+        if (!share.ok)
             return;
-        skipFirst = Shared(up, texts.first, model.first, skipFirst);
-        skipSecond = Shared(up, texts.second, model.second, skipSecond);
+        skipFirst = std::min(skipFirst, share.first);
+        skipSecond = std::min(skipSecond, share.second);
     }
     std::vector<TextKey> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        OrderTexts texts;
-        makeTexts(items[i], texts);
-        bool whole = KeyBytes(up, texts, skipFirst, skipSecond, keys[i]);
-        keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
-    }
-    SortByKeys(items, keys, TextOrder{&up, &items, makeTexts, direction});
+    std::vector<KeptTexts> kept(items.size());
+    ForSlices(items.size(), slices, [&](unsigned, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            OrderTexts texts;
+            makeTexts(items[i], texts);
+            kept[i] = KeptTexts{texts.first.data(), texts.second.data(), static_cast<std::uint32_t>(texts.first.size()),
+                                static_cast<std::uint32_t>(texts.second.size())};
+            bool whole = KeyBytes(up, texts, skipFirst, skipSecond, keys[i]);
+            keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
+        }
+    });
+    // The keys and the kept texts are only read while sorting: any number of threads may.
+    SortByKeys(items, keys, TextOrder{&up, &kept, direction}, slices);
 }
 
 // The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
@@ -447,7 +557,7 @@ void SortBySize(const std::vector<Item*>& items)
         bool file = !mixed && DirectoriesFirst(items[i]) != 0;
         keys[i] = SizeKey{SizeValue(items[i]), (file ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, SizeOrder{});
+    SortByKeys(items, keys, SizeOrder{}, SlicesFor(items.size()));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "items/fonts.h"
 #include "items/itemframe.h"
 #include "items/itemkinds.h"
+#include "items/slices.h"
 #include "platform/pmgpi.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -249,27 +251,6 @@ LONG TextWidth(HPS hps, std::string_view text)
     return box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x + 1;
 }
 
-// Sizes, attributes, dates and times repeat across a listing; measuring each distinct text
-// once keeps the measuring of a large directory close to the cost of its names alone. The
-// cache lives for one measuring pass, so a font change is always measured afresh.
-class WidthCache {
-public:
-    explicit WidthCache(HPS hps) : hps_(hps) {}
-    LONG Width(std::string_view text)
-    {
-        auto found = widths_.find(text);
-        if (found != widths_.end())
-            return found->second;
-        LONG width = TextWidth(hps_, text);
-        widths_.emplace(text, width);
-        return width;
-    }
-
-private:
-    HPS hps_;
-    std::unordered_map<std::string_view, LONG> widths_;
-};
-
 // ---------------------------------------------------------------------------------------
 // The functions of list kind 1.
 
@@ -345,17 +326,50 @@ void FileListMeasure(ItemList* list, HPS hps)
 {
     if (list == nullptr || list->columns == nullptr)
         return;
-    ColumnWidths widths;
-    WidthCache cache(hps);
+    std::vector<const FileItem*> records;
     for (const Item* item = list->first; item != nullptr; item = item->next) {
-        const FileItem* record = FileItemOf(item);
-        if (record == nullptr)
-            continue;
-        widths.nameWidth = std::max(widths.nameWidth, TextWidth(hps, record->name()));
-        widths.sizeWidth = std::max(widths.sizeWidth, cache.Width(record->size()));
-        widths.attrWidth = std::max(widths.attrWidth, cache.Width(record->attrs()));
-        widths.dateWidth = std::max(widths.dateWidth, cache.Width(record->date()));
-        widths.timeWidth = std::max(widths.timeWidth, cache.Width(record->time()));
+        if (const FileItem* record = FileItemOf(item))
+            records.push_back(record);
+    }
+    // Every name is measured, in one batch (which a long listing shares out among threads);
+    // the other texts repeat, and each distinct one is measured once. The slices gather their
+    // distinct texts side by side.
+    constexpr std::size_t kColumns = 4;  // size, attributes, date, time
+    using Distinct = std::array<std::unordered_set<std::string_view>, kColumns>;
+    std::vector<std::string_view> names(records.size());
+    const unsigned slices = SlicesFor(records.size());
+    std::vector<Distinct> distinct(slices);
+    ForSlices(records.size(), slices, [&](unsigned slice, std::size_t begin, std::size_t end) {
+        Distinct& own = distinct[slice];
+        for (std::size_t i = begin; i < end; ++i) {
+            const FileItem& record = *records[i];
+            names[i] = record.nameView();
+            own[0].insert(record.sizeView());
+            own[1].insert(record.attrsView());
+            own[2].insert(record.dateView());
+            own[3].insert(record.timeView());
+        }
+    });
+    std::vector<std::string_view> others;
+    std::vector<std::size_t> columnOf;
+    for (std::size_t column = 0; column < kColumns; ++column) {
+        std::unordered_set<std::string_view> all;
+        for (const Distinct& own : distinct)
+            all.insert(own[column].begin(), own[column].end());
+        others.insert(others.end(), all.begin(), all.end());
+        columnOf.insert(columnOf.end(), all.size(), column);
+    }
+    std::vector<LONG> nameAdvances(names.size());
+    std::vector<LONG> otherAdvances(others.size());
+    ColumnWidths widths;
+    // The text-box width of each: its advance plus 1; nothing measured when the space is gone.
+    if (GpiQueryTextAdvances(hps, static_cast<LONG>(names.size()), names.data(), nameAdvances.data()) &&
+        GpiQueryTextAdvances(hps, static_cast<LONG>(others.size()), others.data(), otherAdvances.data())) {
+        for (LONG advance : nameAdvances)
+            widths.nameWidth = std::max(widths.nameWidth, advance + 1);
+        LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
+        for (std::size_t i = 0; i < others.size(); ++i)
+            *columns[columnOf[i]] = std::max(*columns[columnOf[i]], otherAdvances[i] + 1);
     }
     widths.gap = TextWidth(hps, " ") + 1;
     *list->columns = widths;

@@ -40,6 +40,15 @@ struct FileItem {
     // The entry's name exactly as the file system has it (with the directory in front for
     // full paths, a backslash after a directory), or null when the display texts give it back.
     const char* plain() const { return plainAt != 0 ? Texts() + plainAt : nullptr; }
+    // The same texts with their lengths, which the offsets give without searching for the NUL.
+    std::string_view nameView() const { return std::string_view(Texts(), sizeAt - 1u); }
+    std::string_view sizeView() const { return std::string_view(Texts() + sizeAt, attrsAt - sizeAt - 1u); }
+    std::string_view attrsView() const { return std::string_view(Texts() + attrsAt, dateAt - attrsAt - 1u); }
+    std::string_view dateView() const { return std::string_view(Texts() + dateAt, timeAt - dateAt - 1u); }
+    std::string_view timeView() const
+    {
+        return std::string_view(Texts() + timeAt, (plainAt != 0 ? plainAt : length) - timeAt - 1u);
+    }
 };
 
 // A file list's measured column widths in pels; all 0 in a new list.

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr USHORT ID_FONT_LIST = 403;
-constexpr USHORT ID_FONT_OK = 405;
-constexpr USHORT ID_FONT_IN_USE = 406;
-constexpr USHORT ID_FONT_CANCEL = 408;
-constexpr USHORT ID_FONT_HELP = 5060;
 constexpr std::size_t kFontTextMax = 80;
 constexpr LONG kHighestFontId = 254;  // local identifiers run from 1 to 254
 constexpr const char* kBoxTitle = "Ostrel/PM";

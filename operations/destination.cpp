@@ -5,6 +5,7 @@
 
 #include "app/commandids.h"
 #include "app/diagnostics.h"
+#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "files/listing.h"
@@ -120,10 +121,11 @@ MRESULT InitDestination(HWND dialog)
     if (!preset.empty())
         app.currentPath = preset;
     CreateDialogHelp(dialog);
+    const CopyMoveRadioIds& radios = Program().destinationRadios;
     if (app.copyChoice == 0)
-        WinCheckButton(dialog, ID_DEST_MOVE, 1);
+        WinCheckButton(dialog, radios.move, 1);
     else if (app.copyChoice == 1)
-        WinCheckButton(dialog, ID_DEST_COPY, 1);
+        WinCheckButton(dialog, radios.copy, 1);
     ItemListFree(&chooser.directories);
     chooser.directories = ItemListCreate();
     const char drive = DriveOf(app.currentPath);
@@ -228,9 +230,11 @@ void LeaveChooser()
 MRESULT DestinationOk(HWND dialog)
 {
     AppState& app = App();
-    if (WinQueryButtonCheckstate(dialog, ID_DEST_MOVE))
+    // The radio buttons are numbered differently in the two programs' templates.
+    const CopyMoveRadioIds& radios = Program().destinationRadios;
+    if (WinQueryButtonCheckstate(dialog, radios.move))
         app.copyChoice = 0;
-    else if (WinQueryButtonCheckstate(dialog, ID_DEST_COPY))
+    else if (WinQueryButtonCheckstate(dialog, radios.copy))
         app.copyChoice = 1;
     char text[kDestinationLength + 1] = {};
     WinQueryDlgItemText(dialog, ID_DEST_ENTRY, sizeof text, text);

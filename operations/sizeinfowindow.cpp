@@ -3,6 +3,8 @@
 // and the drive's total and free bytes, all 64-bit and grouped by threes with commas.
 #include "operations/sizeinfowindow.h"
 
+#include "operations/sizeinfoform.h"
+
 #include "app/commandids.h"
 #include "app/messages.h"
 #include "app/shared.h"
@@ -17,16 +19,6 @@
 
 #include <charconv>
 #include <string_view>
-
-// Controls of the rows, by row: count and bytes, drive and label, total and free.
-constexpr USHORT ID_SIZE_DIRECTORY_COUNT = 519;
-constexpr USHORT ID_SIZE_DIRECTORY_BYTES = 546;
-constexpr USHORT ID_SIZE_SELECTED_COUNT = 516;
-constexpr USHORT ID_SIZE_SELECTED_BYTES = 547;
-constexpr USHORT ID_SIZE_DRIVE = 517;
-constexpr USHORT ID_SIZE_LABEL = 548;
-constexpr USHORT ID_SIZE_TOTAL = 518;
-constexpr USHORT ID_SIZE_FREE = 352;
 
 namespace {
 
@@ -69,44 +61,40 @@ void CountEntries(Tally& directory, Tally& selected)
     ItemListUnlock(files);
 }
 
-void SetNumber(HWND dialog, USHORT id, ULONGLONG value)
-{
-    WinSetDlgItemText(dialog, id, SizeInfoNumberText(value));
-}
-
-// The drive rows: total and free bytes (0 when they cannot be had) and the volume label.
-void ShowDrive(HWND dialog)
+// The drive's figures: total and free bytes (0 when they cannot be had) and the volume label.
+void ReadDrive(SizeFigures& figures)
 {
     FSALLOCATE allocation;
-    ULONGLONG total = 0;
-    ULONGLONG free = 0;
     if (DosQueryFSInfo(0, FSIL_ALLOC, &allocation, 18) == NO_ERROR) {
         const ULONGLONG unit = ULONGLONG(allocation.cSectorUnit) * allocation.cbSector;
-        total = allocation.cUnit * unit;
-        free = allocation.cUnitAvail * unit;
+        figures.totalBytes = allocation.cUnit * unit;
+        figures.freeBytes = allocation.cUnitAvail * unit;
     }
-    SetNumber(dialog, ID_SIZE_TOTAL, total);
-    SetNumber(dialog, ID_SIZE_FREE, free);
     FSINFO info;
     const APIRET rc = DosQueryFSInfo(0, FSIL_VOLSER, &info, 17);
     if (rc != NO_ERROR)
         LogFormatted("Bad Return Code %u from DosQSInfo\n", unsigned(rc));
     const std::string& path = App().currentPath;
-    WinSetDlgItemText(dialog, ID_SIZE_DRIVE, path.empty() ? std::string() : path.substr(0, 1));
-    WinSetDlgItemText(dialog, ID_SIZE_LABEL, rc == NO_ERROR ? info.szVolLabel : std::string());
+    figures.drive = path.empty() ? ' ' : path[0];
+    figures.label = rc == NO_ERROR ? std::string(info.szVolLabel) : std::string();
 }
 
+// The texts go into the controls of the running program's template: a control for each
+// figure, or one column of pairs in the 16-bit program.
 MRESULT RefreshSizeInformation(HWND dialog)
 {
     WinSetWindowText(dialog, "Ostrel Sizes: " + App().currentPath);
     Tally directory;
     Tally selected;
     CountEntries(directory, selected);
-    SetNumber(dialog, ID_SIZE_DIRECTORY_COUNT, directory.count);
-    SetNumber(dialog, ID_SIZE_DIRECTORY_BYTES, directory.bytes);
-    SetNumber(dialog, ID_SIZE_SELECTED_COUNT, selected.count);
-    SetNumber(dialog, ID_SIZE_SELECTED_BYTES, selected.bytes);
-    ShowDrive(dialog);
+    SizeFigures figures;
+    figures.entries = directory.count;
+    figures.entryBytes = directory.bytes;
+    figures.marked = selected.count;
+    figures.markedBytes = selected.bytes;
+    ReadDrive(figures);
+    for (const auto& [id, text] : SizeInformationTexts(figures))
+        WinSetDlgItemText(dialog, id, text);
     return 0;
 }
 
@@ -175,13 +163,5 @@ MRESULT SizeInfoDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 std::string SizeInfoNumberText(ULONGLONG value)
 {
-    const std::string digits = std::to_string(value);
-    std::string text;
-    text.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
-    return text;
+    return GroupedNumber(value);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------
 // Scalars and results.
@@ -162,6 +163,10 @@ constexpr LONG TXTBOX_COUNT = 5;
 // the whole text as GpiCharStringAt draws it (kerning included), top the ascent, bottom
 // minus the descent; CONCAT is where the next text would start. count points are filled.
 BOOL GpiQueryTextBox(HPS hps, LONG textLength, const char* text, LONG count, POINTL* points);
+// The advances (the text box's top right x) of count texts at once, into widths: what
+// GpiQueryTextBox gives for each, with the space looked up once, and a long batch measured
+// on several threads (a listing measures every name it holds).
+BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LONG* widths);
 
 // ---------------------------------------------------------------------------------------
 // Bit-block transfers and bitmaps.

@@ -126,3 +126,56 @@ constexpr ULONG ID_INSTALL_PATH = 551;
 // Ostrel/PM Initialization (600).
 constexpr ULONG ID_STARTUP_DATE = 606;    // the build date line
 constexpr ULONG ID_STARTUP_STATUS = 607;  // the status line
+
+// Quick Switch to a Previous Directory (397).
+constexpr USHORT ID_SWITCH_CANCEL = 394;
+constexpr USHORT ID_SWITCH_TO = 395;
+constexpr USHORT ID_SWITCH_LIST = 396;
+constexpr USHORT ID_SWITCH_ENTRY = 398;
+constexpr USHORT ID_SWITCH_DELETE = 482;
+
+// Select a Font (402, the 16-bit program).
+constexpr USHORT ID_FONT_LIST = 403;
+constexpr USHORT ID_FONT_OK = 405;
+constexpr USHORT ID_FONT_IN_USE = 406;
+constexpr USHORT ID_FONT_CANCEL = 408;
+constexpr USHORT ID_FONT_HELP = 5060;
+
+// Placement of Temporary Files (461).
+constexpr USHORT ID_TEMP_DRIVES = 464;
+constexpr USHORT ID_TEMP_CHOICE = 465;
+constexpr USHORT ID_TEMP_OK = 466;
+constexpr USHORT ID_TEMP_CANCEL = 467;
+
+// The list editor (484).
+constexpr USHORT ID_EDITOR_LIST_LABEL = 485;
+constexpr USHORT ID_EDITOR_LIST = 486;
+constexpr USHORT ID_EDITOR_TITLE_LABEL = 487;
+constexpr USHORT ID_EDITOR_TITLE = 488;
+constexpr USHORT ID_EDITOR_COMMAND = 489;
+constexpr USHORT ID_EDITOR_COMMAND_LABEL = 490;
+constexpr USHORT ID_EDITOR_ADD = 491;
+constexpr USHORT ID_EDITOR_DELETE = 492;
+constexpr USHORT ID_EDITOR_TO_TOP = 493;
+constexpr USHORT ID_EDITOR_SAVE = 494;
+constexpr USHORT ID_EDITOR_CANCEL = 495;
+constexpr USHORT ID_EDITOR_HELP = 496;
+constexpr USHORT ID_EDITOR_CHANGE = 497;
+
+// Ostrel/ PM Preferences (523).
+constexpr USHORT ID_PREF_OK = 524;
+constexpr USHORT ID_PREF_CANCEL = 525;
+constexpr USHORT ID_PREF_SORT_TOP_TO_BOTTOM = 527;
+constexpr USHORT ID_PREF_SORT_LEFT_TO_RIGHT = 528;
+constexpr USHORT ID_PREF_DD_WORKPLACE = 529;
+constexpr USHORT ID_PREF_DD_CONFIGURABLE = 530;
+constexpr USHORT ID_PREF_DD_COPY = 531;
+constexpr USHORT ID_PREF_DD_MOVE = 532;
+constexpr USHORT ID_PREF_REPLACE_OLDER = 540;
+constexpr USHORT ID_PREF_PROMPT_DIRECTORY_DELETE = 541;
+constexpr USHORT ID_PREF_REPLACE_READ_ONLY = 542;
+constexpr USHORT ID_PREF_REPLACE_EXISTING = 543;
+constexpr USHORT ID_PREF_DELETE_READ_ONLY = 545;
+constexpr USHORT ID_PREF_DELETE_TO_TRASH = 552;
+constexpr USHORT ID_PREF_FOLLOW_DISK = 553;
+constexpr USHORT ID_PREF_HELP = 5090;

@@ -17,8 +17,11 @@
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cerrno>
 #include <cstdint>
@@ -147,20 +150,67 @@ APIRET WriteFatBits(const std::string& hostPath, ULONG stored) {
 
 enum class XattrRead { Value, Absent, Unsupported, Failed };
 
-XattrRead ReadDosAttribValue(const std::string& hostPath, bool followLinks, std::string& value) {
+// getxattrat (Linux 6.13 on) reads a value relative to an open directory, so an entry of a
+// listing costs one path component to look up rather than its whole path again. The C
+// library has no wrapper yet; the call has the same number on every architecture but alpha.
+#if !defined(__NR_getxattrat) && (defined(__x86_64__) || defined(__aarch64__) || defined(__i386__) || defined(__arm__))
+#define __NR_getxattrat 464
+#endif
+
+struct XattrArgs {  // struct xattr_args of <linux/xattr.h>, which older headers lack
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+
+std::atomic<bool> noGetxattrat{false};  // the kernel answered ENOSYS once: paths from then on
+
+// The value's length, or -1 with errno; ENOSYS when the kernel lacks the call.
+ssize_t GetXattrAt(int dirFd, const char* name, bool followLinks, char* buffer, size_t size) {
+#ifdef __NR_getxattrat
+    if (!noGetxattrat.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<std::uint64_t>(buffer), static_cast<std::uint32_t>(size), 0};
+        long length = ::syscall(__NR_getxattrat, dirFd, name, followLinks ? 0 : AT_SYMLINK_NOFOLLOW, kDosAttribName,
+                                &args, sizeof args);
+        if (length >= 0 || errno != ENOSYS) return static_cast<ssize_t>(length);
+        noGetxattrat.store(true, std::memory_order_relaxed);
+    }
+#else
+    (void)dirFd, (void)name, (void)followLinks, (void)buffer, (void)size;
+#endif
+    errno = ENOSYS;
+    return -1;
+}
+
+// Where an entry is read: its host path, and when the caller has its directory open, the
+// directory and the entry's name in it.
+struct EntryPlace {
+    const std::string& hostPath;
+    int dirFd = -1;
+    const char* name = nullptr;
+};
+
+ssize_t GetXattr(const EntryPlace& place, bool followLinks, char* buffer, size_t size) {
+    if (place.dirFd >= 0 && place.name != nullptr) {
+        ssize_t length = GetXattrAt(place.dirFd, place.name, followLinks, buffer, size);
+        if (length >= 0 || errno != ENOSYS) return length;
+    }
+    return followLinks ? ::getxattr(place.hostPath.c_str(), kDosAttribName, buffer, size)
+                       : ::lgetxattr(place.hostPath.c_str(), kDosAttribName, buffer, size);
+}
+
+XattrRead ReadDosAttribValue(const EntryPlace& place, bool followLinks, std::string& value) {
     // Values are a few bytes (Samba's binary form under a hundred); a buffer on the stack
     // serves them without an allocation per entry, and a longer one is read again at full size.
     char small[128];
-    ssize_t length = followLinks ? ::getxattr(hostPath.c_str(), kDosAttribName, small, sizeof small)
-                                 : ::lgetxattr(hostPath.c_str(), kDosAttribName, small, sizeof small);
+    ssize_t length = GetXattr(place, followLinks, small, sizeof small);
     if (length >= 0) {
         value.assign(small, static_cast<size_t>(length));
         return XattrRead::Value;
     }
     if (errno == ERANGE) {
         value.assign(kMaxValue, '\0');
-        length = followLinks ? ::getxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size())
-                             : ::lgetxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size());
+        length = GetXattr(place, followLinks, value.data(), value.size());
         if (length >= 0) {
             value.resize(static_cast<size_t>(length));
             return XattrRead::Value;
@@ -189,12 +239,15 @@ struct Stored {
     bool unsupported = false;  // the volume takes no user extended attributes
 };
 
-Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFacts* volume = nullptr) {
+Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFacts* volume = nullptr,
+                  const char* name = nullptr) {
     Stored stored;
     // A dangling link (the only link whose own status arrives here) tells nothing of a volume.
     const bool link = S_ISLNK(info.st_mode);
     if (volume != nullptr && !link && (!volume->known || volume->device != info.st_dev)) {
+        const int dirFd = volume->dirFd;  // the directory stays; the facts are those of a new volume
         *volume = VolumeFacts{};
+        volume->dirFd = dirFd;
         volume->known = true;
         volume->device = info.st_dev;
         volume->vfat = IsVfat(hostPath, info.st_dev);
@@ -214,7 +267,8 @@ Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFa
         }
         return stored;
     }
-    XattrRead read = ReadDosAttribValue(hostPath, !S_ISLNK(info.st_mode), stored.value);
+    const EntryPlace place{hostPath, volume != nullptr ? volume->dirFd : -1, name};
+    XattrRead read = ReadDosAttribValue(place, !S_ISLNK(info.st_mode), stored.value);
     stored.unsupported = read == XattrRead::Unsupported;
     // EPERM answers for one file (a link on some volumes), the others for the whole volume.
     if (facts && stored.unsupported && errno != EPERM) volume->noUserXattrs = true;
@@ -281,7 +335,7 @@ ULONG Attributes(const std::string& hostPath, const std::string& name, const str
     ULONG attributes = 0;
     if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
     if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode)) attributes |= FILE_READONLY;
-    Stored stored = ReadStored(hostPath, info, volume);
+    Stored stored = ReadStored(hostPath, info, volume, name.c_str());
     attributes |= EffectiveStoredBits(stored);
     if (StartsWithDot(name)) attributes |= FILE_HIDDEN;
     return attributes;

@@ -30,8 +30,11 @@ struct VolumeFacts {
     dev_t device = 0;           // the volume they describe
     bool vfat = false;          // the FAT attribute byte holds the bits
     bool noUserXattrs = false;  // a read answered that the volume takes none
+    int dirFd = -1;             // the search's open directory, which holds the entries by name
 };
 // AttributesFromStatus for the entries of one search, remembering the facts of their volume.
+// With volume.dirFd set, name is the entry's name in that directory, and the stored bits are
+// read relative to it rather than through hostPath again.
 ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
                            VolumeFacts& volume);
 

@@ -223,6 +223,7 @@ void ExamineRange(const FindState& state, const std::vector<std::string>& names,
     std::string hostPath = state.hostDirectory == "/" ? "/" : state.hostDirectory + "/";
     const size_t prefix = hostPath.size();
     dos::VolumeFacts volume;
+    volume.dirFd = dirFd;
     LocalTimes times;
     for (size_t i = begin; i < end; ++i) {
         keep[i] = ExamineEntry(state, dirFd, names[i], hostPath, prefix, volume, times, records[i]);

@@ -2,8 +2,10 @@
 // and the "not ready" answer while it runs, its terminal window and its switch-list entry.
 #include "platform/dosbox/dosboxserver.h"
 
+#include "platform/cmdproc.h"
 #include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "platform/pmshl.h"
 
 #include <cctype>
@@ -66,70 +68,6 @@ void SendAnswer(int fd, APIRET code)
 {
     const unsigned char answer[2] = {static_cast<unsigned char>(code & 0xFF), static_cast<unsigned char>(code >> 8)};
     send(fd, answer, sizeof answer, MSG_NOSIGNAL);
-}
-
-// ---------------------------------------------------------------------------------------
-// Drive paths in the command.
-
-enum class Quoting { None, Single, Double };
-
-bool StartsDrivePath(const std::string& text, std::size_t at)
-{
-    return at + 2 < text.size() && std::isalpha(static_cast<unsigned char>(text[at])) && text[at + 1] == ':' &&
-           text[at + 2] == '\\';
-}
-
-bool EndsPath(char c)
-{
-    return c == ' ' || c == '\t' || c == '\'' || c == '"';
-}
-
-// Where a path may begin: at the start, after a blank, a quote, "=" or a redirection.
-bool PathMayStartAfter(const std::string& text, std::size_t at)
-{
-    if (at == 0)
-        return true;
-    const char before = text[at - 1];
-    return before == ' ' || before == '\t' || before == '\'' || before == '"' || before == '=' || before == '<' ||
-           before == '>';
-}
-
-// A drive-form path on the host: found with the case rule where it exists, else below its
-// drive's root as written (a file the command is to make). "" for a drive the map lacks.
-std::string HostPathOf(const std::string& drivePath)
-{
-    dos::ResolvedPath resolved;
-    if (dos::ResolvePath(drivePath, dos::Lookup::ForCreate, resolved) == NO_ERROR)
-        return resolved.hostPath;
-    const dos::Drive* drive = dos::FindDrive(drivePath[0]);
-    if (drive == nullptr)
-        return "";
-    std::string host = drive->hostRoot == "/" ? std::string() : drive->hostRoot;
-    for (std::size_t i = 2; i < drivePath.size(); ++i)
-        host += drivePath[i] == '\\' ? '/' : drivePath[i];
-    return host;
-}
-
-// The host path written so that the shell reads it back unchanged where it stands.
-std::string Quoted(const std::string& host, Quoting quoting)
-{
-    std::string out;
-    switch (quoting) {
-    case Quoting::Single:
-        for (char c : host)
-            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out;
-    case Quoting::Double:
-        for (char c : host) {
-            if (c == '"' || c == '\\' || c == '$' || c == '`')
-                out += '\\';
-            out += c;
-        }
-        return out;
-    case Quoting::None:
-        return "'" + Quoted(host, Quoting::Single) + "'";
-    }
-    return host;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -225,6 +163,10 @@ void AnswerHandOver(int connection, BoxState& state, pid_t& child)
     state = next;
     SendAnswer(connection, NO_ERROR);
     if (!plan.command.empty()) {
+        // A rooted path ("\SRC") and a bare drive ("D:") in the command are read against the
+        // box's drive and directory, as the command processor reads them.
+        DosSetDefaultDisk(ULONG(state.drive - 'A' + 1));
+        DosSetCurrentDir(state.directory);
         plan.command = HostCommand(plan.command);
         child = StartCommand(plan);
     }
@@ -260,35 +202,10 @@ HSWITCH AddSwitchEntry()
 std::string HostCommand(const std::string& command)
 {
     std::string out;
-    Quoting quoting = Quoting::None;
-    std::size_t at = 0;
-    while (at < command.size()) {
-        const char c = command[at];
-        if (StartsDrivePath(command, at) && PathMayStartAfter(command, at)) {
-            // In quotes a path runs to the closing quote, blanks and all.
-            const char closing = quoting == Quoting::Single ? '\'' : '"';
-            std::size_t end = at;
-            while (end < command.size() && (quoting == Quoting::None ? !EndsPath(command[end]) : command[end] != closing))
-                ++end;
-            const std::string host = HostPathOf(command.substr(at, end - at));
-            if (!host.empty()) {
-                out += Quoted(host, quoting);
-                at = end;
-                continue;
-            }
-        }
-        if (c == '\'' && quoting != Quoting::Double)
-            quoting = quoting == Quoting::Single ? Quoting::None : Quoting::Single;
-        else if (c == '"' && quoting != Quoting::Single)
-            quoting = quoting == Quoting::Double ? Quoting::None : Quoting::Double;
-        else if (c == '\\' && quoting != Quoting::Single && at + 1 < command.size()) {
-            out += c;
-            out += command[++at];
-            ++at;
-            continue;
-        }
-        out += c;
-        ++at;
+    for (const std::string& line : CmdSplitLines(command)) {
+        if (!out.empty())
+            out += '\n';
+        out += CmdTranslateLine(line);
     }
     return out;
 }

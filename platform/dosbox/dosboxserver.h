@@ -31,11 +31,12 @@ struct Planned {
 // NO_ERROR with the plan, else the code the box answers (the drive or directory is not there).
 APIRET PlanHandOver(const std::vector<std::string>& lines, BoxState& state, Planned* plan);
 
-// The command as the host shell runs it: every drive-form path in it ("D:\SRC\A.C", a mapped
-// drive's letter, a colon and a backslash, up to a blank or a quote, or in quotes up to the
-// closing quote) becomes its host path,
-// quoted for the shell as one word where it stands (outside quotes, in single or in double
-// quotes), so that a path's blanks and quotes stay part of it. Unmapped drives stay as written.
+// The command as the host shell runs it: read with the command processors' grammar
+// (platform/cmdproc.h), the one the program quotes substituted values for, so that a value
+// stays one literal word here exactly as in a command file. Every drive-form path becomes its
+// quoted host path (rooted paths on the box's current drive), a single "&" between commands
+// runs the next after the first succeeded, and unmapped drives stay as written. Lines (a
+// command of several entries) are translated one by one.
 std::string HostCommand(const std::string& command);
 
 // The program: listens on the device until interrupted. "--here" keeps it in the terminal it

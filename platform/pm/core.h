@@ -76,6 +76,13 @@ void SyncModifiers(Qt::KeyboardModifiers modifiers);
 void SyncButtons(Qt::MouseButtons buttons);
 void InstallKeyStateFilter();
 USHORT KeyFlagsFromModifiers(Qt::KeyboardModifiers modifiers);
+// Shift, Ctrl and Alt as KC_* flags, as WinGetKeyState answers them now.
+USHORT HeldModifierFlags();
+// The keyboard belongs to the instance the user drags from, so a drop list from it brings
+// the Shift, Ctrl and Alt held there (KC_* flags): they stand for ours until ClearPeerModifiers
+// (the end of its delivery) or our own next key or button event.
+void SetPeerModifiers(USHORT flags);
+void ClearPeerModifiers();
 // The keys the window system reports as virtual keys, with the character some of them give.
 struct VirtualKeyInfo {
     USHORT virtualKey = 0;  // VK_*

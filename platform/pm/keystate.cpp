@@ -1,7 +1,8 @@
 // Tracked key and mouse-button state, and the table of keys the window system reports as
 // virtual keys. An application-wide event filter sees every key and button of the program's
 // windows before any widget does, so WinGetKeyState answers what was true when the message
-// being handled was made. Qt's autorepeat releases are no releases and are ignored.
+// being handled was made; while a drop list from another instance is handled, its sender's
+// Shift, Ctrl and Alt stand for ours. Qt's autorepeat releases are no releases and are ignored.
 // Serves: WinGetKeyState, WinQueryKeyState.
 #include "platform/pm/core.h"
 
@@ -16,6 +17,7 @@ namespace pm {
 namespace {
 
 std::array<std::atomic<bool>, 0x100> keyDown{};  // indexed by VK_*
+std::atomic<int> peerModifiers{-1};               // KC_* flags of a peer's drop list, -1: none
 std::atomic<HWND> focusNow{0};                    // the window holding the focus
 std::atomic<HWND> focusBefore{0};                 // the one that held it before
 thread_local int focusChangeDepth = 0;
@@ -54,10 +56,13 @@ public:
     bool eventFilter(QObject* target, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: key(static_cast<QKeyEvent*>(event)); break;
+        case QEvent::KeyRelease:
+            ClearPeerModifiers();
+            key(static_cast<QKeyEvent*>(event));
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: ClearPeerModifiers(); [[fallthrough]];
         case QEvent::MouseMove: SyncButtons(static_cast<QMouseEvent*>(event)->buttons()); break;
         case QEvent::FocusIn: focusIn(target); break;
         case QEvent::ApplicationDeactivate: releaseAll(); break;
@@ -143,6 +148,22 @@ USHORT KeyFlagsFromModifiers(Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
+USHORT HeldModifierFlags() {
+    USHORT flags = 0;
+    if (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) flags |= KC_SHIFT;
+    if (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) flags |= KC_CTRL;
+    if (WinGetKeyState(HWND_DESKTOP, VK_ALT) & 0x8000) flags |= KC_ALT;
+    return flags;
+}
+
+void SetPeerModifiers(USHORT flags) {
+    peerModifiers.store(flags & (KC_SHIFT | KC_CTRL | KC_ALT));
+}
+
+void ClearPeerModifiers() {
+    peerModifiers.store(-1);
+}
+
 void InstallKeyStateFilter() {
     static KeyStateFilter* filter = nullptr;
     if (filter == nullptr && qApp != nullptr) {
@@ -175,6 +196,11 @@ FocusChangeScope::~FocusChangeScope() {
 LONG WinGetKeyState(HWND, LONG virtualKey) {
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return pm::Fail(PMERR_INVALID_PARAMETERS);
+    }
+    const int peer = pm::peerModifiers.load();
+    if (peer >= 0 && (virtualKey == VK_SHIFT || virtualKey == VK_CTRL || virtualKey == VK_ALT)) {
+        const int flag = virtualKey == VK_SHIFT ? KC_SHIFT : virtualKey == VK_CTRL ? KC_CTRL : KC_ALT;
+        return (peer & flag) != 0 ? 0x8000 : 0;
     }
     return pm::keyDown[virtualKey].load() ? 0x8000 : 0;
 }

@@ -44,7 +44,7 @@ struct WireRequest {
     std::uint32_t delivery;  // 0 send, 1 post
     std::uint32_t msg;       // the message number
     std::uint32_t target;    // the X11 window id of the receiving frame
-    std::uint64_t mp1;       // a number; for a drop list 0 (the block comes as a descriptor)
+    std::uint64_t mp1;       // a number; for a drop list the sender's Shift, Ctrl and Alt (KC_*)
     std::uint64_t mp2;       // a number; for a drop list the sender's X11 window id
 };
 
@@ -130,9 +130,9 @@ void Reply(int socket, MRESULT result)
     send(socket, &reply, sizeof reply, MSG_NOSIGNAL);
 }
 
-// A received drop list: the block mapped (sealed, or refused), the window's turn, the view
-// freed before the sender hears the answer.
-MRESULT DeliverDropList(HWND target, int descriptor, std::uint64_t sender)
+// A received drop list: the block mapped (sealed, or refused), the window's turn with the
+// sender's modifier keys standing for ours, the view freed before the sender hears the answer.
+MRESULT DeliverDropList(HWND target, int descriptor, std::uint64_t sender, std::uint64_t modifiers)
 {
     void* base = nullptr;
     ULONG size = 0;
@@ -140,7 +140,9 @@ MRESULT DeliverDropList(HWND target, int descriptor, std::uint64_t sender)
         ++PeerRefusalCounts().badBlock;
         return 0;
     }
+    SetPeerModifiers(USHORT(modifiers));
     const MRESULT result = Deliver(target, kPeerDropList, MPFROMP(base), MPARAM(std::uint32_t(sender)));
+    ClearPeerModifiers();
     DosFreeMem(base);
     return result;
 }
@@ -169,7 +171,7 @@ void HandleRequest(int socket, const WireRequest& request, std::vector<int>& des
     }
     MRESULT result = 0;
     if (dropList) {
-        result = DeliverDropList(target, descriptors.front(), request.mp2);  // closes the descriptor
+        result = DeliverDropList(target, descriptors.front(), request.mp2, request.mp1);  // closes the descriptor
         descriptors.clear();
     } else if (send) {
         result = Deliver(target, request.msg, MPARAM(request.mp1), MPARAM(request.mp2));
@@ -360,6 +362,7 @@ MRESULT PeerMessage(PID process, std::uint32_t target, ULONG msg, MPARAM mp1, MP
         descriptor = DosSharedMemDescriptor(PVOIDFROMMP<void>(mp1), nullptr);
         if (descriptor < 0)
             return 0;
+        request.mp1 = HeldModifierFlags();
         request.mp2 = PeerWindowId(HWNDFROMMP(mp2));
     } else {
         request.mp1 = std::uint64_t(mp1);

@@ -1,8 +1,9 @@
 // Internal to the window layer: messages to the windows of other instances of the program.
 // Each instance listens on its own Unix socket in the private runtime directory; a message
 // sent or posted to a foreign window whose process is an instance travels over it, and a
-// DD_DROP_LIST block travels as its sealed memfd. Only the few messages instances exchange
-// cross: the instance query (768), the drop list (769) and a posted WM_COMMAND (Refresh).
+// DD_DROP_LIST block travels as its sealed memfd, with the Shift, Ctrl and Alt held by its
+// sender. Only the few messages instances exchange cross: the instance query (768), the drop
+// list (769) and a posted WM_COMMAND (Refresh).
 #pragma once
 
 #include "platform/pmdef.h"

@@ -1,7 +1,7 @@
 // A main frame built from the program's own resources (menu bar, accelerators) whose test
 // client hands WM_COMMAND to the real command dispatch, and WM_CLOSE and the clean-up message
 // to the real close and clean-up, on temporary drives C: and D:, with a fresh application state and semaphores per
-// test. The client records what it received, so tests can check what a command sent.
+// test. The client logs what it received (tests/support/message_log.h), so tests can check what a command sent.
 // Header only, shared by the tests of the command modules.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "platform/pmres.h"
 #include "platform/pmwin.h"
 #include "resources/resourceset.h"
+#include "tests/support/message_log.h"
 #include "tests/support/tempdrives.h"
 
 #include <QCoreApplication>
@@ -27,20 +28,9 @@
 #include <string>
 #include <vector>
 
-struct ClientRecord {
-    ULONG msg = 0;
-    MPARAM mp1 = 0;
-};
-
-inline std::vector<ClientRecord>& ClientRecords()
-{
-    static std::vector<ClientRecord> records;
-    return records;
-}
-
 inline MRESULT CommandTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    ClientRecords().push_back(ClientRecord{msg, mp1});
+    RecordMessage(hwnd, msg, mp1, mp2);
     switch (msg) {
     case WM_COMMAND: return ClientCommand(hwnd, mp1, mp2);
     case UM_TEMPFILE_CLEANUP: return CleanUpTempFiles(hwnd, mp1);
@@ -71,7 +61,7 @@ protected:
         ASSERT_NE(app.frameWindow, 0u);
         ASSERT_NE(app.clientWindow, 0u);
         app.currentPath = "D:\\";
-        ClientRecords().clear();
+        MessageLog::clear();
         AutomationStart();
     }
 

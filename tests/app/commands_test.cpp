@@ -137,13 +137,13 @@ TEST_F(CommandsTest, ExitAsksAndQuitsOnlyOnYes)
     EXPECT_EQ(box.owner, App().frameWindow);
     EXPECT_FALSE(QuitPosted());
 
+    MessageLog::clear();
     AutomationQueueMessageBox(MBID_YES);
     Run(IDM_EXIT);
     EXPECT_TRUE(QuitPosted());
-    bool cleanedUp = false;
-    for (const ClientRecord& record : ClientRecords())
-        cleanedUp = cleanedUp || (record.msg == UM_TEMPFILE_CLEANUP && record.mp1 == CLEANUP_AND_QUIT);
-    EXPECT_TRUE(cleanedUp) << "the clean-up with the quit request";
+    // The command, then the clean-up with the quit request.
+    EXPECT_TRUE(SequenceIs(MessageLog::of(App().clientWindow, {WM_COMMAND, UM_TEMPFILE_CLEANUP}),
+                           {{WM_COMMAND, MPFROMSHORT(IDM_EXIT)}, {UM_TEMPFILE_CLEANUP, MPFROMLONG(CLEANUP_AND_QUIT)}}));
 }
 
 TEST_F(CommandsTest, SelectAllLeavesTheParentUnmarkedAndMovesTheCursor)

@@ -157,7 +157,7 @@ protected:
         Commands().clear();
         QuickDirs().clear();
         BlockSeen().clear();
-        ClientMessages().clear();
+        MessageLog::clear();
         App().dragDropDefault = 0;
         App().dragCopyDefault = 0;
     }
@@ -168,9 +168,9 @@ protected:
     static std::vector<USHORT> CommandsSeen()
     {
         std::vector<USHORT> ids;
-        for (const ClientMessage& m : ClientMessages())
+        for (const LoggedMessage& m : MessageLog::all())
             if (m.msg == WM_COMMAND)
-                ids.push_back(m.command);
+                ids.push_back(m.command());
         return ids;
     }
 
@@ -277,7 +277,7 @@ TEST_F(DragDropTest, DropOnOwnDirectoryMovesOrCopies)
     };
     for (const Case& c : cases) {
         Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT")});
-        ClientMessages().clear();
+        MessageLog::clear();
         app.dragCopyDefault = c.copyDefault;
         app.ctrlDown = c.ctrl ? 1 : 0;
         const POINTL target = At("ALPHA\\");
@@ -287,7 +287,7 @@ TEST_F(DragDropTest, DropOnOwnDirectoryMovesOrCopies)
     }
     app.ctrlDown = 0;
     // A file entry takes no drop.
-    ClientMessages().clear();
+    MessageLog::clear();
     const POINTL file = At("B.TXT");
     DropAt(app.clientWindow, MPFROM2SHORT(USHORT(file.x), USHORT(file.y)));
     EXPECT_TRUE(CommandsSeen().empty());
@@ -473,7 +473,7 @@ TEST_F(DragDropTest, PointerShowsWhetherThePointTakesTheDrop)
     EXPECT_EQ(Pointer().dragCount, 2);
     Mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, AtDrive('C'));
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), multiFilePointer);
-    ClientMessages().clear();
+    MessageLog::clear();
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, AtDrive('C'));
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrowPointer);
     EXPECT_EQ(Pointer().dragCount, 0);

@@ -236,16 +236,16 @@ TEST_F(GridKeysTest, CommandKeysSendTheirCommands)
         {"Ctrl+Ins", Qt::Key_Insert, true, 507},
     };
     for (const Case& c : cases) {
-        ClientMessages().clear();
+        MessageLog::clear();
         if (c.ctrl)
             Hold(Qt::Key_Control);
         Type(c.key);
         if (c.ctrl)
             Release(Qt::Key_Control);
         std::vector<USHORT> commands;
-        for (const ClientMessage& seen : ClientMessages()) {
+        for (const LoggedMessage& seen : MessageLog::all()) {
             if (seen.msg == WM_COMMAND)
-                commands.push_back(seen.command);
+                commands.push_back(seen.command());
         }
         EXPECT_EQ(commands, std::vector<USHORT>{c.command}) << c.name;
     }
@@ -259,7 +259,7 @@ TEST_F(GridKeysTest, KeysWhileAScanRunsOnlyTakeTheSnapshot)
     DosRequestMutexSem(app.scanMutex, 1000);
     app.scanBusy = 1;
     DosReleaseMutexSem(app.scanMutex);
-    ClientMessages().clear();
+    MessageLog::clear();
     const size_t shown = AutomationShown().size();
     Hold(Qt::Key_Shift);
     for (int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Delete, Qt::Key_Return})
@@ -275,7 +275,7 @@ TEST_F(GridKeysTest, KeysWhileAScanRunsOnlyTakeTheSnapshot)
     EXPECT_EQ(MarkedIndexes(), (std::vector<int>{1, 2}));
     EXPECT_EQ(AutomationShown().size(), shown) << "no dialog";
     int snapshots = 0;
-    for (const ClientMessage& seen : ClientMessages()) {
+    for (const LoggedMessage& seen : MessageLog::all()) {
         EXPECT_NE(seen.msg, ULONG(WM_COMMAND));
         EXPECT_NE(seen.msg, ULONG(WM_VSCROLL));
         if (seen.msg == UM_KEY_SNAPSHOT)

@@ -31,8 +31,8 @@ protected:
     static std::size_t CountOf(ULONG msg, std::size_t from)
     {
         std::size_t count = 0;
-        for (std::size_t i = from; i < PaintingRecords().size(); ++i)
-            count += PaintingRecords()[i].msg == msg ? 1 : 0;
+        for (const LoggedMessage& record : MessageLog::since(from))
+            count += record.msg == msg ? 1 : 0;
         return count;
     }
 };
@@ -62,7 +62,7 @@ TEST_F(LayoutTest, SizeLaysOutBothListsForTheClient)
     };
     for (const SizeCase& test : cases) {
         SCOPED_TRACE(test.name);
-        const std::size_t mark = PaintingRecords().size();
+        const std::size_t mark = MessageLog::size();
         SendSize(test.width, test.height);
 
         const LONG driveColumns = std::max<LONG>(test.width / buttonWidth, 1);
@@ -111,7 +111,7 @@ TEST_F(LayoutTest, NoLayoutWhileAScanRuns)
     DosRequestMutexSem(App().scanMutex, SEM_INDEFINITE_WAIT);
     App().scanBusy = 1;
     DosReleaseMutexSem(App().scanMutex);
-    const std::size_t mark = PaintingRecords().size();
+    const std::size_t mark = MessageLog::size();
     Layout().forceFullRepaint = 0;
     SendSize(120, 200);
     EXPECT_EQ(Files()->rows, rows);
@@ -137,12 +137,11 @@ TEST_F(LayoutTest, FrameSizeHandedToTheClientIsCorrected)
                         2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) -
                         2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
     const MPARAM corrected = MPFROM2SHORT(USHORT(width), USHORT(height));
-    const std::size_t mark = PaintingRecords().size();
+    const std::size_t mark = MessageLog::size();
     SendSize(frame.cx, frame.cy);
 
     bool told = false;
-    for (std::size_t i = mark + 1; i < PaintingRecords().size(); ++i) {
-        const PaintingRecord& record = PaintingRecords()[i];
+    for (const LoggedMessage& record : MessageLog::since(mark + 1)) {
         told = told || (record.msg == WM_SIZE && record.mp1 == corrected && record.mp2 == corrected);
     }
     EXPECT_TRUE(told) << "WM_SIZE with the corrected size in both parameters";
@@ -155,7 +154,7 @@ TEST_F(LayoutTest, FirstSizeWithoutSavedPositionLaysOut)
 {
     ASSERT_TRUE(Start(40));
     App().firstSize = 1;
-    const std::size_t mark = PaintingRecords().size();
+    const std::size_t mark = MessageLog::size();
     SendSize(500, 250);
     EXPECT_EQ(App().firstSize, 0);
     EXPECT_EQ(CountOf(UM_SCROLLBAR_RESET, mark), 1u);

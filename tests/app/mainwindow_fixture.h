@@ -20,6 +20,7 @@
 #include "platform/pmautomate.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
+#include "tests/support/message_log.h"
 #include "tests/support/tempdrives.h"
 
 #include <QCoreApplication>
@@ -34,22 +35,10 @@
 #include <thread>
 #include <vector>
 
-// A message the client received: its number and, for WM_COMMAND, the command.
-struct ClientMessage {
-    ULONG msg = 0;
-    USHORT command = 0;
-};
-
-inline std::vector<ClientMessage>& ClientMessages()
-{
-    static std::vector<ClientMessage> seen;
-    return seen;
-}
-
 // The real client procedure, recording what the client receives.
 inline MRESULT RecordingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    ClientMessages().push_back(ClientMessage{msg, msg == WM_COMMAND ? SHORT1FROMMP(mp1) : USHORT(0)});
+    RecordMessage(hwnd, msg, mp1, mp2);
     return ClientWindowProc(hwnd, msg, mp1, mp2);
 }
 

@@ -1,6 +1,6 @@
 // A fixture with the real main window of ostrel32 (frame 0xC47F from the program's resources,
 // the real client procedure, the scan thread) on temporary drives C: and D:, listing D:\ filled
-// with a given number of files. The client records the messages it receives; the window's
+// with a given number of files. The client logs the messages it receives (tests/support/message_log.h); the window's
 // image is read pel by pel, and single pels can be put into it from outside a paint ("tracers")
 // to tell pixels that a paint copied from pixels it drew again. Header only, shared by the
 // layout, paint and scroll tests.
@@ -21,6 +21,7 @@
 #include "platform/pmautomate.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
+#include "tests/support/message_log.h"
 #include "tests/support/tempdrives.h"
 
 #include <QCoreApplication>
@@ -31,21 +32,9 @@
 #include <string>
 #include <vector>
 
-struct PaintingRecord {
-    ULONG msg = 0;
-    MPARAM mp1 = 0;
-    MPARAM mp2 = 0;
-};
-
-inline std::vector<PaintingRecord>& PaintingRecords()
-{
-    static std::vector<PaintingRecord> records;
-    return records;
-}
-
 inline MRESULT PaintingTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    PaintingRecords().push_back(PaintingRecord{msg, mp1, mp2});
+    RecordMessage(hwnd, msg, mp1, mp2);
     return ClientWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -60,7 +49,7 @@ protected:
         setenv("HELP", "C:\\", 1);
         App() = AppState{};
         Layout() = WindowLayout{};
-        PaintingRecords().clear();
+        MessageLog::clear();
         AutomationStart();
     }
 

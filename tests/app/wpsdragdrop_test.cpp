@@ -93,7 +93,7 @@ protected:
         SetDropServices(services);
         Transfers().clear();
         Commands().clear();
-        ClientMessages().clear();
+        MessageLog::clear();
         App().dragCopyDefault = 0;
     }
 
@@ -368,7 +368,7 @@ TEST_F(WpsDragDropTest, DiscardAndPrintRequestsTakeTheDraggedEntries)
     // Without a drag nothing is discarded.
     EXPECT_EQ(DiscardDraggedFiles(app.clientWindow, 0, 0), MRESULT(DRR_SOURCE));
     Settle();
-    EXPECT_TRUE(ClientMessages().empty() || ClientMessages().back().command != 279);
+    EXPECT_TRUE(MessageLog::all().empty() || MessageLog::all().back().command() != 279);
 
     app.dragList = ItemListCreate();
     ItemListAppend(app.dragList, ItemCreate("D:\\GRID\\A.TXT", TAG_FILE));
@@ -377,12 +377,12 @@ TEST_F(WpsDragDropTest, DiscardAndPrintRequestsTakeTheDraggedEntries)
     EXPECT_EQ(app.commandEntries, dragged);
     EXPECT_EQ(app.dragList, nullptr);
     EXPECT_EQ(app.dragFlag, 1);
-    ClientMessages().clear();
+    MessageLog::clear();
     AutomationQueueMessageBox(MBID_OK);
     Settle();
     bool deleteSeen = false;
-    for (const ClientMessage& m : ClientMessages())
-        deleteSeen = deleteSeen || (m.msg == WM_COMMAND && m.command == 279);
+    for (const LoggedMessage& m : MessageLog::all())
+        deleteSeen = deleteSeen || (m.msg == WM_COMMAND && m.command() == 279);
     EXPECT_TRUE(deleteSeen);
     if (app.commandEntries != nullptr)
         ItemListFree(&app.commandEntries);
@@ -492,16 +492,16 @@ TEST_F(WpsDragDropTest, OwnDragOnOwnDirectoryStartsTheCommand)
             return source;
         };
         Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT")});
-        ClientMessages().clear();
+        MessageLog::clear();
         app.presetDestination = "stale";
         Pointer() = PointerInput{};
         StartDrag(app.clientWindow);
         Settle();
         EXPECT_EQ(SHORT1FROMMR(over), DOR_DROP) << c.name;
         std::vector<USHORT> commands;
-        for (const ClientMessage& m : ClientMessages())
+        for (const LoggedMessage& m : MessageLog::all())
             if (m.msg == WM_COMMAND)
-                commands.push_back(m.command);
+                commands.push_back(m.command());
         EXPECT_EQ(commands, c.commands) << c.name;
         // A command opened the destination chooser, which started at the preset directory
         // and took it; without a command the stale preset was cleared.

@@ -133,12 +133,13 @@ TEST_F(DiagnosticsTest, ReportsWithoutAProfilePathLeaveItEmpty)
     EXPECT_EQ(entries[1], "Ostrel/PM Initialization File: ");
 }
 
-TEST_F(DiagnosticsTest, AFailedPostIsLoggedByTheMessagesName)
+// At the end of the program the scan's notices go to a window that is gone: the post fails
+// and nothing is written (the log stays empty in normal operation).
+TEST_F(DiagnosticsTest, APostToAWindowThatIsGoneWritesNoLine)
 {
-    // No window has this handle.
     const HWND gone = 0x7ffffff0;
     EXPECT_FALSE(PostOrLog(gone, UM_SCAN_FINISHED, 0, 0));
-    EXPECT_EQ(LogEntries(), std::vector<std::string>{"Cannot post UM_SCAN_FINISHED to window 0x7ffffff0"});
+    EXPECT_TRUE(LogEntries().empty());
 }
 
 TEST_F(DiagnosticsTest, EntriesAccumulateAcrossWrites)

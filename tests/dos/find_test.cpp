@@ -315,6 +315,41 @@ TEST_F(FindTest, AnEntryThatVanishesIsSkipped) {
     for (const std::string& name : seen) EXPECT_EQ(name.substr(0, 1), "f");
 }
 
+// A search of a large directory holds a batch examined ahead of the calls: closed, restarted
+// or left by its thread halfway through, it ends cleanly, and the restarted one lists every
+// entry again.
+TEST_F(FindTest, ALargeSearchEndedHalfwayLeavesNothingBehind) {
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteFile(drives.Host('D', "H/h" + std::to_string(i)), ""));
+    FILEFINDBUF record;
+    ULONG found = 1;
+    HDIR created = HDIR_CREATE;
+    ASSERT_EQ(DosFindFirst("D:\\H\\*", &created, 0, &record, &found), NO_ERROR);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(DosFindNext(created, &record, &found), NO_ERROR);
+    EXPECT_EQ(DosFindClose(created), NO_ERROR) << "closed while the next batch is read";
+
+    HDIR handle = HDIR_SYSTEM;
+    ASSERT_EQ(DosFindFirst("D:\\H\\*", &handle, 0, &record, &found), NO_ERROR);
+    for (int i = 0; i < 1500; ++i) ASSERT_EQ(DosFindNext(handle, &record, &found), NO_ERROR);
+    std::set<std::string> seen;
+    ASSERT_EQ(DosFindFirst("D:\\H\\*", &handle, 0, &record, &found), NO_ERROR) << "restarted halfway";
+    do {
+        seen.insert(record.achName);
+    } while (DosFindNext(handle, &record, &found) == NO_ERROR);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(count));
+
+    std::thread left([] {
+        HDIR own = HDIR_SYSTEM;
+        FILEFINDBUF entry;
+        ULONG one = 1;
+        if (DosFindFirst("D:\\H\\*", &own, 0, &entry, &one) == NO_ERROR) {
+            for (int i = 0; i < 100; ++i) DosFindNext(own, &entry, &one);
+        }
+        // The thread ends with its search open: its handle goes with it.
+    });
+    left.join();
+}
+
 // A directory large enough to be read in several batches, the later ones examined on several
 // threads: every entry arrives once, in the directory's own order, with its own record, and
 // the filter and the wildcard apply in every batch.

@@ -306,6 +306,63 @@ TEST_F(SortTest, ReSortingSortedInputKeepsItInOrder)
     }
 }
 
+// A listing large enough to be sorted on several threads comes out as a stable sort by the
+// order's rule gives it: names long and alike (most keys tie on their first bytes), equal
+// entries in scan order, and both directions.
+TEST_F(SortTest, LargeListingsSortAsAStableSortByTheRule)
+{
+    const int count = 120000;
+    std::vector<std::string> texts;  // base, ext, size, date, time, id of each entry
+    texts.reserve(6 * count);
+    std::mt19937 random(7);
+    for (int i = 0; i < count; ++i) {
+        const unsigned n = random() % 40000;  // repeats: equal entries
+        char base[48];
+        std::snprintf(base, sizeof base, " %sCommon-Prefix-%05u", n % 2 ? "photo" : "PHOTO", n);
+        char size[16];
+        std::snprintf(size, sizeof size, "%7u", n % 977);
+        char date[16];
+        std::snprintf(date, sizeof date, "%04u/%02u/01", 1990 + n % 30, 1 + n % 12);
+        texts.push_back(base);
+        texts.push_back(n % 3 == 0 ? ".jpg" : n % 3 == 1 ? ".JPG" : ".tar.gz");
+        texts.push_back(size);
+        texts.push_back(date);
+        texts.push_back(n % 5 == 0 ? "10:00" : "09:30");
+        texts.push_back(std::to_string(i));
+    }
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::string* t = &texts[6 * static_cast<std::size_t>(i)];
+        entries.push_back({t[5].c_str(), t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(), t[4].c_str(), F});
+    }
+    auto byRule = [](USHORT order) {
+        return [order](const Entry& a, const Entry& b) {
+            auto compare = [](const char* x1, const char* x2, const char* y1, const char* y2) {
+                const int first = CompareNoCase(x1, y1);
+                return first != 0 ? first : CompareNoCase(x2, y2);
+            };
+            const std::string nameA = std::string(a.base) + a.ext;
+            const std::string nameB = std::string(b.base) + b.ext;
+            switch (order) {
+            case SORT_NAME: return CompareNoCase(nameA.c_str(), nameB.c_str()) < 0;
+            case SORT_EXTENSION: return compare(a.ext, nameA.c_str(), b.ext, nameB.c_str()) < 0;
+            case SORT_DATE: return compare(a.date, a.time, b.date, b.time) > 0;
+            default: return std::stoull(a.size) > std::stoull(b.size);
+            }
+        };
+    };
+    for (USHORT order : {SORT_NAME, SORT_EXTENSION, SORT_DATE, SORT_SIZE}) {
+        std::vector<Entry> reference = entries;
+        std::stable_sort(reference.begin(), reference.end(), byRule(order));
+        std::vector<std::string> expected;
+        expected.reserve(count);
+        for (const Entry& e : reference)
+            expected.push_back(e.id);
+        EXPECT_EQ(Sorted(entries, order), expected) << "order " << order;
+    }
+}
+
 TEST(CompareNoCase, ComparesUpperCasedBytes)
 {
     struct Case {

@@ -400,6 +400,38 @@ TEST_F(FileListDrawTest, TheColumnWidthFollowsTheDisplayForm)
     EXPECT_EQ(list->height, 3 * lineHeight);
 }
 
+// A listing long enough to be measured on several threads gets the widths that measuring
+// each text on its own gives: the widest name (one of many alike, with letters of every
+// width and a text outside ASCII), and the widest of each other column.
+TEST_F(FileListDrawTest, ALongListingIsMeasuredAsEachTextAlone)
+{
+    simpleFont = 0;
+    App().shortDisplay = 0;
+    ColumnWidths expected;
+    for (int i = 0; i < 60000; ++i) {
+        std::string name = (i % 3 == 0 ? "wide" : i % 3 == 1 ? "iiil" : "MMWW") + std::to_string(i * 7919 % 100000);
+        if (i == 41234)
+            name = "Gr\xc3\xb6\xc3\x9f" "e-Liste-\xe2\x82\xac";
+        Item* item = Add(FileItemFromFind(Record(name + (i % 2 ? ".c" : ".TXT"), i % 5 == 0 ? FILE_READONLY : 0,
+                                                 static_cast<ULONGLONG>(i) * 131, 1990 + i % 30, 1 + i % 12, 1 + i % 28),
+                                          "", EntryPath::NameOnly));
+        const FileItem* record = FileItemOf(item);
+        expected.nameWidth = std::max(expected.nameWidth, Width(record->name()));
+        expected.sizeWidth = std::max(expected.sizeWidth, Width(record->size()));
+        expected.attrWidth = std::max(expected.attrWidth, Width(record->attrs()));
+        expected.dateWidth = std::max(expected.dateWidth, Width(record->date()));
+        expected.timeWidth = std::max(expected.timeWidth, Width(record->time()));
+    }
+    FileListMeasure(list, canvas.hps());
+    const ColumnWidths& w = *list->columns;
+    EXPECT_EQ(w.nameWidth, expected.nameWidth);
+    EXPECT_EQ(w.sizeWidth, expected.sizeWidth);
+    EXPECT_EQ(w.attrWidth, expected.attrWidth);
+    EXPECT_EQ(w.dateWidth, expected.dateWidth);
+    EXPECT_EQ(w.timeWidth, expected.timeWidth);
+    EXPECT_EQ(w.gap, Width(" ") + 1);
+}
+
 TEST_F(FileListDrawTest, TheArrangementSettingChoosesColumnsOrRows)
 {
     for (int i = 0; i < 4; ++i)

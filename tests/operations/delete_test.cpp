@@ -230,7 +230,7 @@ TEST_F(DeleteTest, CancelStopsBeforeTheNextFile)
             EXPECT_TRUE(Exists(name)) << c.what << ": " << name;
         EXPECT_FALSE(Exists("A.TXT") && !c.button) << c.what;
         EXPECT_EQ(Refreshes(), 1) << c.what << ": the current directory is refreshed after a cancel";
-        ClientRecords().clear();
+        MessageLog::clear();
         for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
             ::unlink(Host(name).c_str());
     }

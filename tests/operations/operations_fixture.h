@@ -113,7 +113,7 @@ protected:
     static int Refreshes()
     {
         int count = 0;
-        for (const ClientRecord& record : ClientRecords()) {
+        for (const LoggedMessage& record : MessageLog::all()) {
             if (record.msg == WM_COMMAND && SHORT1FROMMP(record.mp1) == IDM_REFRESH)
                 ++count;
         }

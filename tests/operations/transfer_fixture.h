@@ -88,7 +88,7 @@ protected:
         AutomationQueueDialog(DialogScript(DLG_DESTINATION).setText(ID_DEST_ENTRY, destination).click(ID_DEST_OK));
         for (ULONG answer : answers)
             AutomationQueueMessageBox(answer);
-        ClientRecords().clear();
+        MessageLog::clear();
         Run(command);
         WaitForJobs();
         // No scan thread runs here: the rescan a Refresh asked for would hold back the
@@ -111,7 +111,7 @@ protected:
     static int Refreshes()
     {
         int count = 0;
-        for (const ClientRecord& record : ClientRecords())
+        for (const LoggedMessage& record : MessageLog::all())
             count += record.msg == WM_COMMAND && SHORT1FROMMP(record.mp1) == IDM_REFRESH;
         return count;
     }

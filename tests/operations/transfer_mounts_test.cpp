@@ -99,7 +99,7 @@ TEST_F(TransferMountTest, ATargetDirectoryThatCannotBeMadeEndsTheJob)
     EXPECT_EQ(boxes[0].title, "Cannot Create Target Directory C:\\RO\\DIR\\");
     EXPECT_EQ(boxes[0].text, "Cannot Create Directory");
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
-    for (const ClientRecord& record : ClientRecords())
+    for (const LoggedMessage& record : MessageLog::all())
         EXPECT_NE(record.msg, UM_INTERNAL_ERROR) << "the program runs on";
     EXPECT_EQ(Refreshes(), 0);
     EXPECT_EQ(App().transferActive, 0u);

@@ -224,7 +224,7 @@ TEST_F(TransferTest, TheReplaceOptionsDecideWithoutAsking)
     Transfer(IDM_COPY, "D:\\OUT");
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(IsLink(D("OUT/L.TXT")));
-    for (const ClientRecord& record : ClientRecords())
+    for (const LoggedMessage& record : MessageLog::all())
         EXPECT_NE(record.msg, UM_INTERNAL_ERROR);
 }
 
@@ -518,7 +518,7 @@ TEST_F(TransferTest, AListOfPathsIsTransferredIntoTheCurrentDirectory)
     std::string text = "D:\\SRC\\A.TXT\nD:\\SRC\\DIR\\";
     text.push_back('\0');
     text += "*.TXT";
-    ClientRecords().clear();
+    MessageLog::clear();
     StartListTransfer(text, sender, 1);
     WaitForJobs();
     App().scanBusy = 0;

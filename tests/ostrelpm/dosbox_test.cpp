@@ -4,13 +4,23 @@
 // boxes the main window shows when the box did not take a command.
 #include "app/messages.h"
 #include "commands/dosbox.h"
+#include "commands/expand.h"
+#include "platform/cmdproc.h"
 #include "platform/dosbox/dosboxserver.h"
 #include "platform/dos/dosboxwire.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
 #include "tests/ostrelpm/ostrelpm_fixture.h"
 
+#include "app/state.h"
+#include "commands/command.h"
+#include "items/item.h"
+
+#include <QCoreApplication>
+
 #include <chrono>
+#include <fcntl.h>
+#include <sstream>
 #include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -99,10 +109,18 @@ protected:
         StopBox();
         OstrelPmWindowTest::TearDown();
     }
-    bool StartBox()
+    // The box's output goes to the file when one is named.
+    bool StartBox(const std::string& output = {})
     {
         const char* arguments[] = {OSTRELDOS_PROGRAM, "--here", nullptr};
-        if (posix_spawn(&box_, OSTRELDOS_PROGRAM, nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!output.empty())
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int spawned =
+            posix_spawn(&box_, OSTRELDOS_PROGRAM, &actions, nullptr, const_cast<char**>(arguments), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
             return false;
         // Ready once it has made its device and put itself on the switch list.
         for (int round = 0; round < 500; ++round) {
@@ -162,6 +180,74 @@ TEST_F(DosBoxTest, BusyBoxAnswersNotReadyAndAMissingDirectoryIsAnError)
     EXPECT_TRUE(testsupport::ReadFile(drives_.Host('C', "second.txt")).empty());
 }
 
+// A "dos" command given in the 16-bit program goes to the real box, not to a command file: file
+// names that would run commands if they were not kept literal are printed by the box and run
+// nothing.
+TEST_F(DosBoxTest, DosCommandsOfTheLauncherReachTheBoxWithTheirValuesLiteral)
+{
+    const std::vector<std::string> names = {"x; touch PWNED", "it's $(touch PWNED2)", "`touch PWNED3` & touch PWNED4"};
+    for (const std::string& name : names)
+        ASSERT_TRUE(testsupport::WriteFile(drives_.Host('D', name), "x")) << name;
+    const std::string output = drives_.Root() + "/box.out";
+    ASSERT_TRUE(StartBox(output));
+    ASSERT_TRUE(StartIn("D:\\"));
+    AppState& app = App();
+    ItemListFree(&app.commandEntries);
+    app.commandEntries = ItemListCreate();
+    for (const std::string& name : names)
+        ItemListAppend(app.commandEntries, ItemCreate("D:\\" + name, 0));
+    ProcessCommand("dos echo /");
+
+    // The box prints each name, then says it is ready again.
+    std::string printed;
+    for (int round = 0; round < 500; ++round) {
+        printed = testsupport::ReadFile(output);
+        if (printed.find("ready.") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> lines;
+    std::istringstream stream(printed);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    for (const std::string& name : names)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), drives_.Host('D', name)), lines.end()) << name << "\n" << printed;
+    for (const char* made : {"PWNED", "PWNED2", "PWNED3", "PWNED4"}) {
+        struct stat status {};
+        EXPECT_NE(stat(drives_.Host('D', made).c_str(), &status), 0) << made;
+        EXPECT_NE(stat(drives_.Host('C', made).c_str(), &status), 0) << made;
+    }
+    // No command file was written for it.
+    EXPECT_TRUE(app.tempFileList == nullptr || app.tempFileList->first == nullptr);
+}
+
+// The box's hand-over ends each line with a carriage return: a command holding one is not
+// sent, and the user is told.
+TEST_F(DosBoxTest, ACommandHoldingACarriageReturnIsNotSent)
+{
+    const std::string output = drives_.Root() + "/box.out";
+    ASSERT_TRUE(StartBox(output));
+    ASSERT_TRUE(StartIn("D:\\"));
+    AppState& app = App();
+    ItemListFree(&app.commandEntries);
+    app.commandEntries = ItemListCreate();
+    ItemListAppend(app.commandEntries, ItemCreate("D:\\a \r\x80 touch PWNED #", 0));
+    ProcessCommand("dos echo /");
+    std::vector<ShownWindow> boxes;
+    for (int round = 0; round < 500 && boxes.empty(); ++round) {
+        QCoreApplication::processEvents();
+        boxes = Boxes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "COMMAND ERROR");
+    EXPECT_EQ(boxes[0].text, "The Command holds a Carriage Return and was not Sent to the DOS Box");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(testsupport::ReadFile(output).find("echo"), std::string::npos) << "the box got nothing";
+    struct stat status {};
+    EXPECT_NE(stat(drives_.Host('D', "PWNED").c_str(), &status), 0);
+}
+
 TEST_F(DosBoxTest, MainWindowShowsTheThreeBoxes)
 {
     ASSERT_TRUE(StartIn("C:\\"));
@@ -194,44 +280,74 @@ namespace {
 TEST_F(OstrelPmWindowTest, StandInTurnsDrivePathsIntoQuotedHostPaths)
 {
     const std::string d = drives_.DriveRoot('D');
+    const std::string c = drives_.DriveRoot('C');
     const struct {
         const char* name;
         std::string command;
         std::string host;
     } cases[] = {
-        {"a bare path", "cat D:\\SRC\\A.C", "cat '" + d + "/SRC/A.C'"},
-        {"in double quotes, with a blank", "cat \"D:\\MY DIR\\A.C\"", "cat \"" + d + "/MY DIR/A.C\""},
-        {"in single quotes", "cat 'D:\\X' > C:\\OUT", "cat '" + d + "/X' > '" + drives_.DriveRoot('C') + "/OUT'"},
+        {"a bare path", "cat D:\\SRC\\A.C", "cat " + CmdShellQuote(d + "/SRC/A.C")},
+        {"in double quotes, with a blank", "cat \"D:\\MY DIR\\A.C\"", "cat '" + d + "/MY DIR/A.C'"},
+        {"in single quotes", "cat 'D:\\X' > C:\\OUT", "cat " + CmdShellQuote(d + "/X") + " > " + CmdShellQuote(c + "/OUT")},
         {"an unmapped drive stays", "cat Q:\\A", "cat Q:\\A"},
         {"not at a word's start", "echo xD:\\A", "echo xD:\\A"},
         {"no path", "ls -l", "ls -l"},
+        {"a lone & runs the next after the first", "true & echo b", "true && echo b"},
+        {"each line on its own", "cat D:\\A\ncat D:\\B", "cat " + CmdShellQuote(d + "/A") + "\ncat " + CmdShellQuote(d + "/B")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(dosbox::HostCommand(c.command), c.host) << c.name;
+    for (const auto& k : cases)
+        EXPECT_EQ(dosbox::HostCommand(k.command), k.host) << k.name;
 }
 
 }  // namespace
 
 namespace {
 
-// A substituted value stays one word, and its drive path still reaches the host form.
+// What /bin/sh prints for the command as the box runs it.
+std::string ShellOutput(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(("cd / && " + command).c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[512];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    pclose(pipe);
+    return output;
+}
+
+// A substituted value is quoted by the command language for the command processors, and the
+// box reads the line with their grammar: the value stays one word, and its drive path still
+// reaches the host form.
 TEST_F(OstrelPmWindowTest, SubstitutedValuesStayOneWordThroughTheBox)
 {
     const std::string c = drives_.DriveRoot('C');
     const struct {
         const char* name;
         std::string value;
-        std::string word;
-        std::string host;
+        std::string printed;
     } cases[] = {
-        {"a path with a blank", "C:\\MY FILE.TXT", "'C:\\MY FILE.TXT'", "'" + c + "/MY FILE.TXT'"},
-        {"a quote and a semicolon", "it's; rm -rf x", "'it'\\''s; rm -rf x'", "'it'\\''s; rm -rf x'"},
-        {"a dollar and a backtick", "$(id)`id`", "'$(id)`id`'", "'$(id)`id`'"},
+        {"a path with a blank", "C:\\MY FILE.TXT", c + "/MY FILE.TXT"},
+        {"a quote and a semicolon", "it's; rm -rf x", "it's; rm -rf x"},
+        {"a dollar and a backtick", "$(id)`id`", "$(id)`id`"},
+        {"a path with a quote", "C:\\it's; touch PWNED", c + "/it's; touch PWNED"},
+        {"a line feed", "a\nb", "a\nb"},
     };
     for (const auto& k : cases) {
-        EXPECT_EQ(DosBoxWord(k.value), k.word) << k.name;
-        EXPECT_EQ(dosbox::HostCommand("cat " + DosBoxWord(k.value)), "cat " + k.host) << k.name;
+        ItemList* entries = ItemListCreate();
+        ItemListAppend(entries, ItemCreate(k.value, 0));
+        std::vector<std::string> lines;
+        ASSERT_EQ(ExpandCommand("printf '%s|' /", entries, nullptr, ExpandContext{"C:\\", "*", false}, lines),
+                  ExpandResult::Lines)
+            << k.name;
+        ItemListFree(&entries);
+        ASSERT_EQ(lines.size(), 1u) << k.name;
+        EXPECT_EQ(ShellOutput(dosbox::HostCommand(lines[0])), k.printed + "|") << k.name << ": " << lines[0];
     }
+    struct stat status {};
+    EXPECT_NE(stat("/PWNED", &status), 0) << "nothing was run";
 }
 
 }  // namespace

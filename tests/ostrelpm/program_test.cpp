@@ -25,8 +25,8 @@ std::optional<std::string> MenuItemText(USHORT id)
 
 bool HasCommand(USHORT command)
 {
-    for (const ClientMessage& message : ClientMessages())
-        if (message.msg == WM_COMMAND && message.command == command)
+    for (const LoggedMessage& message : MessageLog::all())
+        if (message.msg == WM_COMMAND && message.command() == command)
             return true;
     return false;
 }
@@ -74,7 +74,7 @@ TEST_F(OstrelPmWindowTest, AcceleratorsFollowTheSixteenBitTable)
         {Qt::Key_L, "l", IDM_LIST_ATTRIBUTES, 0},
     };
     for (const auto& c : cases) {
-        ClientMessages().clear();
+        MessageLog::clear();
         Hold(Qt::Key_Control);
         Type(c.key, QString::fromLatin1(c.text));
         Release(Qt::Key_Control);

@@ -37,7 +37,20 @@ struct Seen {
     ULONG msg = 0;
     std::string block;  // the bytes of a drop list's block
     ULONG mp2 = 0;
+    USHORT modifiers = 0;  // KC_SHIFT, KC_CTRL, KC_ALT as WinGetKeyState answered them
 };
+
+USHORT HeldModifiers()
+{
+    USHORT flags = 0;
+    if (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000)
+        flags |= KC_SHIFT;
+    if (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000)
+        flags |= KC_CTRL;
+    if (WinGetKeyState(HWND_DESKTOP, VK_ALT) & 0x8000)
+        flags |= KC_ALT;
+    return flags;
+}
 
 std::vector<Seen>& SeenMessages()
 {
@@ -48,7 +61,7 @@ std::vector<Seen>& SeenMessages()
 MRESULT InstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == 768 || msg == 769 || msg == WM_COMMAND) {
-        Seen seen{msg, {}, ULONG(mp2)};
+        Seen seen{msg, {}, ULONG(mp2), HeldModifiers()};
         if (msg == 769) {
             ULONG size = 0;
             if (DosQueryMem(PVOIDFROMMP<void>(mp1), &size, nullptr) == NO_ERROR)
@@ -266,6 +279,43 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
     // The listener still serves a proper peer afterwards.
     EXPECT_EQ(Beside([&] { return pm::PeerMessage(PID(getpid()), kTarget, 768, MPARAM(1), 0, pm::PeerDelivery::Send); }),
               1u);
+}
+
+// The keyboard is the sender's during a drag: the Shift, Ctrl and Alt it held at the drop are
+// what the receiver's procedure sees while it handles the drop list, and no longer afterwards.
+TEST_F(PeersTest, DropListBringsTheSendersModifiers)
+{
+    const std::string bytes = std::string("OSTRELPMC:\\A.TXT") + '\0' + "*" + '\0';
+    struct Case {
+        const char* name;
+        std::uint64_t carried;
+        USHORT seen;
+    };
+    const Case cases[] = {
+        {"none", 0, 0},
+        {"Ctrl", KC_CTRL, KC_CTRL},
+        {"Shift and Alt", KC_SHIFT | KC_ALT, KC_SHIFT | KC_ALT},
+        {"other bits dropped", KC_CTRL | KC_CHAR | 0x10000, KC_CTRL},
+    };
+    ASSERT_EQ(HeldModifiers(), 0u);
+    for (const Case& c : cases) {
+        SeenMessages().clear();
+        Packet packet = GoodPacket(769);
+        packet.mp1 = c.carried;
+        const std::vector<int> descriptors{SealedBlock(bytes, true)};
+        EXPECT_EQ(SendRaw(OwnSocket(), &packet, sizeof packet, descriptors), 0) << c.name;
+        close(descriptors.front());
+        ASSERT_EQ(SeenMessages().size(), 1u) << c.name;
+        EXPECT_EQ(SeenMessages()[0].modifiers, c.seen) << c.name;
+        EXPECT_EQ(HeldModifiers(), 0u) << c.name << ": still held after the delivery";
+    }
+    // A query carries no keys: the receiver keeps its own.
+    SeenMessages().clear();
+    Packet query = GoodPacket(768);
+    query.mp1 = KC_CTRL;
+    EXPECT_EQ(SendRaw(OwnSocket(), &query, sizeof query, {}), 1);
+    ASSERT_EQ(SeenMessages().size(), 1u);
+    EXPECT_EQ(SeenMessages()[0].modifiers, 0u);
 }
 
 TEST_F(PeersTest, AnotherUserIsRefused)
