@@ -82,5 +82,5 @@ MRESULT DropTransferDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 ULONG RunDropTransferDialog()
 {
-    return WinDlgBox(HWND_DESKTOP, App().frameWindow, DropTransferDialogProc, 0, ID_DROP_TRANSFER_DIALOG, nullptr);
+    return WinDlgBox(HWND_DESKTOP, App().frameWindow, DropTransferDialogProc, 0, DLG_DROP_TRANSFER, nullptr);
 }

@@ -83,7 +83,7 @@ void CreateDialogHelp(HWND dialog)
     init.phtHelpTable = HELPTABLE_RESOURCE(HELPTABLE_DESTINATION);
     init.pszHelpWindowTitle = "Help for Ostrel/PM";
     init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = "OSTREL32.HLP";
+    init.pszHelpLibraryName = Program().helpLibrary;
     chooser.help = WinCreateHelpInstance(App().anchorBlock, &init);
     if (chooser.help == 0 || init.ulReturnCode != 0) {
         if (chooser.help != 0)

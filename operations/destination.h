@@ -4,14 +4,11 @@
 #pragma once
 
 #include "platform/pmdef.h"
+#include "resources/dialogids.h"
 
 #include <string>
 
 struct ItemList;
-
-// Result of the chooser: OK or Cancel.
-constexpr ULONG ID_DEST_OK = 321;
-constexpr ULONG ID_DEST_CANCEL = 322;
 
 // Runs the chooser modally (owner the main frame). On OK the work path holds the chosen
 // directory with a trailing backslash and the replace choices are set; on Cancel the work

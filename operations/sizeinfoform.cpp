@@ -2,18 +2,9 @@
 #include "operations/sizeinfoform.h"
 
 #include "app/program.h"
+#include "resources/dialogids.h"
 
 namespace {
-
-// ostrel32's controls: count, bytes; marked count, bytes; drive, label; total, free.
-constexpr USHORT ID_SIZE_COUNT = 519;
-constexpr USHORT ID_SIZE_BYTES = 546;
-constexpr USHORT ID_SIZE_MARKED = 516;
-constexpr USHORT ID_SIZE_MARKED_BYTES = 547;
-constexpr USHORT ID_SIZE_DRIVE = 517;
-constexpr USHORT ID_SIZE_LABEL = 548;
-constexpr USHORT ID_SIZE_TOTAL = 518;
-constexpr USHORT ID_SIZE_FREE = 352;
 
 // "%s  ( %s )": the 16-bit program's two figures in one control.
 std::string Pair(const std::string& first, const std::string& second)

@@ -49,7 +49,9 @@ constexpr USHORT ID_COMMAND_CANCEL = 312;
 constexpr USHORT ID_COMMAND_DELETE = 515;
 constexpr USHORT ID_COMMAND_HELP = 3010;
 
-// Choose Destination (314).
+// Choose Destination (314): its results, OK and Cancel, are its buttons.
+constexpr ULONG ID_DEST_OK = 321;
+constexpr ULONG ID_DEST_CANCEL = 322;
 constexpr USHORT ID_DEST_DRIVES = 317;
 constexpr USHORT ID_DEST_DIRECTORIES = 318;
 constexpr USHORT ID_DEST_ENTRY = 320;
@@ -85,7 +87,15 @@ constexpr USHORT ID_NEW_DIRECTORY_ENTRY = 345;
 constexpr USHORT ID_NEW_DIRECTORY_OK = 346;
 constexpr USHORT ID_NEW_DIRECTORY_CANCEL = 347;
 
-// Ostrel Size Information (349).
+// Ostrel Size Information (349): its value controls by row, then OK.
+constexpr USHORT ID_SIZE_COUNT = 519;
+constexpr USHORT ID_SIZE_BYTES = 546;
+constexpr USHORT ID_SIZE_MARKED = 516;
+constexpr USHORT ID_SIZE_MARKED_BYTES = 547;
+constexpr USHORT ID_SIZE_DRIVE = 517;
+constexpr USHORT ID_SIZE_LABEL = 548;
+constexpr USHORT ID_SIZE_TOTAL = 518;
+constexpr USHORT ID_SIZE_FREE = 352;
 constexpr USHORT ID_SIZE_OK = 356;
 
 // About Ostrel/PM (357).
@@ -179,3 +189,14 @@ constexpr USHORT ID_PREF_DELETE_READ_ONLY = 545;
 constexpr USHORT ID_PREF_DELETE_TO_TRASH = 552;
 constexpr USHORT ID_PREF_FOLLOW_DISK = 553;
 constexpr USHORT ID_PREF_HELP = 5090;
+
+// Drop Transfer (509). OSTREL32's COPY and MOVE buttons and their group box; the dialog takes
+// the running program's from its record (Program().dropRadios), since OSTRELPM numbers them
+// 534 to 536.
+constexpr ULONG ID_DROP_REPLACE_EXISTING = 511;
+constexpr ULONG ID_DROP_REPLACE_OLDER = 512;
+constexpr ULONG ID_DROP_OK = 513;
+constexpr ULONG ID_DROP_CANCEL = 514;
+constexpr ULONG ID_DROP_COPY = 536;
+constexpr ULONG ID_DROP_MOVE = 537;
+constexpr ULONG ID_DROP_GROUP = 538;

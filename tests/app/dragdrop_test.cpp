@@ -357,7 +357,7 @@ TEST_F(DragDropTest, ReceivedDropListStartsTheTransfer)
         app.dragCopyDefault = c.copyDefault;
         if (c.ctrl)
             Hold(Qt::Key_Control);
-        DialogScript script(ID_DROP_TRANSFER_DIALOG);
+        DialogScript script(DLG_DROP_TRANSFER);
         for (USHORT id : c.clicks)
             script.click(id);
         script.click(ID_DROP_OK);
@@ -374,7 +374,7 @@ TEST_F(DragDropTest, ReceivedDropListStartsTheTransfer)
     }
     const std::vector<ShownWindow> shown = AutomationShown();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back().id, ID_DROP_TRANSFER_DIALOG);
+    EXPECT_EQ(shown.back().id, DLG_DROP_TRANSFER);
     EXPECT_EQ(shown.back().title, "Drop Transfer");
 }
 
@@ -383,7 +383,7 @@ TEST_F(DragDropTest, ReceivedDropListRefusals)
     AppState& app = App();
     const std::string good = Block({"C:\\A.TXT"}, "*");
     // Cancel: no transfer, no replace choice.
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).check(ID_DROP_REPLACE_OLDER).click(ID_DROP_CANCEL));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).check(ID_DROP_REPLACE_OLDER).click(ID_DROP_CANCEL));
     ReceiveBlock(good, kOtherInstance);
     EXPECT_TRUE(TransferCalls().empty());
     EXPECT_EQ(app.replaceOlderChoice, 0);
@@ -544,10 +544,10 @@ TEST_F(DragDropTest, FuzzedBlocksThroughTheSocket)
     EXPECT_EQ(AutomationShown().size(), shown);
     EXPECT_TRUE(TransferCalls().empty());
 
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_OK));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).click(ID_DROP_OK));
     send(Block({"C:\\A.TXT", "C:\\SUB\\"}, "*"));
     ASSERT_EQ(AutomationShown().size(), shown + 1);
-    EXPECT_EQ(AutomationShown().back().id, ID_DROP_TRANSFER_DIALOG);
+    EXPECT_EQ(AutomationShown().back().id, DLG_DROP_TRANSFER);
     ASSERT_EQ(TransferCalls().size(), 1u);
     EXPECT_EQ(TransferCalls()[0].text, std::string("C:\\A.TXT\nC:\\SUB\\") + z + "*");
 }

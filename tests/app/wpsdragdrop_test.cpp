@@ -246,7 +246,7 @@ TEST_F(WpsDragDropTest, DesktopFilesAreCopiedInAfterTheDialog)
     const QUrl file = QUrl::fromLocalFile(QString::fromStdString(drives_.Host('C', "IN/X Y.TXT")));
     const QUrl directory = QUrl::fromLocalFile(QString::fromStdString(drives_.Host('C', "IN/DIR")));
     ASSERT_TRUE(file.toString(QUrl::FullyEncoded).contains("X%20Y.TXT"));
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_COPY).click(ID_DROP_OK));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).click(ID_DROP_COPY).click(ID_DROP_OK));
     DropUrls({file, directory});
     ASSERT_TRUE(lastAccepted());
     ASSERT_EQ(Transfers().size(), 1u);
@@ -256,7 +256,7 @@ TEST_F(WpsDragDropTest, DesktopFilesAreCopiedInAfterTheDialog)
     EXPECT_EQ(Transfers()[0].copyChoice, 1);
 
     // Cancel starts nothing.
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_CANCEL));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).click(ID_DROP_CANCEL));
     DropUrls({file});
     EXPECT_EQ(Transfers().size(), 1u);
 }
@@ -281,7 +281,7 @@ TEST_F(WpsDragDropTest, OnlyLocalFileUrlsAreTaken)
     EXPECT_EQ(AutomationShown().size(), shown);
     EXPECT_TRUE(Transfers().empty());
     // A percent-encoded local URL is the file it names.
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_OK));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).click(ID_DROP_OK));
     DropUrls({QUrl(QString::fromUtf8("file://localhost") + local.toString(QUrl::FullyEncoded).mid(7))});
     ASSERT_EQ(Transfers().size(), 1u);
     EXPECT_EQ(Transfers()[0].text, "C:\\IN\\X Y.TXT");
@@ -289,7 +289,7 @@ TEST_F(WpsDragDropTest, OnlyLocalFileUrlsAreTaken)
 
 TEST_F(WpsDragDropTest, DriveOnlyContainerGivesFullPathsAndBusyRefuses)
 {
-    AutomationQueueDialog(DialogScript(ID_DROP_TRANSFER_DIALOG).click(ID_DROP_OK));
+    AutomationQueueDialog(DialogScript(DLG_DROP_TRANSFER).click(ID_DROP_OK));
     DropOperation() = DO_COPY;  // as the last DM_DRAGOVER decided
     DRAGINFO* info = ForeignDrag({{"C:", "\\IN\\X Y.TXT"}, {"C:", "\\IN\\DIR\\"}}, DO_COPY);
     EXPECT_EQ(WpsDrop(App().clientWindow, info), 0u);

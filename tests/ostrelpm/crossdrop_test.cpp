@@ -170,14 +170,14 @@ protected:
         for (const auto& c : cases) {
             Transfers().clear();
             App().dragCopyDefault = c.copyDefault;
-            DialogScript script(ID_DROP_TRANSFER_DIALOG);
+            DialogScript script(DLG_DROP_TRANSFER);
             if (c.clicked != 0)
                 script.click(c.clicked);
             AutomationQueueDialog(script.click(ID_DROP_OK));
             const size_t shown = AutomationShown().size();
             EXPECT_EQ(SendThroughSocket(block), 0u) << c.name;
             ASSERT_EQ(AutomationShown().size(), shown + 1) << c.name;
-            EXPECT_EQ(AutomationShown().back().id, ID_DROP_TRANSFER_DIALOG) << c.name;
+            EXPECT_EQ(AutomationShown().back().id, DLG_DROP_TRANSFER) << c.name;
             EXPECT_EQ(AutomationShown().back().title, "Drop Transfer") << c.name;
             ASSERT_EQ(Transfers().size(), 1u) << c.name;
             EXPECT_EQ(Transfers()[0].text, paths + z + "*") << c.name;

@@ -97,10 +97,10 @@ TEST_F(Record16Test, DestinationChooserSelectsAndReadsTheSixteenBitRadios)
 TEST_F(Record16Test, DropTransferSelectsAndReadsTheSixteenBitRadios)
 {
     App().copyChoice = 1;
-    EXPECT_EQ(CheckedAtStart(DropTransferDialogProc, ID_DROP_TRANSFER_DIALOG, kDropCopy, kDropMove),
+    EXPECT_EQ(CheckedAtStart(DropTransferDialogProc, DLG_DROP_TRANSFER, kDropCopy, kDropMove),
               std::make_pair(true, false));
     App().copyChoice = 0;
-    EXPECT_EQ(CheckedAtStart(DropTransferDialogProc, ID_DROP_TRANSFER_DIALOG, kDropCopy, kDropMove),
+    EXPECT_EQ(CheckedAtStart(DropTransferDialogProc, DLG_DROP_TRANSFER, kDropCopy, kDropMove),
               std::make_pair(false, true));
     const RadioCase cases[] = {
         {"move stays move", 0, 0, 0},
@@ -110,7 +110,7 @@ TEST_F(Record16Test, DropTransferSelectsAndReadsTheSixteenBitRadios)
     };
     for (const RadioCase& c : cases) {
         App().copyChoice = c.before;
-        DialogScript script(ID_DROP_TRANSFER_DIALOG);
+        DialogScript script(DLG_DROP_TRANSFER);
         if (c.clicked != 0)
             script.click(c.clicked);
         AutomationQueueDialog(script.click(ID_DROP_OK));
