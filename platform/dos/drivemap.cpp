@@ -257,16 +257,18 @@ APIRET AppendComponents(std::string_view text, std::vector<std::string>& parts) 
 
 // Finds each component on the host, exact name first, then a case variant. The parts are
 // drive-form names and stay so; the variant found replaces its part in drive form.
-APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath) {
+APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath,
+                    bool& statusKnown, struct stat& status) {
+    statusKnown = false;
     // The whole path as given exists: every component is then its exact name and every level
     // above the last a directory, which is what the walk below would find one level at a
     // time. One look-up instead of two per level keeps deep paths cheap (a tree delete asks
     // for every file's path).
     std::string whole = hostRoot == "/" ? "" : hostRoot;
     for (const std::string& part : parts) whole += "/" + part;
-    struct stat exact{};
-    if (!parts.empty() && whole.size() < kMaxPath && ::lstat(whole.c_str(), &exact) == 0) {
+    if (!parts.empty() && whole.size() < kMaxPath && ::lstat(whole.c_str(), &status) == 0) {
         hostPath = std::move(whole);
+        statusKnown = true;
         return NO_ERROR;
     }
     hostPath = hostRoot;
@@ -341,7 +343,7 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
     if (rc != NO_ERROR) return rc;
 
     std::string hostPath;
-    rc = LookUpOnHost(drive->hostRoot, parts, lookup, hostPath);
+    rc = LookUpOnHost(drive->hostRoot, parts, lookup, hostPath, result.statusKnown, result.status);
     if (rc != NO_ERROR) return rc;
 
     std::string drivePath = std::string(1, drive->letter) + ":\\";
