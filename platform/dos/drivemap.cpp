@@ -272,7 +272,21 @@ APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts
         return NO_ERROR;
     }
     hostPath = hostRoot;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    size_t first = 0;
+    // A missing name in a directory that exists as given (a name about to be created, most
+    // often): only that last name can need a case variant, so the levels above are not
+    // walked one by one.
+    const bool hostNamed = std::all_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
+                                       [](const std::string& part) { return HostNameOf(part) == part; });
+    if (parts.size() >= 2 && whole.size() < kMaxPath && errno == ENOENT && hostNamed) {
+        const std::string parent = whole.substr(0, whole.size() - parts.back().size() - 1);
+        struct stat directory{};
+        if (::stat(parent.c_str(), &directory) == 0 && S_ISDIR(directory.st_mode)) {
+            hostPath = parent;
+            first = parts.size() - 1;
+        }
+    }
+    for (size_t i = first; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         std::string directory = hostPath;
         const std::string hostName = HostNameOf(parts[i]);
