@@ -1023,8 +1023,9 @@ APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, 
             return CopySpecial(status, target, options, DirectorySync::Now, refused);
         }
     }
+    // A file seen as a file is opened without following a link put in its place meanwhile.
     if (options.sourceStatus != nullptr && S_ISREG(options.sourceStatus->st_mode)) {
-        return CopyRegularFile(source, 0, target, options, DirectorySync::Now);
+        return CopyRegularFile(source, O_NOFOLLOW, target, options, DirectorySync::Now);
     }
     if (::stat(source.c_str(), &status) != 0) {
         const int error = errno;
