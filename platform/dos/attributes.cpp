@@ -107,17 +107,23 @@ bool IsBinaryLooking(const std::string& value) {
 // ---------------------------------------------------------------------------------------
 // vfat volumes keep the bits in the FAT entry itself.
 
+// The answers for the last two devices are kept: a copy asks about its source's and its
+// target's volume for every file.
 bool IsVfat(const std::string& hostPath, dev_t device) {
-    thread_local dev_t lastDevice = 0;
-    thread_local bool lastAnswer = false;
-    thread_local bool known = false;
-    if (known && lastDevice == device) return lastAnswer;
+    struct Answer {
+        dev_t device = 0;
+        bool vfat = false;
+        bool known = false;
+    };
+    thread_local Answer answers[2];
+    for (const Answer& answer : answers) {
+        if (answer.known && answer.device == device) return answer.vfat;
+    }
     struct statfs info{};
     if (::statfs(hostPath.c_str(), &info) != 0) return false;
-    lastDevice = device;
-    lastAnswer = info.f_type == MSDOS_SUPER_MAGIC;
-    known = true;
-    return lastAnswer;
+    answers[1] = answers[0];
+    answers[0] = Answer{device, info.f_type == MSDOS_SUPER_MAGIC, true};
+    return answers[0].vfat;
 }
 
 int OpenForIoctl(const std::string& hostPath) { return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
@@ -436,6 +442,8 @@ AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes) {
     if (finalMode != mode && ::chmod(hostPath.c_str(), finalMode) != 0) result.rc = ApiretFromErrno(errno);
     return result;
 }
+
+bool KeepsFatBits(const std::string& hostPath, dev_t device) { return IsVfat(hostPath, device); }
 
 APIRET CopyStoredAttributes(const std::string& fromHostPath, const std::string& toHostPath) {
     struct stat fromInfo{};

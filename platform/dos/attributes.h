@@ -51,6 +51,10 @@ AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes);
 // Copies the stored bits (user.DOSATTRIB value or FAT bits) of one host path to another.
 // NO_ERROR when the source has none or the target's volume cannot hold them.
 APIRET CopyStoredAttributes(const std::string& fromHostPath, const std::string& toHostPath);
+// Whether the volume of a host path (on the given device) keeps the stored bits in the FAT
+// entry rather than in user.DOSATTRIB. Where neither side of a copy does, copying the user
+// extended attributes carries the stored bits too.
+bool KeepsFatBits(const std::string& hostPath, dev_t device);
 
 // The codec of user.DOSATTRIB values, exposed for tests.
 // The DOS attribute the value records; false when it records none (unknown form, or a binary

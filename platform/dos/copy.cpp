@@ -17,11 +17,13 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -184,11 +186,15 @@ using DirectoryIdentity = std::tuple<unsigned, unsigned, unsigned long long, lon
 std::mutex sweptLock;
 std::set<DirectoryIdentity> sweptDirectories;
 
-// True the first time a directory is seen (and when it cannot be told).
-bool FirstVisit(const std::string& directory) {
+// True the first time a directory is seen (and when it cannot be told). The directory's
+// device is left in device when it could be told.
+bool FirstVisit(const std::string& directory, dev_t* device = nullptr) {
     struct statx status {};
     if (::statx(AT_FDCWD, directory.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) {
         return true;
+    }
+    if (device != nullptr) {
+        *device = makedev(status.stx_dev_major, status.stx_dev_minor);
     }
     const bool born = (status.stx_mask & STATX_BTIME) != 0;
     const DirectoryIdentity identity{status.stx_dev_major, status.stx_dev_minor, status.stx_ino,
@@ -206,8 +212,8 @@ void MarkSwept(const std::string& directory) {
 // directory, once per directory and process. A writer that is alive, or whose liveness
 // cannot be told (another user's process), keeps its temporary; so does an entry this user
 // does not own, since someone else may have put it there under our kind of name.
-void SweepStaleTemporaries(const std::string& directory) {
-    if (!FirstVisit(directory)) {
+void SweepStaleTemporaries(const std::string& directory, dev_t* device = nullptr) {
+    if (!FirstVisit(directory, device)) {
         return;
     }
     std::vector<std::string> names;
@@ -299,16 +305,24 @@ struct TemporaryFile {
     Descriptor fd;
     std::string path;  // the named temporary, or /proc/self/fd/N of the unnamed file
     bool unnamed = false;
+    dev_t device = 0;  // the device of its directory, when known
+    bool deviceKnown = false;
 };
 
+// Set once an unnamed file has been reached through /proc: /proc stays for the process.
+std::atomic<bool> procReachesDescriptors{false};
+
 int OpenTemporaryFile(const std::string& directory, TemporaryFile& file) {
-    SweepStaleTemporaries(directory);
+    file.device = static_cast<dev_t>(-1);
+    SweepStaleTemporaries(directory, &file.device);
+    file.deviceKnown = file.device != static_cast<dev_t>(-1);
     file.fd.Reset(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (file.fd.Valid()) {
         // The unnamed file gets its name through /proc; without /proc it could get none.
         file.path = "/proc/self/fd/" + std::to_string(file.fd.Get());
         struct stat status;
-        if (::stat(file.path.c_str(), &status) == 0) {
+        if (procReachesDescriptors.load(std::memory_order_relaxed) || ::stat(file.path.c_str(), &status) == 0) {
+            procReachesDescriptors.store(true, std::memory_order_relaxed);
             file.unnamed = true;
             return 0;
         }
@@ -479,13 +493,28 @@ int CopySparse(int in, int out, off_t size) {
 // blocks where the file system can (only for an empty out); a sparse file is copied by its
 // extents; copy_file_range lets the kernel (or a network server) move the data; plain reads
 // and writes are the last resort.
-int CopyContents(int in, int out, bool outIsEmpty) {
-    if (outIsEmpty && ::ioctl(out, FICLONE, in) == 0) {
-        return 0;
+// The pair of devices between which a reflink was last refused as unsupported, so that a copy
+// of many files between them does not ask again for each file.
+struct CloneRefusal {
+    dev_t from = 0;
+    dev_t to = 0;
+    bool known = false;
+};
+thread_local CloneRefusal cloneRefused;
+
+// status is in's; outDevice is out's device, or -1 when not known.
+int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bool outIsEmpty) {
+    const bool knownRefused = outDevice != static_cast<dev_t>(-1) && cloneRefused.known &&
+                              cloneRefused.from == status.st_dev && cloneRefused.to == outDevice;
+    if (outIsEmpty && !knownRefused) {
+        if (::ioctl(out, FICLONE, in) == 0) {
+            return 0;
+        }
+        if ((errno == EOPNOTSUPP || errno == ENOTTY) && outDevice != static_cast<dev_t>(-1)) {
+            cloneRefused = CloneRefusal{status.st_dev, outDevice, true};
+        }
     }
-    struct stat status;
-    if (::fstat(in, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(in, 0, SEEK_CUR) == 0 &&
-        status.st_blocks * 512 < status.st_size) {
+    if (S_ISREG(status.st_mode) && status.st_blocks * 512 < status.st_size && ::lseek(in, 0, SEEK_CUR) == 0) {
         if (const int sparse = CopySparse(in, out, status.st_size); sparse >= 0) {
             return sparse;
         }
@@ -523,6 +552,9 @@ int CopyUserAttributes(int from, int to, dos::Attributes need) {
         const ssize_t size = ::flistxattr(from, nullptr, 0);
         if (size < 0) {
             return errno == ENOTSUP || need == dos::Attributes::BestEffort ? 0 : errno;
+        }
+        if (size == 0) {
+            return 0;  // most files have none
         }
         names.resize(static_cast<std::size_t>(size));
         const ssize_t listed = ::flistxattr(from, names.data(), names.size());
@@ -622,7 +654,10 @@ APIRET InspectFileTarget(const struct stat& source, const std::string& target, d
 // Fills the open temporary file out: contents, attributes, owner, mode and times.
 // Appending starts with the old target's contents and keeps the old target's identity.
 int FillFile(int in, const struct stat& inStatus, const std::string& source, const std::string& target, bool append,
-             int out, const std::string& temporary, const dos::CopyOptions& options) {
+             const TemporaryFile& file, const dos::CopyOptions& options) {
+    const int out = file.fd.Get();
+    const std::string& temporary = file.path;
+    const dev_t outDevice = file.deviceKnown ? file.device : static_cast<dev_t>(-1);
     Descriptor old;
     struct stat oldStatus {};
     if (append) {
@@ -630,14 +665,14 @@ int FillFile(int in, const struct stat& inStatus, const std::string& source, con
         if (!old.Valid() || ::fstat(old.Get(), &oldStatus) != 0) {
             return errno;
         }
-        if (int error = CopyContents(old.Get(), out, true)) {
+        if (int error = CopyContents(old.Get(), oldStatus, out, outDevice, true)) {
             return error;
         }
         if (::lseek(out, 0, SEEK_END) < 0) {
             return errno;
         }
     }
-    if (int error = CopyContents(in, out, !append)) {
+    if (int error = CopyContents(in, inStatus, out, outDevice, !append)) {
         return error;
     }
     // Attributes come before the mode: a file made read-only no longer takes them.
@@ -645,8 +680,12 @@ int FillFile(int in, const struct stat& inStatus, const std::string& source, con
         return error;
     }
     // The stored attribute bits also cross between volumes that keep them differently (the
-    // FAT attribute byte of vfat, the extended attribute elsewhere).
-    if (dos::CopyStoredAttributes(append ? target : source, temporary) != NO_ERROR &&
+    // FAT attribute byte of vfat, the extended attribute elsewhere). Between two volumes
+    // that both keep them in user.DOSATTRIB, the attributes just copied carried them (a new
+    // file has no value of its own to remove).
+    const bool carried = !append && file.deviceKnown && !dos::KeepsFatBits(source, inStatus.st_dev) &&
+                         !dos::KeepsFatBits(dos::HostParentOf(target), file.device);
+    if (!carried && dos::CopyStoredAttributes(append ? target : source, temporary) != NO_ERROR &&
         options.attributes == dos::Attributes::Required) {
         return ENOTSUP;
     }
@@ -670,7 +709,8 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
         return ERROR_ACCESS_DENIED;
     }
     TargetState state;
-    if (APIRET rc = InspectFileTarget(inStatus, target, options.existing, state)) {
+    const bool knownFree = options.targetFree && options.existing == dos::Existing::Refuse;
+    if (APIRET rc = knownFree ? NO_ERROR : InspectFileTarget(inStatus, target, options.existing, state)) {
         return rc;
     }
     const bool append = state.exists && options.existing == dos::Existing::Append;
@@ -689,7 +729,7 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
     if (error != 0) {
         return PathCode(error);
     }
-    error = FillFile(in.Get(), inStatus, source, placeAt, append, out.fd.Get(), out.path, options);
+    error = FillFile(in.Get(), inStatus, source, placeAt, append, out, options);
     if (error == 0 && options.durability == dos::Durability::Synced && ::fsync(out.fd.Get()) != 0) {
         error = errno;
     }
@@ -1012,6 +1052,10 @@ APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, 
             bool refused = false;
             return CopySpecial(status, target, options, DirectorySync::Now, refused);
         }
+    }
+    // A file seen as a file is opened without following a link put in its place meanwhile.
+    if (options.sourceStatus != nullptr && S_ISREG(options.sourceStatus->st_mode)) {
+        return CopyRegularFile(source, O_NOFOLLOW, target, options, DirectorySync::Now);
     }
     if (::stat(source.c_str(), &status) != 0) {
         const int error = errno;

@@ -32,5 +32,7 @@ APIRET DosCopyToNewName(const std::string& source, const std::string& targetDire
     copy.ownership = dos::Ownership::Caller;
     copy.durability = dos::VerifyEachWrite() ? dos::Durability::Synced : dos::Durability::Buffered;
     copy.attributes = (options & DCPY_FAILEAS) != 0 ? dos::Attributes::Required : dos::Attributes::BestEffort;
+    copy.sourceStatus = from.statusKnown ? &from.status : nullptr;
+    copy.targetFree = true;
     return dos::CopyHostEntry(from.hostPath, dos::HostJoin(into.hostPath, name), copy);
 }

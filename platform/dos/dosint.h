@@ -29,6 +29,10 @@ struct ResolvedPath {
     char drive = 0;           // the drive letter
     std::string drivePath;    // full drive form, "H:\DOCS\A.TXT", root "H:\"
     std::string hostPath;     // host path, "/home/u/Docs/a.txt"
+    // The entry's own status (a link not followed) when the look-up took it on the way, so
+    // that a caller asking about the entry next needs no second look-up.
+    bool statusKnown = false;
+    struct stat status {};
 };
 
 // Reads the map again (OSTREL_DRIVES or the default map); tests call it after changing the

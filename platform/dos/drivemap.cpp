@@ -257,20 +257,36 @@ APIRET AppendComponents(std::string_view text, std::vector<std::string>& parts) 
 
 // Finds each component on the host, exact name first, then a case variant. The parts are
 // drive-form names and stay so; the variant found replaces its part in drive form.
-APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath) {
+APIRET LookUpOnHost(const std::string& hostRoot, std::vector<std::string>& parts, Lookup lookup, std::string& hostPath,
+                    bool& statusKnown, struct stat& status) {
+    statusKnown = false;
     // The whole path as given exists: every component is then its exact name and every level
     // above the last a directory, which is what the walk below would find one level at a
     // time. One look-up instead of two per level keeps deep paths cheap (a tree delete asks
     // for every file's path).
     std::string whole = hostRoot == "/" ? "" : hostRoot;
     for (const std::string& part : parts) whole += "/" + part;
-    struct stat exact{};
-    if (!parts.empty() && whole.size() < kMaxPath && ::lstat(whole.c_str(), &exact) == 0) {
+    if (!parts.empty() && whole.size() < kMaxPath && ::lstat(whole.c_str(), &status) == 0) {
         hostPath = std::move(whole);
+        statusKnown = true;
         return NO_ERROR;
     }
     hostPath = hostRoot;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    size_t first = 0;
+    // A missing name in a directory that exists as given (a name about to be created, most
+    // often): only that last name can need a case variant, so the levels above are not
+    // walked one by one.
+    const bool hostNamed = std::all_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
+                                       [](const std::string& part) { return HostNameOf(part) == part; });
+    if (parts.size() >= 2 && whole.size() < kMaxPath && errno == ENOENT && hostNamed) {
+        const std::string parent = whole.substr(0, whole.size() - parts.back().size() - 1);
+        struct stat directory{};
+        if (::stat(parent.c_str(), &directory) == 0 && S_ISDIR(directory.st_mode)) {
+            hostPath = parent;
+            first = parts.size() - 1;
+        }
+    }
+    for (size_t i = first; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         std::string directory = hostPath;
         const std::string hostName = HostNameOf(parts[i]);
@@ -341,7 +357,7 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
     if (rc != NO_ERROR) return rc;
 
     std::string hostPath;
-    rc = LookUpOnHost(drive->hostRoot, parts, lookup, hostPath);
+    rc = LookUpOnHost(drive->hostRoot, parts, lookup, hostPath, result.statusKnown, result.status);
     if (rc != NO_ERROR) return rc;
 
     std::string drivePath = std::string(1, drive->letter) + ":\\";

@@ -43,8 +43,9 @@ APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size) 
     if (APIRET rc = Resolve(path, resolved)) {
         return rc;
     }
-    struct stat status;
-    if (::lstat(resolved.hostPath.c_str(), &status) != 0) {
+    // The look-up of an existing name has its status already.
+    struct stat status = resolved.status;
+    if (!resolved.statusKnown && ::lstat(resolved.hostPath.c_str(), &status) != 0) {
         return dos::ApiretFromErrno(errno, dos::NotFound::File);
     }
     *kind = KindOf(status);

@@ -55,6 +55,13 @@ struct CopyOptions {
     Specials specials = Specials::SkipRefused;
     Mounts mounts = Mounts::Enter;
     unsigned long long mountId = 0;  // set by CopyHostEntry: the mount of the source tree
+    // The source's own status (a link not followed) when the caller has just taken it: a
+    // regular file is then copied without a second look at its name.
+    const struct stat* sourceStatus = nullptr;
+    // The caller knows the target's name to be free (it made the directory and put every
+    // other name there): the target is not looked at first, and a name taken meanwhile is
+    // still refused when the copy takes it (the existing option must be Refuse).
+    bool targetFree = false;
 };
 
 // Copies the host file, symbolic link or directory tree source to the host path target.

@@ -82,7 +82,10 @@ private:
 
 class DosCopyTest : public testsupport::TempDrivesTest {
 protected:
-    void TearDown() override { DosSetVerify(0); }
+    void TearDown() override {
+        DosSetVerifyBatched(FALSE);
+        DosSetVerify(0);
+    }
 };
 
 TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes) {
@@ -114,6 +117,57 @@ TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes) {
         EXPECT_EQ(Attribute(target, "user.comment"), "kept");
         EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D')));
     }
+}
+
+// The copy into a name known to be free takes shorter ways (no second look at the source,
+// none at the target, the stored bits carried by the extended attributes): it must still
+// carry everything, one file after another, without one file's attributes reaching the next.
+TEST_F(DosCopyTest, CopiesIntoANewNameFileAfterFile) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        const char* stored;   // user.DOSATTRIB of the source, or null for none
+        const char* comment;  // user.comment of the source, or null for none
+    };
+    const Case cases[] = {
+        {"PLAIN.TXT", 0644, nullptr, nullptr},
+        {"HIDDEN.TXT", 0640, "0x22", "kept"},
+        {"AFTER.TXT", 0600, nullptr, nullptr},
+        {"RDONLY.TXT", 0444, "0x21", "read-only too"},
+        {"LAST.TXT", 0644, nullptr, "only a comment"},
+    };
+    ASSERT_EQ(::mkdir(drives.Host('D', "NEW").c_str(), 0755), 0);
+    ASSERT_EQ(DosSetVerifyBatched(TRUE), NO_ERROR);
+    ASSERT_EQ(DosSetVerify(TRUE), NO_ERROR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = drives.Host('C', c.name);
+        ASSERT_TRUE(WriteFile(source, std::string("contents of ") + c.name));
+        if (c.stored != nullptr) {
+            ASSERT_TRUE(SetAttribute(source, "user.DOSATTRIB", c.stored));
+        }
+        if (c.comment != nullptr) {
+            ASSERT_TRUE(SetAttribute(source, "user.comment", c.comment));
+        }
+        const struct timespec times[2] = {{1100000000, 5}, {1300000000, 7}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+        ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);
+
+        ASSERT_EQ(DosCopyToNewName(std::string("C:\\") + c.name, "D:\\NEW\\", c.name, 0), NO_ERROR);
+        const std::string target = drives.Host('D', std::string("NEW/") + c.name);
+        const struct stat copied = Status(target);
+        EXPECT_EQ(ReadFile(target), ReadFile(source));
+        EXPECT_EQ(copied.st_mode & 07777, c.mode);
+        EXPECT_EQ(copied.st_mtim.tv_sec, 1300000000);
+        EXPECT_EQ(copied.st_mtim.tv_nsec, 7);
+        EXPECT_EQ(Attribute(target, "user.DOSATTRIB"), c.stored != nullptr ? c.stored : "<none>");
+        EXPECT_EQ(Attribute(target, "user.comment"), c.comment != nullptr ? c.comment : "<none>");
+        EXPECT_EQ(DosCopyToNewName(std::string("C:\\") + c.name, "D:\\NEW\\", c.name, 0), ERROR_ACCESS_DENIED)
+            << "a name taken is refused, and the copy there stays whole";
+        EXPECT_EQ(ReadFile(target), ReadFile(source));
+    }
+    DosSetVerifyBatched(FALSE);
+    EXPECT_TRUE(NoTemporaries(drives.Host('D', "NEW")));
 }
 
 TEST_F(DosCopyTest, ExistingAndReadOnlyTargets) {
