@@ -183,7 +183,8 @@ void AssertFailed(const char* sourcePath, int line)
 {
     char text[64];
     std::snprintf(text, sizeof text, " at line %d\n", line);
-    WriteEntry(EntryStart() + EscapedEntry(std::string("Assert Failed in ") + (sourcePath != nullptr ? sourcePath : "") + text));
+    WriteEntry(EntryStart() +
+               EscapedEntry(std::string("Assert Failed in ") + (sourcePath != nullptr ? sourcePath : "") + text));
     std::_Exit(3);
 }
 

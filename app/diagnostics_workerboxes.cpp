@@ -13,7 +13,7 @@
 
 namespace {
 
-std::atomic<HWND> boxWindow{0};   // the object window, 0 until WorkerBoxesStart
+std::atomic<HWND> boxWindow{0};    // the object window, 0 until WorkerBoxesStart
 std::atomic<TID> windowThread{0};  // the thread that made it, 0 before
 
 TID CurrentThread()

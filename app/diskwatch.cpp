@@ -49,7 +49,8 @@ Follow& State()
 ULONG Now()
 {
     static const auto start = std::chrono::steady_clock::now();
-    return ULONG(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    return ULONG(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 bool JobWriting()

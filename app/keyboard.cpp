@@ -5,19 +5,19 @@
 #include "app/keyboard.h"
 
 #include "app/commandids.h"
-#include "commands/entercommand.h"
 #include "app/layout.h"
 #include "app/messages.h"
 #include "app/mouse.h"
-#include "commands/openentry.h"
 #include "app/selection.h"
 #include "app/shared.h"
-#include "operations/sizeinfowindow.h"
 #include "app/state.h"
+#include "commands/entercommand.h"
+#include "commands/openentry.h"
 #include "items/drives.h"
 #include "items/fileitem.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"
+#include "operations/sizeinfowindow.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 
@@ -152,8 +152,8 @@ void MovePage(HWND client, USHORT key)
         return;
     ItemListUnmarkAll(app.fileList);
     TakeCursor(old);
-    Item* next = key == VK_PAGEUP ? FirstVisibleFrom(app.fileList->last, false)
-                                  : FirstVisibleFrom(app.fileList->first, true);
+    Item* next =
+        key == VK_PAGEUP ? FirstVisibleFrom(app.fileList->last, false) : FirstVisibleFrom(app.fileList->first, true);
     if (next == nullptr)
         next = old;
     MarkEntry(next);
@@ -277,9 +277,7 @@ MRESULT VirtualKey(HWND client, MPARAM mp1, MPARAM mp2)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN: ArrowKey(client, key); return MRESULT(1);
-    case VK_INSERT:
-        SendCommand(client, App().ctrlDown ? IDM_COPY_TO_CLIPBOARD : IDM_NEW_DIRECTORY);
-        return MRESULT(1);
+    case VK_INSERT: SendCommand(client, App().ctrlDown ? IDM_COPY_TO_CLIPBOARD : IDM_NEW_DIRECTORY); return MRESULT(1);
     case VK_DELETE: SendCommand(client, IDM_DELETE); return MRESULT(1);
     default: TakeKeySnapshot(); return PassOn(client, mp1, mp2);
     }

@@ -57,11 +57,10 @@ bool CorrectFrameSize(HWND client, LONG width, LONG height)
     const LONG cyBorder = WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
     WindowLayout& layout = Layout();
     layout.width = width - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) - 2 * cxBorder;
-    layout.height = height - WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) -
-                    WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) - 2 * cyBorder -
-                    2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
+    layout.height = height - WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) - WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) -
+        2 * cyBorder - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
     const ULONG flags = ((frame.fl | SWP_MOVE | SWP_SIZE) ^ SWP_NOADJUST) &
-                        (SWP_MOVE | SWP_SIZE | SWP_NOADJUST | SWP_NOREDRAW | SWP_SHOW);
+        (SWP_MOVE | SWP_SIZE | SWP_NOADJUST | SWP_NOREDRAW | SWP_SHOW);
     WinSetWindowPos(client, 0, cxBorder, cyBorder, layout.width, layout.height, flags);
     WinSendMsg(client, WM_SIZE, ClientSizeParam(), ClientSizeParam());
     return true;

@@ -27,8 +27,8 @@ int QueryAttribute(USHORT id, USHORT attribute)
 {
     return (SHORT1FROMMR(WinSendMsg(MainMenu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(attribute))) &
             attribute) != 0
-               ? 1
-               : 0;
+        ? 1
+        : 0;
 }
 
 // Appends "Sort by ~Path" to the View pull-down. A menu bar without that pull-down is not

@@ -42,7 +42,7 @@ constexpr ULONG DD_DROP_LIST = 769;
 // The worker waits on the job's event after each; the dialog posts it once it has shown the
 // progress or asked the user and written the answer into the job.
 
-constexpr ULONG UM_XFER_PROGRESS = WM_USER + 0x0A;       // 4106: show the pair and "File n of m"
+constexpr ULONG UM_XFER_PROGRESS = WM_USER + 0x0A;  // 4106: show the pair and "File n of m"
 static_assert(UM_XFER_PROGRESS == 4106);
 constexpr ULONG UM_XFER_ERROR = WM_USER + 0x0F;          // 4111: mp1 the return code
 constexpr ULONG UM_XFER_EXISTS = WM_USER + 0x14;         // 4116: overwrite prompt
@@ -73,7 +73,7 @@ static_assert(UM_SCROLLBAR_UPDATE == 4152);
 // (4156), another error (4157), or there is no DOS box (4158). Posted by the launch.
 constexpr ULONG UM_DOS_BOX_BUSY = WM_USER + 0x3C;  // 4156
 static_assert(UM_DOS_BOX_BUSY == 4156);
-constexpr ULONG UM_DOS_BOX_ERROR = WM_USER + 0x3D;  // 4157
+constexpr ULONG UM_DOS_BOX_ERROR = WM_USER + 0x3D;    // 4157
 constexpr ULONG UM_DOS_BOX_MISSING = WM_USER + 0x3E;  // 4158
 static_assert(UM_DOS_BOX_MISSING == 4158);
 
@@ -114,7 +114,7 @@ constexpr ULONG UM_STARTUP_LOOKING = WM_USER + 0x50;  // 4176: "Looking for OSTR
 static_assert(UM_STARTUP_LOOKING == 4176);
 constexpr ULONG UM_STARTUP_READING = WM_USER + 0x51;  // 4177: "Reading %s", the profile path
 static_assert(UM_STARTUP_READING == 4177);
-constexpr ULONG UM_STARTUP_DRIVES = WM_USER + 0x52;   // 4178: "Checking Disk Drives"
+constexpr ULONG UM_STARTUP_DRIVES = WM_USER + 0x52;  // 4178: "Checking Disk Drives"
 static_assert(UM_STARTUP_DRIVES == 4178);
 
 // ---------------------------------------------------------------------------------------

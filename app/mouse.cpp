@@ -9,11 +9,10 @@
 #include "app/mouse.h"
 
 #include "app/layout.h"
-#include "commands/openentry.h"
 #include "app/selection.h"
 #include "app/shared.h"
-#include "operations/sizeinfowindow.h"
 #include "app/state.h"
+#include "commands/openentry.h"
 #include "dragdrop/drag.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
@@ -21,6 +20,7 @@
 #include "items/fonts.h"
 #include "items/icons.h"
 #include "items/item.h"
+#include "operations/sizeinfowindow.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
 

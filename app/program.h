@@ -8,18 +8,18 @@
 
 // The features the 16-bit program goes without.
 struct ProgramFeatures {
-    bool startupDialog = true;          // the start-up window and the profile-creation dialog
-    bool subDirectorySizes = true;      // "Show Sizes of Sub-Directories"
-    bool preferencesDialog = true;      // the Preferences dialog and its eight keys
-    bool workplaceShell = true;         // desktop drag and drop
-    bool driveClassification = true;    // drive types and their bitmaps in the drive row
-    bool standardFontDialog = true;     // the standard font dialog (else the program's own, 402)
-    bool pairedSizeValues = false;      // Size Information shows one column of value pairs
-    bool localeNameOrder = false;       // names compare by the user's locale, not upper-cased
-    bool dosBox = false;                // "dos" commands may go to the DOS box (system below 20)
-    bool stopOnUnfitProfilePath = true; // an OSTREL_PATH on a remote or removable drive stops the start
-    bool printAndOpenDefaults = false;  // a new profile drops on the print manager, opens by association
-    bool logRemoveDirFailure = false;   // a directory that cannot be removed is logged as DosRmDir's error
+    bool startupDialog = true;           // the start-up window and the profile-creation dialog
+    bool subDirectorySizes = true;       // "Show Sizes of Sub-Directories"
+    bool preferencesDialog = true;       // the Preferences dialog and its eight keys
+    bool workplaceShell = true;          // desktop drag and drop
+    bool driveClassification = true;     // drive types and their bitmaps in the drive row
+    bool standardFontDialog = true;      // the standard font dialog (else the program's own, 402)
+    bool pairedSizeValues = false;       // Size Information shows one column of value pairs
+    bool localeNameOrder = false;        // names compare by the user's locale, not upper-cased
+    bool dosBox = false;                 // "dos" commands may go to the DOS box (system below 20)
+    bool stopOnUnfitProfilePath = true;  // an OSTREL_PATH on a remote or removable drive stops the start
+    bool printAndOpenDefaults = false;   // a new profile drops on the print manager, opens by association
+    bool logRemoveDirFailure = false;    // a directory that cannot be removed is logged as DosRmDir's error
 };
 
 // The COPY and MOVE radio buttons of a dialog and the group box around them.
@@ -30,13 +30,13 @@ struct CopyMoveRadioIds {
 };
 
 struct ProgramRecord {
-    const char* name = "";           // the program's name: "OSTREL32"
-    const char* version = "";        // shown in the About box beside the product name
-    const char* buildDate = "";      // the date the start-up dialog and the About box show
-    const char* widthText = "";      // appended to About's product line: " : 32-bit"
-    const char* helpLibrary = "";    // the help library looked for on the HELP path
-    HelpTableSet helpTables = HelpTableSet::Ostrel32;   // the help tables registered at start
-    const ResourceSet& (*resources)() = nullptr;         // templates, strings and pictures
+    const char* name = "";                             // the program's name: "OSTREL32"
+    const char* version = "";                          // shown in the About box beside the product name
+    const char* buildDate = "";                        // the date the start-up dialog and the About box show
+    const char* widthText = "";                        // appended to About's product line: " : 32-bit"
+    const char* helpLibrary = "";                      // the help library looked for on the HELP path
+    HelpTableSet helpTables = HelpTableSet::Ostrel32;  // the help tables registered at start
+    const ResourceSet& (*resources)() = nullptr;       // templates, strings and pictures
     ProgramFeatures features;
     CopyMoveRadioIds destinationRadios;  // dialog 314
     CopyMoveRadioIds dropRadios;         // dialog 509

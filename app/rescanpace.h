@@ -18,11 +18,11 @@ struct RescanPace {
     // The shortest time from one rescan to the next.
     static constexpr ULONG kSpacing = 500;
 
-    bool pending = false;      // changes have come that no scan has seen yet
-    ULONG firstChange = 0;     // when the first of them came
-    ULONG lastChange = 0;      // when the last of them came
-    bool rescanned = false;    // a rescan has been asked for before
-    ULONG lastRescan = 0;      // when the last was asked for
+    bool pending = false;    // changes have come that no scan has seen yet
+    ULONG firstChange = 0;   // when the first of them came
+    ULONG lastChange = 0;    // when the last of them came
+    bool rescanned = false;  // a rescan has been asked for before
+    ULONG lastRescan = 0;    // when the last was asked for
 
     // A change has come.
     void Changed(ULONG now);

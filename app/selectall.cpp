@@ -1,9 +1,9 @@
 // Marking and unmarking every entry of the listing.
 #include "app/selectall.h"
 
-#include "operations/sizeinfowindow.h"
 #include "app/state.h"
 #include "items/item.h"
+#include "operations/sizeinfowindow.h"
 #include "platform/pmgpi.h"
 
 namespace {

@@ -12,12 +12,12 @@
 // ---------------------------------------------------------------------------------------
 // Steps on one entry. Each sets ITEM_REPAINT where it changes what the entry shows.
 
-void TakeCursor(Item* entry);     // the entry loses the cursor, if it had it
-void GiveCursor(Item* entry);     // the entry gets the cursor, unless it has it
-void MarkEntry(Item* entry);      // the entry is marked, unless it is
-void ToggleEntry(Item* entry);    // the entry's mark is inverted
-void MoveCursorTo(Item* entry);   // the cursor leaves its entry of fileList for this one
-void SelectAlone(Item* entry);    // every mark of fileList goes, the entry gets cursor and mark
+void TakeCursor(Item* entry);    // the entry loses the cursor, if it had it
+void GiveCursor(Item* entry);    // the entry gets the cursor, unless it has it
+void MarkEntry(Item* entry);     // the entry is marked, unless it is
+void ToggleEntry(Item* entry);   // the entry's mark is inverted
+void MoveCursorTo(Item* entry);  // the cursor leaves its entry of fileList for this one
+void SelectAlone(Item* entry);   // every mark of fileList goes, the entry gets cursor and mark
 
 // The entry of fileList carrying the cursor, null when there is none.
 Item* CursorEntry();

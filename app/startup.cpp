@@ -25,8 +25,9 @@
 
 #include <string>
 
-static_assert(kMainFrameFlags == (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                                  FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_SHELLPOSITION | FCF_ICON | FCF_ACCELTABLE));
+static_assert(kMainFrameFlags ==
+              (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_VERTSCROLL |
+               FCF_SHELLPOSITION | FCF_ICON | FCF_ACCELTABLE));
 
 namespace {
 
@@ -88,7 +89,7 @@ bool CreateSemaphores()
         BOOL posted;
     };
     const Event events[] = {
-        {&app.scanGo, FALSE}, {&app.scanStarted, FALSE}, {&app.scanDone, FALSE},
+        {&app.scanGo, FALSE},           {&app.scanStarted, FALSE}, {&app.scanDone, FALSE},
         {&app.sizeWindowClosed, FALSE}, {&app.logLock, TRUE},
     };
     for (const Event& event : events) {
@@ -128,8 +129,8 @@ bool CreateMainWindow()
     AppState& app = App();
     ULONG flags = kMainFrameFlags;
     HWND client = 0;
-    app.frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, "", 0, 0, kMainResources,
-                                         &client);
+    app.frameWindow =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, "", 0, 0, kMainResources, &client);
     if (app.frameWindow == 0 || client == 0) {
         LogLine("Cannot create the main window");
         return false;

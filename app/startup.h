@@ -21,8 +21,8 @@ int OstrelMain(const std::vector<std::string>& words);
 bool SizePathBuffers();
 bool StartWindowSystem(PFNWP clientProcedure);  // resources, WinInitialize, queue, the client class
 bool CreateSemaphores();
-void CreateHelpInstance();                      // the "Help File Not Found" box when it fails
-bool CreateMainWindow();                        // runs WM_CREATE and the first scan
+void CreateHelpInstance();  // the "Help File Not Found" box when it fails
+bool CreateMainWindow();    // runs WM_CREATE and the first scan
 void RunMessageLoop();
 void TearDown();
 

@@ -7,7 +7,6 @@
 #include "platform/pmdef.h"
 #include "resources/dialogids.h"
 
-
 MRESULT StartupDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Loads the dialog, owner and parent the desktop; 0 when it cannot be made.

@@ -1,7 +1,8 @@
 // The one application state of the process; see state.h for its fields.
 #include "app/state.h"
 
-AppState& App() {
+AppState& App()
+{
     static AppState state;
     return state;
 }

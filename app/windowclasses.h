@@ -2,5 +2,5 @@
 // the object windows through which other threads reach the window thread.
 #pragma once
 
-inline constexpr const char* kClientClass = "OstrelPM";          // the main client window
+inline constexpr const char* kClientClass = "OstrelPM";            // the main client window
 inline constexpr const char* kWorkerBoxClass = "OstrelWorkerBox";  // the workers' message boxes

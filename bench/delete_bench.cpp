@@ -4,10 +4,10 @@
 // loop. One run deletes the tree, so it is a plain program rather than a repeated benchmark;
 // bench/delete-vs-rm.sh runs it beside rm -rf.
 //   delete_bench HOST_DIRECTORY NAME     (deletes HOST_DIRECTORY/NAME, prints milliseconds)
-#include "app/workerboxes.h"
 #include "app/commandids.h"
 #include "app/commands.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "files/dirpath.h"
 #include "files/scan.h"
 #include "files/sort.h"

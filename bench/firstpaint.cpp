@@ -80,10 +80,11 @@ bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
     std::free(geometry);
     if (height <= skip + 10)
         return false;
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
-                         static_cast<uint16_t>(height), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
+                                          static_cast<uint16_t>(height), ~0u),
+                            nullptr);
     if (image == nullptr)
         return false;
     const uint8_t* data = xcb_get_image_data(image);

@@ -18,7 +18,8 @@ constexpr ULONG UM_PROGRESS = WM_USER + 10;  // stands for the workers' progress
 HEV answered = 0;  // posted by the window when it has handled one message
 HWND window = 0;
 
-MRESULT HandshakeProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT HandshakeProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == UM_PROGRESS) {
         DosPostEventSem(answered);
         return 0;
@@ -26,28 +27,33 @@ MRESULT HandshakeProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void BM_PostAndWaitForAnswer(benchmark::State& state) {
+void BM_PostAndWaitForAnswer(benchmark::State& state)
+{
     ULONG posts = 0;
     for (auto _ : state) {
         DosResetEventSem(answered, &posts);
         WinPostMsg(window, UM_PROGRESS, 0, 0);
         DosWaitEventSem(answered, SEM_INDEFINITE_WAIT);
     }
-    state.counters["handshakes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["handshakes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PostAndWaitForAnswer)->UseRealTime();
 
-void BM_SendFromWorker(benchmark::State& state) {
+void BM_SendFromWorker(benchmark::State& state)
+{
     for (auto _ : state) {
         benchmark::DoNotOptimize(WinSendMsg(window, WM_NULL, 0, 0));
     }
-    state.counters["sends/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["sends/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SendFromWorker)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }

@@ -52,7 +52,7 @@ double ListedEntries()
         count += 1;
     return count;
 }
-constexpr LONG kClientWidth = 1600;  // pels
+constexpr LONG kClientWidth = 1600;   // pels
 constexpr LONG kClientHeight = 1000;  // pels
 
 void Settle()
@@ -110,7 +110,10 @@ bool StartWindow()
     return App().fileList != nullptr && App().fileList->scrollTop >= 0;
 }
 
-HWND Client() { return App().clientWindow; }
+HWND Client()
+{
+    return App().clientWindow;
+}
 
 // Every run carries the same counters, as the CSV report requires: the entries listed and the
 // rows they fill.
@@ -127,8 +130,7 @@ void Paint()
 
 void ScrollTo(LONG row)
 {
-    WinSendMsg(Client(), WM_VSCROLL, MPFROMSHORT(USHORT(FID_VERTSCROLL)),
-               MPFROM2SHORT(USHORT(row), SB_SLIDERPOSITION));
+    WinSendMsg(Client(), WM_VSCROLL, MPFROMSHORT(USHORT(FID_VERTSCROLL)), MPFROM2SHORT(USHORT(row), SB_SLIDERPOSITION));
     Paint();
 }
 

@@ -14,13 +14,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
-HPS layoutSpace = 0;  // the presentation space the listing is measured in
+HPS layoutSpace = 0;      // the presentation space the listing is measured in
 double keptPerEntry = 0;  // growth of the resident size the first listing kept, per entry
 double peakPerEntry = 0;  // growth of the peak resident size over the first scan, per entry
 ULONG entries = 0;
@@ -49,8 +49,14 @@ double StatusBytes(const char* field)
 // The peak resident size. Resident sizes rather than the allocator's counts, since entries
 // live in large blocks of their own (items/entryblocks.h) whose reserved size the allocator
 // counts whole while only their used part is ever touched.
-double PeakResident() { return StatusBytes("VmHWM:"); }
-double Resident() { return StatusBytes("VmRSS:"); }
+double PeakResident()
+{
+    return StatusBytes("VmHWM:");
+}
+double Resident()
+{
+    return StatusBytes("VmRSS:");
+}
 
 void FullScanAndLayout()
 {

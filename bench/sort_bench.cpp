@@ -35,8 +35,9 @@ ItemList* MakeListing(int count)
         std::snprintf(time, sizeof time, "%02u:%02u", static_cast<unsigned>(random() % 24u),
                       static_cast<unsigned>(random() % 60u));
         std::string ext = directory ? "\\" : kExtensions[random() % 8u];
-        ItemListAppend(list, FileItemCreate(" " + name, ext, size, directory ? "    " : "-a--", date, time,
-                                            directory ? TAG_DIRECTORY : TAG_FILE));
+        ItemListAppend(list,
+                       FileItemCreate(" " + name, ext, size, directory ? "    " : "-a--", date, time,
+                                      directory ? TAG_DIRECTORY : TAG_FILE));
     }
     return list;
 }

@@ -5,8 +5,8 @@
 // bench/walks-vs-find.sh runs this beside find -printf. The "entries" counter is the count
 // of the painted listing; "cpu_ms" the CPU time of the whole process (every thread) per view.
 //   treeview_bench DIRECTORY [--benchmark_...]
-#include "app/cmdline.h"
 #include "app/client.h"
+#include "app/cmdline.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "items/item.h"
@@ -45,7 +45,10 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-HWND Client() { return App().clientWindow; }
+HWND Client()
+{
+    return App().clientWindow;
+}
 
 // Ctrl+X as the keyboard gives it, down and up, to the client window.
 void PressCtrlX()
@@ -153,8 +156,8 @@ int main(int argc, char** argv)
     if (mkdtemp(base) == nullptr)
         return 1;
     const std::string root = base;
-    const std::string make = "mkdir -p '" + root + "/c' '" + root + "/run' '" + root + "/home' && chmod 700 '" +
-                             root + "/run'";
+    const std::string make =
+        "mkdir -p '" + root + "/c' '" + root + "/run' '" + root + "/home' && chmod 700 '" + root + "/run'";
     if (std::system(make.c_str()) != 0)
         return 1;
     setenv("OSTREL_DRIVES", ("C=" + root + "/c,D=" + dir).c_str(), 1);

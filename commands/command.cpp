@@ -2,11 +2,11 @@
 // and the hand-over of an external command to its launch.
 #include "commands/command.h"
 
-#include "commands/launch.h"
-#include "commands/parameters.h"
 #include "app/blanks.h"
 #include "app/commandids.h"
 #include "app/state.h"
+#include "commands/launch.h"
+#include "commands/parameters.h"
 #include "config/quickdir.h"
 #include "dragdrop/clipboard.h"
 #include "files/filemask.h"
@@ -135,7 +135,8 @@ std::string RunInternalCommands(std::string text)
 bool UsesClipboard(const std::string& text)
 {
     for (std::size_t at = text.find('/'); at != std::string::npos; at = text.find('/', at + 1)) {
-        if (at + 2 < text.size() && ((text[at + 1] == 'c' && text[at + 2] == 'b') || (text[at + 1] == 'C' && text[at + 2] == 'B')))
+        if (at + 2 < text.size() &&
+            ((text[at + 1] == 'c' && text[at + 2] == 'b') || (text[at + 1] == 'C' && text[at + 2] == 'B')))
             return true;
         // "//" is a slash of its own: its second "/" starts nothing.
         if (at + 1 < text.size() && text[at + 1] == '/')

@@ -126,9 +126,9 @@ ULONG SendToDosBox(HWND client, const std::string& currentDirectory, const std::
 
 MRESULT ShowDosBoxFailure(ULONG msg)
 {
-    const ULONG text = msg == UM_DOS_BOX_BUSY    ? IDS_DOS_BOX_BUSY
-                       : msg == UM_DOS_BOX_ERROR ? IDS_DOS_BOX_ERROR
-                                                 : IDS_DOS_BOX_MISSING;
+    const ULONG text = msg == UM_DOS_BOX_BUSY ? IDS_DOS_BOX_BUSY
+        : msg == UM_DOS_BOX_ERROR             ? IDS_DOS_BOX_ERROR
+                                              : IDS_DOS_BOX_MISSING;
     WinMessageBox(HWND_DESKTOP, App().frameWindow, LoadText(text), LoadText(IDS_DOS_BOX_TITLE), 0,
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;

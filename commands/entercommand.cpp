@@ -1,11 +1,11 @@
 // The "Enter Command" dialog (307) with its history, and the entries a typed command gets.
 #include "commands/entercommand.h"
 
-#include "commands/command.h"
-#include "app/shared.h"
 #include "app/blanks.h"
 #include "app/program.h"
+#include "app/shared.h"
 #include "app/state.h"
+#include "commands/command.h"
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
@@ -86,7 +86,8 @@ MRESULT InitEnterCommand(HWND dialog, MPARAM mp2)
 
 SHORT SelectedLine(HWND dialog)
 {
-    return SHORT(LONGFROMMR(WinSendDlgItemMsg(dialog, ID_COMMAND_HISTORY, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
+    return SHORT(
+        LONGFROMMR(WinSendDlgItemMsg(dialog, ID_COMMAND_HISTORY, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
 }
 
 void HistorySelected(HWND dialog)

@@ -121,12 +121,12 @@ void PairWithClipboard(std::vector<Entry>& entries, std::vector<std::string>& cl
 bool IsClipboardPlaceholder(const std::string& text, std::size_t slash)
 {
     return slash + 2 < text.size() &&
-           ((text[slash + 1] == 'c' && text[slash + 2] == 'b') || (text[slash + 1] == 'C' && text[slash + 2] == 'B'));
+        ((text[slash + 1] == 'c' && text[slash + 2] == 'b') || (text[slash + 1] == 'C' && text[slash + 2] == 'B'));
 }
 
 struct LineInputs {
-    const std::string* entry = nullptr;      // E: the entry without its trailing backslash
-    const std::string* clipLine = nullptr;   // its clipboard line, null when none was read
+    const std::string* entry = nullptr;               // E: the entry without its trailing backslash
+    const std::string* clipLine = nullptr;            // its clipboard line, null when none was read
     const std::vector<std::string>* names = nullptr;  // the "/l" names
 };
 
@@ -149,14 +149,42 @@ std::string BuildLine(const std::string& text, const LineInputs& in, const Expan
         }
         const char code = i + 1 < text.size() ? text[i + 1] : '\0';
         switch (code) {
-        case 'd': case 'D': line.Value(context.currentPath.substr(0, 1)); ++i; break;
-        case 'p': case 'P': line.Value(DirectoryPart(e)); ++i; break;
-        case 'f': case 'F': line.Value(AfterLastBackslash(e)); ++i; break;
-        case 'n': case 'N': line.Value(BaseName(e)); ++i; break;
-        case 'e': case 'E': line.Value(Extension(e)); ++i; break;
-        case 'm': case 'M': line.Value(context.fileMask); ++i; break;
-        case '/': line.Text('/'); ++i; break;
-        case 'l': case 'L':
+        case 'd':
+        case 'D':
+            line.Value(context.currentPath.substr(0, 1));
+            ++i;
+            break;
+        case 'p':
+        case 'P':
+            line.Value(DirectoryPart(e));
+            ++i;
+            break;
+        case 'f':
+        case 'F':
+            line.Value(AfterLastBackslash(e));
+            ++i;
+            break;
+        case 'n':
+        case 'N':
+            line.Value(BaseName(e));
+            ++i;
+            break;
+        case 'e':
+        case 'E':
+            line.Value(Extension(e));
+            ++i;
+            break;
+        case 'm':
+        case 'M':
+            line.Value(context.fileMask);
+            ++i;
+            break;
+        case '/':
+            line.Text('/');
+            ++i;
+            break;
+        case 'l':
+        case 'L':
             for (const std::string& name : *in.names) {
                 line.Value(name);
                 line.Text(' ');

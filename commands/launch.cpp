@@ -1,10 +1,10 @@
 // LaunchCommand and its command files: prefixes, names, the file's lines, the session start.
 #include "commands/launch.h"
 
-#include "app/diagnostics.h"
 #include "app/blanks.h"
-#include "app/workerboxes.h"
+#include "app/diagnostics.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "commands/dosbox.h"
 #include "items/diskitem.h"
 #include "platform/cmdproc.h"
@@ -177,8 +177,10 @@ LaunchOptions ReadPrefixes(const std::string& text)
         bool pause;
         USHORT control;
     } const prefixes[] = {
-        {"++", true, SSF_CONTROL_MAXIMIZE}, {"+", false, SSF_CONTROL_MAXIMIZE},
-        {"..", true, SSF_CONTROL_MINIMIZE}, {".", false, SSF_CONTROL_MINIMIZE},
+        {"++", true, SSF_CONTROL_MAXIMIZE},
+        {"+", false, SSF_CONTROL_MAXIMIZE},
+        {"..", true, SSF_CONTROL_MINIMIZE},
+        {".", false, SSF_CONTROL_MINIMIZE},
         {"-", false, 0},
     };
     for (const Prefix& prefix : prefixes) {
@@ -238,8 +240,7 @@ void LaunchCommand(LaunchRequest* request)
         ExpandCommand(options.text, request->entries, request->clipboardLines, request->context, lines);
     if (expanded == ExpandResult::TooLong) {
         CrtClose(file);
-        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) +
-                                          " Characters and was not Run");
+        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
         FreeRequest(request);
         RememberBatchFile(name);
         return;

@@ -22,10 +22,10 @@ struct LaunchRequest {
 
 // How a command's prefixes say to run it.
 struct LaunchOptions {
-    bool pause = true;          // "@pause" at the end
-    USHORT control = 0;         // SSF_CONTROL_MAXIMIZE, SSF_CONTROL_MINIMIZE or 0
-    bool dos = false;           // "dos": under COMMAND.COM, with drive and CD lines
-    std::string text;           // the template after the prefixes
+    bool pause = true;   // "@pause" at the end
+    USHORT control = 0;  // SSF_CONTROL_MAXIMIZE, SSF_CONTROL_MINIMIZE or 0
+    bool dos = false;    // "dos": under COMMAND.COM, with drive and CD lines
+    std::string text;    // the template after the prefixes
 };
 
 // Reads the prefixes of a trimmed command text.

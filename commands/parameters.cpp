@@ -59,8 +59,7 @@ bool AskForValue(const std::string& name, const std::string& command, std::strin
     AppState& app = App();
     app.workPath = name;
     std::string text = command;
-    const ULONG answer =
-        WinDlgBox(HWND_DESKTOP, app.frameWindow, ParameterDialogProc, 0, DLG_PARAMETER, &text);
+    const ULONG answer = WinDlgBox(HWND_DESKTOP, app.frameWindow, ParameterDialogProc, 0, DLG_PARAMETER, &text);
     if (answer != ID_PARAMETER_OK)
         return false;
     value = app.workPath;

@@ -14,8 +14,8 @@
 #include "items/item.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
-#include "resources/helptables.h"
 #include "resources/dialogids.h"
+#include "resources/helptables.h"
 
 #include <string>
 
@@ -24,12 +24,12 @@ namespace {
 // What tells the three uses apart: the texts put into the dialog, the separator between an
 // entry's title and its command, its help, and the tags a saved list gets.
 struct ListUse {
-    ItemList** list;           // the state's list the use edits
-    const char* key;           // its profile key
-    char separator;            // between title and command
+    ItemList** list;  // the state's list the use edits
+    const char* key;  // its profile key
+    char separator;   // between title and command
     USHORT helpTable;
     USHORT helpPanel;
-    LONG tagBase;              // tags on Save: base + position; 0 leaves the tags alone
+    LONG tagBase;  // tags on Save: base + position; 0 leaves the tags alone
     const char* dialogTitle;
     const char* listLabel;     // 485
     const char* titleLabel;    // 487
@@ -44,8 +44,8 @@ const ListUse* UseOf(ItemList** list)
          "Custom Menu Options", "Current Custom Menu Options", "Menu Option Text (Menu | Title)",
          "Command To Be Executed When Selected"},
         {&app.associationList, KEY_ASSOCLIST, '~', HELPTABLE_ASSOCIATIONS, PANEL_ASSOCIATIONS, 0,
-         "File/Command Associations", "Currrent File Matching Patterns", "Files matching the following pattern:",
-         "Should invoke the following command when opened:"},
+         "File/Command Associations", "Currrent File Matching Patterns",
+         "Files matching the following pattern:", "Should invoke the following command when opened:"},
         {&app.dropWindowList, KEY_DROPLIST, '~', HELPTABLE_DROP_WINDOWS, PANEL_DROP_WINDOWS, TAG_BASE_DROPLIST,
          "Drag/Drop Window Associations", "Currrent Drag/Drop Window Titles",
          "Windows with titles matching the following text:", "Should invoke the following command when dropped on:"},
@@ -283,7 +283,8 @@ MRESULT EditorCommand(HWND dialog, USHORT id)
 MRESULT EditorControl(HWND dialog, MPARAM mp1)
 {
     EditorSession* session = SessionOf(dialog);
-    if (session != nullptr && session->use != nullptr && SHORT1FROMMP(mp1) == ID_EDITOR_LIST && SHORT2FROMMP(mp1) == LN_SELECT)
+    if (session != nullptr && session->use != nullptr && SHORT1FROMMP(mp1) == ID_EDITOR_LIST &&
+        SHORT2FROMMP(mp1) == LN_SELECT)
         SelectEntry(dialog, *session);
     return 0;
 }

@@ -11,8 +11,8 @@
 #include "config/profile.h"
 #include "files/scan.h"
 #include "platform/pmdlg.h"
-#include "resources/helptables.h"
 #include "resources/dialogids.h"
+#include "resources/helptables.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ struct KeySetting {
     USHORT AppState::*setting;
 };
 const KeySetting kKeys[] = {
-    {KEY_DDDEFAULT, &AppState::dragDropDefault},       {KEY_SORTTBDEFAULT, &AppState::sortTopToBottom},
-    {KEY_DDACTDEFAULT, &AppState::dragCopyDefault},    {KEY_REPEXISTDEFAULT, &AppState::replaceExisting},
-    {KEY_REPOLDERDEFAULT, &AppState::replaceOlder},    {KEY_REPRODEFAULT, &AppState::replaceReadOnly},
-    {KEY_DELRODEFAULT, &AppState::deleteReadOnly},     {KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete},
-    {KEY_TRASH, &AppState::deleteToTrash},             {KEY_FOLLOWDISK, &AppState::followDisk},
+    {KEY_DDDEFAULT, &AppState::dragDropDefault},    {KEY_SORTTBDEFAULT, &AppState::sortTopToBottom},
+    {KEY_DDACTDEFAULT, &AppState::dragCopyDefault}, {KEY_REPEXISTDEFAULT, &AppState::replaceExisting},
+    {KEY_REPOLDERDEFAULT, &AppState::replaceOlder}, {KEY_REPRODEFAULT, &AppState::replaceReadOnly},
+    {KEY_DELRODEFAULT, &AppState::deleteReadOnly},  {KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete},
+    {KEY_TRASH, &AppState::deleteToTrash},          {KEY_FOLLOWDISK, &AppState::followDisk},
 };
 
 // The dialog's help instance; one preferences dialog is open at a time.

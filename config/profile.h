@@ -54,10 +54,9 @@ constexpr LONG TAG_BASE_FCMDLIST = IDM_CUSTOM_FIRST;
 constexpr LONG TAG_BASE_DROPLIST = 100;
 
 // The longest texts the settings take from the profile; a longer stored text is cut.
-constexpr std::size_t MASK_TEXT_MAX = 259;      // the mask dialog's entry field
-constexpr std::size_t FONT_TEXT_MAX = 80;       // the font text the 16-bit build's dialog keeps
+constexpr std::size_t MASK_TEXT_MAX = 259;           // the mask dialog's entry field
+constexpr std::size_t FONT_TEXT_MAX = 80;            // the font text the 16-bit build's dialog keeps
 constexpr std::size_t PROFILE_PATH_TEXT_MAX = 4095;  // prefix and host copy command: a path
-
 
 // The window-position record WINDOWPOS holds, 18 bytes little-endian in this order; the two
 // handles are stored as they come and never used on reading.

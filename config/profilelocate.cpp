@@ -277,8 +277,7 @@ MRESULT AcceptTypedDirectory(HWND dialog)
 MRESULT IniDirectoryDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_INITDLG:
-        return InitIniDirectoryDialog(dialog);
+    case WM_INITDLG: return InitIniDirectoryDialog(dialog);
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case ID_INI_OK: return AcceptTypedDirectory(dialog);
@@ -287,8 +286,7 @@ MRESULT IniDirectoryDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         case DID_CANCEL: WinDismissDlg(dialog, ID_INI_CANCEL); return 0;
         default: return 0;
         }
-    default:
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
     }
 }
 

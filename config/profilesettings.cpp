@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The default lists of a new profile. A drop on a terminal window whose title begins "xterm"
 // copies the dropped files into the home directory, never over a file already there.
 constexpr char kDefaultDropEntry[] = "xterm~cp -n / H:\\";
@@ -210,13 +209,14 @@ void CreateProfile(HWND)
     AppState& app = App();
     // The 16-bit program makes its profile without showing it.
     HWND installDialog = Program().features.startupDialog
-                             ? WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, 0, DLG_INSTALL, nullptr)
-                             : 0;
+        ? WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, 0, DLG_INSTALL, nullptr)
+        : 0;
     if (!Program().features.printAndOpenDefaults) {
         ItemListAppend(ExistingList(app.dropWindowList), ItemCreate(kDefaultDropEntry, 0));
         ExistingList(app.associationList);
     } else {
-        AppendEntries(ExistingList(app.dropWindowList), std::begin(kOstrelPmDropEntries), std::end(kOstrelPmDropEntries));
+        AppendEntries(ExistingList(app.dropWindowList), std::begin(kOstrelPmDropEntries),
+                      std::end(kOstrelPmDropEntries));
         AppendEntries(ExistingList(app.associationList), std::begin(kOstrelPmAssociations),
                       std::end(kOstrelPmAssociations));
     }

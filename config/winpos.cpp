@@ -13,8 +13,7 @@ namespace {
 // bits of the old system that mean nothing here; they are dropped rather than let the whole
 // restore be refused.
 constexpr ULONG kKnownFlags = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_NOREDRAW | SWP_NOADJUST |
-                              SWP_ACTIVATE | SWP_DEACTIVATE | SWP_EXTSTATECHANGE | SWP_MINIMIZE | SWP_MAXIMIZE |
-                              SWP_RESTORE;
+    SWP_ACTIVATE | SWP_DEACTIVATE | SWP_EXTSTATECHANGE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
 
 // WINDOWPOS, when the profile holds a record of the right length.
 BOOL ReadSavedPosition(SavedWindowPos* position)

@@ -90,8 +90,8 @@ void SendDropList(HWND client, HWND target)
     const std::vector<std::string> paths = PathsOf(app.commandEntries);
     const ULONG size = DropBlockSize(paths, app.fileMask);
     void* block = nullptr;
-    if (DosAllocSharedMem(&block, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE | OBJ_GIVEABLE | OBJ_GETTABLE) ==
-        NO_ERROR) {
+    if (DosAllocSharedMem(&block, nullptr, size,
+                          PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_TILE | OBJ_GIVEABLE | OBJ_GETTABLE) == NO_ERROR) {
         PID process = 0;
         TID thread = 0;
         WinQueryWindowProcess(target, &process, &thread);
@@ -144,7 +144,8 @@ MRESULT StartDrag(HWND client)
     const bool workplaceShell = WorkplaceShellProtocol();
     if (app.dragList != nullptr)
         ItemListFree(&app.dragList);
-    const ULONG count = workplaceShell ? CollectDragEntries(&app.dragList, 0) : CollectDragEntries(nullptr, kCountLimit);
+    const ULONG count =
+        workplaceShell ? CollectDragEntries(&app.dragList, 0) : CollectDragEntries(nullptr, kCountLimit);
     if (count == 0) {
         if (app.dragList != nullptr)
             ItemListFree(&app.dragList);
@@ -170,8 +171,8 @@ void DropAt(HWND client, MPARAM point)
 {
     AppState& app = App();
     const DropTarget target = FindDropTarget(client, PointOf(point), RememberedDirectories::Use);
-    const bool known = target.code == DROP_INSTANCE || target.code == DROP_OWN_DIRECTORY ||
-                       target.code >= DROP_WINDOW_ENTRY;
+    const bool known =
+        target.code == DROP_INSTANCE || target.code == DROP_OWN_DIRECTORY || target.code >= DROP_WINDOW_ENTRY;
     if (!known)
         return;
     if (app.commandEntries != nullptr)

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-constexpr char DROP_BLOCK_TAG[] = "OSTRELPM";     // 8 characters, stored without terminator
+constexpr char DROP_BLOCK_TAG[] = "OSTRELPM";  // 8 characters, stored without terminator
 constexpr ULONG DROP_BLOCK_TAG_LENGTH = 8;
-constexpr ULONG DROP_BLOCK_SPARE = 58;             // spare bytes beyond the texts
+constexpr ULONG DROP_BLOCK_SPARE = 58;  // spare bytes beyond the texts
 
 // The largest block a receiver reads: far above any drop of real entries, and a bound on
 // what a hostile size could make it copy.
@@ -28,17 +28,17 @@ void FillDropBlock(char* block, ULONG size, const std::vector<std::string>& path
 // Why a received block was refused.
 enum class DropBlockFault {
     None,
-    TooSmall,        // shorter than the tag and two terminators
-    TooLarge,        // larger than DROP_BLOCK_MAX_SIZE
-    NoTag,           // the first 8 bytes are not "OSTRELPM"
-    NoListEnd,       // no NUL after the path list inside the block
-    NoMaskEnd,       // no NUL after the mask inside the block
-    EmptyList,       // no path at all
-    BadPath,         // an empty line, a control character, not in drive form, "." or ".."
-    PathTooLong,     // a path longer than DROP_BLOCK_MAX_PATH
-    UnknownDrive,    // a drive letter that is not one of the program's drives
-    BadMask,         // a mask with a control character, a backslash or a colon
-    TrailingData,    // bytes other than zero after the mask (a NUL inside a text)
+    TooSmall,      // shorter than the tag and two terminators
+    TooLarge,      // larger than DROP_BLOCK_MAX_SIZE
+    NoTag,         // the first 8 bytes are not "OSTRELPM"
+    NoListEnd,     // no NUL after the path list inside the block
+    NoMaskEnd,     // no NUL after the mask inside the block
+    EmptyList,     // no path at all
+    BadPath,       // an empty line, a control character, not in drive form, "." or ".."
+    PathTooLong,   // a path longer than DROP_BLOCK_MAX_PATH
+    UnknownDrive,  // a drive letter that is not one of the program's drives
+    BadMask,       // a mask with a control character, a backslash or a colon
+    TrailingData,  // bytes other than zero after the mask (a NUL inside a text)
 };
 
 // A received block read after its checks.

@@ -11,13 +11,13 @@
 constexpr ULONG DROP_NO_TARGET = 0;
 constexpr ULONG DROP_INSTANCE = 1;
 constexpr ULONG DROP_OWN_DIRECTORY = 56;
-constexpr ULONG DROP_WINDOW_ENTRY = 100;   // 100 + i: DROPLIST entry i (its item tag)
+constexpr ULONG DROP_WINDOW_ENTRY = 100;  // 100 + i: DROPLIST entry i (its item tag)
 
 // Whether the remembered directory of another drive stands for its drive button.
 enum class RememberedDirectories { Ignore, Use };
 
 struct DropTarget {
-    HWND window = 0;    // the frame under the point (its parent when a control was hit)
+    HWND window = 0;  // the frame under the point (its parent when a control was hit)
     ULONG code = DROP_NO_TARGET;
 };
 

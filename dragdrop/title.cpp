@@ -20,7 +20,10 @@ constexpr std::size_t kLongestName = 254;
 constexpr std::size_t kSwitchTitleBytes = sizeof(SWCNTRL::szSwtitle) - 1;  // 63
 constexpr const char* kEllipsis = "...";
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 SWCNTRL SwitchEntryFor(HWND frame, const std::string& title)
 {

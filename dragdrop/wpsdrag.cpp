@@ -27,8 +27,8 @@ bool OnFloppyDrive(const std::string& path)
 }
 
 // Step 3: the entry's item at its index; false when it cannot be set.
-bool SetEntryItem(HWND client, DRAGINFO* info, const Item* entry, ULONG index, const std::string& container,
-                  HSTR type, HSTR rmf, HSTR containerName, USHORT control)
+bool SetEntryItem(HWND client, DRAGINFO* info, const Item* entry, ULONG index, const std::string& container, HSTR type,
+                  HSTR rmf, HSTR containerName, USHORT control)
 {
     const std::string path(TrimBlanks(ItemName(entry)));
     const std::string name = path.size() > container.size() ? path.substr(container.size()) : std::string();

@@ -86,7 +86,7 @@ USHORT DropIndicator(DRAGINFO* info, USHORT operation)
     for (ULONG i = 0; i < count; ++i) {
         const DRAGITEM* item = DrgQueryDragitemPtr(info, i);
         const bool allowed = ((item->fsSupportedOps & DO_COPYABLE) && operation == DO_COPY) ||
-                             ((item->fsSupportedOps & DO_MOVEABLE) && operation == DO_MOVE);
+            ((item->fsSupportedOps & DO_MOVEABLE) && operation == DO_MOVE);
         if (!allowed)
             return DOR_NODROPOP;
         if (!DrgVerifyRMF(item, "DRM_OS2FILE", "DRF_UNKNOWN"))
@@ -142,7 +142,7 @@ void WaitForRetry(HWND client)
 {
     AppState& app = App();
     WinStartTimer(app.anchorBlock, client, kRenderRetryTimer, kRenderRetryWait);
-    QMSG message {};
+    QMSG message{};
     while (WinGetMsg(app.anchorBlock, &message, 0, 0, 0)) {
         if (message.hwnd == client && message.msg == WM_TIMER && ULONG(message.mp1) == kRenderRetryTimer)
             break;
@@ -318,7 +318,8 @@ void StartWpsDropTransfer(HWND client, DRAGINFO* info, USHORT operation)
             ShowDragError(IDS_DRAG_QUERY_ITEM_ERROR);
             continue;
         }
-        DrgSendTransferMsg(item.hwndItem, DM_ENDCONVERSATION, MPARAM(item.ulItemID), MPFROMSHORT(DMFL_TARGETSUCCESSFUL));
+        DrgSendTransferMsg(item.hwndItem, DM_ENDCONVERSATION, MPARAM(item.ulItemID),
+                           MPFROMSHORT(DMFL_TARGETSUCCESSFUL));
     }
     const bool deleted = DrgDeleteDraginfoStrHandles(info) != FALSE;
     if (!DrgFreeDraginfo(info) || !deleted)

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The value of a file entry's size text; 0 for any other item.
 ULONGLONG SizeOf(const Item* item)
 {
@@ -34,8 +33,8 @@ ULONGLONG SizeOf(const Item* item)
 
 // What the walk of one tree adds up.
 struct Tally {
-    ULONG files = 0;       // files counted
-    ULONGLONG bytes = 0;   // sum of their sizes
+    ULONG files = 0;      // files counted
+    ULONGLONG bytes = 0;  // sum of their sizes
 };
 
 // What every directory of a count is read with, and where each tree's totals go. A total is
@@ -46,8 +45,8 @@ struct CountRead {
     const ItemList* patterns;
     ULONG attribute;
     ULONG directoriesAttribute;
-    std::vector<std::atomic<ULONG>>& files;       // per tree
-    std::vector<std::atomic<ULONGLONG>>& bytes;   // per tree
+    std::vector<std::atomic<ULONG>>& files;      // per tree
+    std::vector<std::atomic<ULONGLONG>>& bytes;  // per tree
 };
 
 // Counts one directory of tree number tree and queues the directories found in it.
@@ -156,8 +155,8 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
 // =======================================================================================
 // CountFilesBelow
 
-ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns,
-                      ULONG attribute, ULONGLONG* bytes)
+ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns, ULONG attribute,
+                      ULONGLONG* bytes)
 {
     const Tally tally = CountBelowEach({directory}, mask, patterns, attribute).front();
     if (bytes != nullptr)

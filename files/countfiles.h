@@ -25,8 +25,8 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
 // The number of files below one directory (a full path ending with a backslash) that a mask
 // (with its pattern list, or null) and a search attribute select at every level, as
 // CountFiles reads them; *bytes gets the sum of their sizes.
-ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns,
-                      ULONG attribute, ULONGLONG* bytes);
+ULONG CountFilesBelow(const std::string& directory, const std::string& mask, const ItemList* patterns, ULONG attribute,
+                      ULONGLONG* bytes);
 
 // The sum of the sizes of the files below each directory, in the order given, as
 // CountFilesBelow reads them; the directories are read side by side.

@@ -74,14 +74,20 @@ std::vector<std::string> Pieces(std::string_view path)
 }
 
 // Whether the refused name of a level can be tried in its 8.3 form.
-bool NameRefused(APIRET rc) { return rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME; }
+bool NameRefused(APIRET rc)
+{
+    return rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME;
+}
 
 bool LevelMissing(APIRET rc)
 {
     return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND || rc == ERROR_BAD_NETPATH;
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // Whether the directory `current` (ending with a backslash) is `directory` (without one) or
 // lies inside it. Names are compared without regard to case, as the drives look them up.
@@ -196,4 +202,3 @@ LONG DeleteEmptyDirectory(const std::string& path)
         ChangeDirectory(remembered.c_str());
     return static_cast<LONG>(rc);
 }
-

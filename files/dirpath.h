@@ -32,4 +32,3 @@ int MakeDirectoryPath(const std::string& path);
 // Answers the removal's code. Any thread: a worker's box is shown by the window thread while
 // the worker waits.
 LONG DeleteEmptyDirectory(const std::string& path);
-

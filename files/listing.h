@@ -11,9 +11,8 @@
 #include <string_view>
 
 // Search attributes of a directories-only pass: without and with hidden and system entries.
-constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                       // 0x10
+constexpr ULONG kDirectoriesOnly = FILE_DIRECTORY;                                        // 0x10
 constexpr ULONG kDirectoriesOnlyWithHidden = FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN;  // 0x16
-
 
 // Whether the name matches one of the list's patterns, tried in list order (WildcardMatch).
 bool MatchesAnyPattern(const ItemList* patterns, const std::string& name);

@@ -7,12 +7,12 @@
 #include "app/diagnostics.h"
 #include "app/messagenames.h"
 #include "app/messages.h"
-#include "app/workerboxes.h"
 #include "app/state.h"
-#include "files/wildcard.h"
+#include "app/workerboxes.h"
 #include "files/listing.h"
 #include "files/sort.h"
 #include "files/tree.h"
+#include "files/wildcard.h"
 #include "items/currentdir.h"
 #include "items/drives.h"
 #include "platform/crt.h"
@@ -205,8 +205,7 @@ ULONG ScanPass(ItemList* list, const std::string& directory, const std::string& 
 // A failure later in the listing keeps the entries found so far.
 bool Unreadable(APIRET rc)
 {
-    return rc != NO_ERROR && rc != ERROR_NO_MORE_FILES && rc != ERROR_FILENAME_EXCED_RANGE &&
-           rc != ERROR_INVALID_NAME;
+    return rc != NO_ERROR && rc != ERROR_NO_MORE_FILES && rc != ERROR_FILENAME_EXCED_RANGE && rc != ERROR_INVALID_NAME;
 }
 
 // The listing of a directory that cannot be shown: the placeholder alone.
@@ -254,9 +253,18 @@ APIRET FileScanStart()
 // =======================================================================================
 // RequestFullScan, RequestDirectoryScan, RequestResort
 
-void RequestFullScan() { Request(SCAN_FULL); }
-void RequestDirectoryScan() { Request(SCAN_DIRECTORY); }
-void RequestResort() { Request(SCAN_RESORT); }
+void RequestFullScan()
+{
+    Request(SCAN_FULL);
+}
+void RequestDirectoryScan()
+{
+    Request(SCAN_DIRECTORY);
+}
+void RequestResort()
+{
+    Request(SCAN_RESORT);
+}
 
 // =======================================================================================
 // FileScan
@@ -325,8 +333,8 @@ APIRET ReadDirectory(ItemList** holder, const std::string& path, const std::stri
 
         const ItemList* patterns = App().maskPatterns;
         APIRET findResult = NO_ERROR;
-        const ULONG directories =
-            ScanPass(list, path, patterns != nullptr ? "*" : mask, attribute, EntryPath::NameOnly, patterns, &findResult);
+        const ULONG directories = ScanPass(list, path, patterns != nullptr ? "*" : mask, attribute, EntryPath::NameOnly,
+                                           patterns, &findResult);
         if (Unreadable(findResult)) {
             rc = findResult;
         } else if (directories == 0) {

@@ -13,8 +13,8 @@
 #include "app/program.h"
 #include "app/state.h"
 #include "items/fileitem.h"
-#include "platform/pmwin.h"
 #include "items/slices.h"
+#include "platform/pmwin.h"
 
 #include <algorithm>
 #include <array>
@@ -265,8 +265,7 @@ bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFir
 
 // std::sort on `threads` threads: each sorts a slice, then neighbouring runs are merged in
 // rounds, the merges of a round side by side, into a second buffer and back.
-template <typename Key, typename Order>
-void SortKeys(std::vector<Key>& keys, Order order, unsigned threads)
+template <typename Key, typename Order> void SortKeys(std::vector<Key>& keys, Order order, unsigned threads)
 {
     if (threads <= 1) {
         std::sort(keys.begin(), keys.end(), order);
@@ -341,8 +340,7 @@ void Put(Item* item, Contents&& contents)
 // Moves contents so that position i receives what stood at the position keys[i] carries.
 // The sorted keys themselves record the permutation, and each is marked as its position
 // is filled, so the move needs no array of its own.
-template <typename Key>
-void Permute(const std::vector<Item*>& items, std::vector<Key>& keys)
+template <typename Key> void Permute(const std::vector<Item*>& items, std::vector<Key>& keys)
 {
     constexpr std::uint32_t kDone = kRankBit;  // the rank is no longer needed once sorted
     auto source = [&keys](std::uint32_t at) { return PositionOf(keys[at].bits); };
@@ -423,8 +421,8 @@ bool TextsInOrder(const UpperTable& up, const std::vector<Item*>& items, TextsMa
             if (previous.rank > texts.rank)
                 return false;
         } else {
-            int result = CompareUpper(up, previous.first.data(), previous.first.size(), texts.first.data(),
-                                      texts.first.size());
+            int result =
+                CompareUpper(up, previous.first.data(), previous.first.size(), texts.first.data(), texts.first.size());
             if (result == 0)
                 result = CompareUpper(up, previous.second.data(), previous.second.size(), texts.second.data(),
                                       texts.second.size());
@@ -474,8 +472,8 @@ void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, D
         OrderTexts texts;
         if (!makeTexts(items[i], texts))
             return;
-        keys[i] = CountryKey{texts.first, texts.second,
-                             (texts.rank != 0 ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
+        keys[i] =
+            CountryKey{texts.first, texts.second, (texts.rank != 0 ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
     SortByKeys(items, keys, CountryOrder{direction});
 }

@@ -39,11 +39,11 @@ APIRET EnterDirectory(const std::string& path)
 
 // One directory of the tree as a worker read it, waiting for its turn in the list.
 struct TreeDirectory {
-    std::string path;                                          // full path, ending with a backslash
-    std::vector<FILEFINDBUF> files;                            // its files, in the order read
-    std::vector<std::unique_ptr<TreeDirectory>> directories;   // its directories to walk, in order
-    std::vector<APIRET> failures;                              // codes of the searches that failed
-    std::atomic<bool> read{false};                             // all of the above is filled in
+    std::string path;                                         // full path, ending with a backslash
+    std::vector<FILEFINDBUF> files;                           // its files, in the order read
+    std::vector<std::unique_ptr<TreeDirectory>> directories;  // its directories to walk, in order
+    std::vector<APIRET> failures;                             // codes of the searches that failed
+    std::atomic<bool> read{false};                            // all of the above is filled in
 };
 
 // What every directory of one tree is read with.

@@ -4,8 +4,8 @@
 #include "files/walklevel.h"
 
 #include "app/diagnostics.h"
-#include "files/wildcard.h"
 #include "files/listing.h"
+#include "files/wildcard.h"
 
 #include <algorithm>
 #include <system_error>
@@ -96,8 +96,8 @@ void WalkLevel(std::string_view directory, const std::string& pattern, ULONG att
         return;
     // An unreadable directory has been logged; a second search of it would only log again. A
     // pattern the file system cannot take (too long, a refused character) only found nothing.
-    const bool readable = rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE ||
-                          rc == ERROR_INVALID_NAME;
+    const bool readable =
+        rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME;
     if (directories == 0 && readable)
         WalkPass(directory, "*", directoriesAttribute, nullptr, sink, nullptr, failures);
 }

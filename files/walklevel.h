@@ -86,13 +86,13 @@ private:
     // Runs the first queued job with the lock given back for the while.
     void RunFirst(std::unique_lock<std::mutex>& lock);
 
-    std::mutex mutex_;                         // guards everything below
-    std::condition_variable queued_;           // for the threads: a job was queued, or the end came
-    std::condition_variable changed_;          // for a waiter: a job was queued or ended
-    std::deque<std::function<void()>> jobs_;   // queued, not yet started
-    std::vector<std::thread> threads_;         // started so far, at most kMaxThreads
-    unsigned idle_ = 0;                        // threads waiting for a job
-    unsigned running_ = 0;                     // jobs started and not yet ended
-    unsigned waiting_ = 0;                     // callers of WaitUntil waiting on changed_
-    bool ending_ = false;                      // the workers are going away
+    std::mutex mutex_;                        // guards everything below
+    std::condition_variable queued_;          // for the threads: a job was queued, or the end came
+    std::condition_variable changed_;         // for a waiter: a job was queued or ended
+    std::deque<std::function<void()>> jobs_;  // queued, not yet started
+    std::vector<std::thread> threads_;        // started so far, at most kMaxThreads
+    unsigned idle_ = 0;                       // threads waiting for a job
+    unsigned running_ = 0;                    // jobs started and not yet ended
+    unsigned waiting_ = 0;                    // callers of WaitUntil waiting on changed_
+    bool ending_ = false;                     // the workers are going away
 };

@@ -104,7 +104,8 @@ void ShowChangeFailure(const std::string& attempted, APIRET rc)
 // empty for any other change.
 std::string CameFrom(const std::string& previous, const std::string& next)
 {
-    if (next.empty() || next.back() != '\\' || previous.size() <= next.size() || previous.compare(0, next.size(), next) != 0)
+    if (next.empty() || next.back() != '\\' || previous.size() <= next.size() ||
+        previous.compare(0, next.size(), next) != 0)
         return {};
     const std::size_t end = previous.find('\\', next.size());
     return end == std::string::npos ? std::string() : previous.substr(next.size(), end - next.size() + 1);

@@ -19,11 +19,11 @@ constexpr const char* kModule = "DISKITEM";
 
 // The row is at least this high, so a 16-pel bitmap fits with a margin at small fonts.
 constexpr LONG kMinimumRowHeight = 20;
-constexpr LONG kSmallFontHeight = 16;   // line heights up to this use the 20-pel row
-constexpr LONG kButtonMargin = 45;      // bitmap and margins beside the letter
-constexpr LONG kBitmapOffset = 5;       // bitmap's left edge from the button's
-constexpr LONG kLetterOffset = 39;      // letter's left edge from the button's
-constexpr LONG kSmallBitmapRaise = 2;   // bitmap above the row's bottom in a 20-pel row
+constexpr LONG kSmallFontHeight = 16;  // line heights up to this use the 20-pel row
+constexpr LONG kButtonMargin = 45;     // bitmap and margins beside the letter
+constexpr LONG kBitmapOffset = 5;      // bitmap's left edge from the button's
+constexpr LONG kLetterOffset = 39;     // letter's left edge from the button's
+constexpr LONG kSmallBitmapRaise = 2;  // bitmap above the row's bottom in a 20-pel row
 
 bool ValidType(LONG driveType)
 {
@@ -40,28 +40,20 @@ void BadType(int line, LONG driveType)
 HBITMAP BitmapOfType(LONG driveType)
 {
     switch (driveType) {
-    case DRIVE_REMOTE:
-        return remoteBitmap;
-    case DRIVE_REMOVABLE:
-        return removableBitmap;
-    case DRIVE_FIXED:
-        return fixedBitmap;
-    default:
-        return parentBitmap;
+    case DRIVE_REMOTE: return remoteBitmap;
+    case DRIVE_REMOVABLE: return removableBitmap;
+    case DRIVE_FIXED: return fixedBitmap;
+    default: return parentBitmap;
     }
 }
 
 ULONG DrawCodeOfType(LONG driveType)
 {
     switch (driveType) {
-    case DRIVE_REMOTE:
-        return DRAW_REMOTE;
-    case DRIVE_REMOVABLE:
-        return DRAW_REMOVABLE;
-    case DRIVE_FIXED:
-        return DRAW_FIXED;
-    default:
-        return DRAW_PARENT;
+    case DRIVE_REMOTE: return DRAW_REMOTE;
+    case DRIVE_REMOVABLE: return DRAW_REMOVABLE;
+    case DRIVE_FIXED: return DRAW_FIXED;
+    default: return DRAW_PARENT;
     }
 }
 

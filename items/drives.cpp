@@ -19,12 +19,12 @@ namespace {
 
 constexpr const char* kModule = "DRIVES";
 
-constexpr ULONG kDriveCount = 26;                // A to Z
-constexpr std::size_t kRootLength = 3;           // "C:\"
-constexpr ULONG kDeviceParamsSize = 36;          // bytes of the device parameters packet
+constexpr ULONG kDriveCount = 26;        // A to Z
+constexpr std::size_t kRootLength = 3;   // "C:\"
+constexpr ULONG kDeviceParamsSize = 36;  // bytes of the device parameters packet
 constexpr std::size_t kDeviceTypeOffset = 33;
 constexpr std::size_t kDeviceAttributesOffset = 34;
-constexpr ULONG kAttachBufferLength = 11;        // only the attach type is read from it
+constexpr ULONG kAttachBufferLength = 11;  // only the attach type is read from it
 
 char Upper(char character)
 {
@@ -174,10 +174,8 @@ int RemovableAfterOpenFailure(char letter, APIRET rc)
     switch (rc) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_ACCESS:
-    case ERROR_NETWORK_ACCESS_DENIED:
-        return 0;
-    case ERROR_NOT_READY:
-        return 1;  // a drive without media
+    case ERROR_NETWORK_ACCESS_DENIED: return 0;
+    case ERROR_NOT_READY: return 1;  // a drive without media
     default:
         if (DriveIsRemote(letter))
             return 1;
@@ -191,12 +189,9 @@ int RemovableByDeviceType(char letter, BYTE deviceType, USHORT attributes)
 {
     switch (deviceType) {
     case 0:
-    case DEVTYPE_FIXED:
-        return 0;
-    case DEVTYPE_OTHER:
-        return DriveIsRemote(letter) && (attributes & DEVATTR_NONREMOVABLE) == 0 ? 1 : 0;
-    default:
-        return 1;
+    case DEVTYPE_FIXED: return 0;
+    case DEVTYPE_OTHER: return DriveIsRemote(letter) && (attributes & DEVATTR_NONREMOVABLE) == 0 ? 1 : 0;
+    default: return 1;
     }
 }
 
@@ -204,11 +199,8 @@ int RemovableAfterQueryFailure(char letter, APIRET rc)
 {
     switch (rc) {
     case ERROR_BAD_COMMAND:
-    case ERROR_NOT_SUPPORTED:
-        return 0;
-    default:
-        LogFormatted("DosDevIOCTL Error on drive %c : %ld\n", letter, static_cast<long>(rc));
-        return 1;
+    case ERROR_NOT_SUPPORTED: return 0;
+    default: LogFormatted("DosDevIOCTL Error on drive %c : %ld\n", letter, static_cast<long>(rc)); return 1;
     }
 }
 
@@ -324,9 +316,9 @@ int DriveIsRemovable(char drive)
 
     HFILE handle = 0;
     ULONG action = 0;
-    APIRET rc = DosOpen(DeviceName(letter), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                        OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY,
-                        nullptr);
+    APIRET rc =
+        DosOpen(DeviceName(letter), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_SHARE_DENYNONE | OPEN_ACCESS_READONLY, nullptr);
     if (rc != NO_ERROR)
         return RemovableAfterOpenFailure(letter, rc);
 
@@ -334,8 +326,8 @@ int DriveIsRemovable(char drive)
     std::array<BYTE, kDeviceParamsSize> data{};
     ULONG parametersLength = parameters.size();
     ULONG dataLength = data.size();
-    rc = DosDevIOCtl(handle, IOCTL_DISK, DSK_GETDEVICEPARAMS, parameters.data(), parameters.size(),
-                     &parametersLength, data.data(), data.size(), &dataLength);
+    rc = DosDevIOCtl(handle, IOCTL_DISK, DSK_GETDEVICEPARAMS, parameters.data(), parameters.size(), &parametersLength,
+                     data.data(), data.size(), &dataLength);
     DosClose(handle);
     if (rc != NO_ERROR)
         return RemovableAfterQueryFailure(letter, rc);

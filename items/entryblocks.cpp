@@ -23,7 +23,10 @@ struct Block {
 constexpr std::size_t kHeader = (sizeof(Block) + kAlignment - 1) / kAlignment * kAlignment;
 constexpr std::size_t kRoom = kBlockSize - kHeader;
 
-std::size_t Rounded(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+std::size_t Rounded(std::size_t size, std::size_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
 
 Block* NewBlock(std::size_t bytes)
 {
@@ -41,7 +44,10 @@ void Drop(Block* block)
     }
 }
 
-char* PieceAt(Block* block, std::size_t offset) { return reinterpret_cast<char*>(block) + kHeader + offset; }
+char* PieceAt(Block* block, std::size_t offset)
+{
+    return reinterpret_cast<char*>(block) + kHeader + offset;
+}
 
 // The block this thread places into; handed back when the thread ends.
 struct CurrentBlock {

@@ -81,7 +81,7 @@ struct Texts {
 FileItem* PackRecord(const Texts& texts)
 {
     std::size_t length = texts.base.size() + texts.ext.size() + 1 + texts.size.size() + 1 + texts.attrs.size() + 1 +
-                         texts.date.size() + 1 + texts.time.size() + 1 + (texts.plain.empty() ? 0 : texts.plain.size() + 1);
+        texts.date.size() + 1 + texts.time.size() + 1 + (texts.plain.empty() ? 0 : texts.plain.size() + 1);
     if (length > kTextLimit) {
         ReportFailure(__LINE__, "FileItem texts", ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
@@ -380,7 +380,7 @@ LONG FileListColumnWidth(const ColumnWidths& widths)
     if (App().shortDisplay != 0)
         return widths.nameWidth;
     return widths.nameWidth + widths.attrWidth + widths.sizeWidth + widths.dateWidth + widths.timeWidth +
-           4 * widths.gap;
+        4 * widths.gap;
 }
 
 void FileItemDraw(Item* item, HPS hps, const ColumnWidths& widths, const RECTL& area)

@@ -17,13 +17,13 @@
 // extension text, so the extension is found inside the name. Offsets count from the start of
 // the texts; paths are limited to 4096 characters, so 16 bits hold every offset.
 struct FileItem {
-    USHORT extAt;     // start of the extension inside the name (at its NUL when there is none)
-    USHORT sizeAt;    // start of the size text
-    USHORT attrsAt;   // start of the attribute text
-    USHORT dateAt;    // start of the date text
-    USHORT timeAt;    // start of the time text
-    USHORT plainAt;   // start of the entry's exact name, 0 when ItemPlainName's rule gives it
-    USHORT length;    // bytes of texts after the record, NULs included
+    USHORT extAt;    // start of the extension inside the name (at its NUL when there is none)
+    USHORT sizeAt;   // start of the size text
+    USHORT attrsAt;  // start of the attribute text
+    USHORT dateAt;   // start of the date text
+    USHORT timeAt;   // start of the time text
+    USHORT plainAt;  // start of the entry's exact name, 0 when ItemPlainName's rule gives it
+    USHORT length;   // bytes of texts after the record, NULs included
 
     const char* Texts() const { return reinterpret_cast<const char*>(this + 1); }
     // The display name: " README", " DOCS.OLD\", " C:\SRC\MAIN .C".

@@ -96,18 +96,10 @@ void LoadDriveBitmaps()
 void DrawDriveBitmap(HPS target, const POINTL& point, ULONG code)
 {
     switch (code) {
-    case DRAW_REMOVABLE:
-        DrawPlain(target, removableBitmap, point);
-        break;
-    case DRAW_REMOTE:
-        DrawPlain(target, remoteBitmap, point);
-        break;
-    case DRAW_FIXED:
-        DrawMasked(target, point, fixedBitmap, fixedMaskBitmap);
-        break;
-    case DRAW_PARENT:
-        DrawMasked(target, point, parentBitmap, parentMaskBitmap);
-        break;
+    case DRAW_REMOVABLE: DrawPlain(target, removableBitmap, point); break;
+    case DRAW_REMOTE: DrawPlain(target, remoteBitmap, point); break;
+    case DRAW_FIXED: DrawMasked(target, point, fixedBitmap, fixedMaskBitmap); break;
+    case DRAW_PARENT: DrawMasked(target, point, parentBitmap, parentMaskBitmap); break;
     default:
         CheckReturnCode(kModule, __LINE__, "DrawDriveBitmap", code, DRAW_FIXED);
         RaiseInternalError();

@@ -23,14 +23,14 @@ constexpr ULONG DRAW_FIXED = 23;      // 554 through mask 556
 constexpr ULONG DRAW_PARENT = 24;     // 555 through mask 557
 
 // Handles loaded by LoadDriveBitmaps; 0 until then.
-extern HBITMAP remoteBitmap;       // 552, loaded on the screen space
-extern HBITMAP removableBitmap;    // 553, loaded on the screen space
-extern HBITMAP fixedBitmap;        // 554, loaded on bitmapPS
-extern HBITMAP fixedMaskBitmap;    // 556
-extern HBITMAP parentBitmap;       // 555
-extern HBITMAP parentMaskBitmap;   // 557
-extern HDC bitmapDC;               // the memory device context under bitmapPS
-extern HPS bitmapPS;               // 64 by 32 pels; the masked pairs are drawn through it
+extern HBITMAP remoteBitmap;      // 552, loaded on the screen space
+extern HBITMAP removableBitmap;   // 553, loaded on the screen space
+extern HBITMAP fixedBitmap;       // 554, loaded on bitmapPS
+extern HBITMAP fixedMaskBitmap;   // 556
+extern HBITMAP parentBitmap;      // 555
+extern HBITMAP parentMaskBitmap;  // 557
+extern HDC bitmapDC;              // the memory device context under bitmapPS
+extern HPS bitmapPS;              // 64 by 32 pels; the masked pairs are drawn through it
 
 extern HPOINTER arrowPointer;      // SPTR_ARROW: the normal pointer
 extern HPOINTER waitPointer;       // SPTR_WAIT: while a scan or a long command runs

@@ -678,9 +678,7 @@ Item* ItemListNeighbour(ItemList* list, Item* item, USHORT key)
             }
         }
         break;
-    case VK_UP:
-        result = from->prev != nullptr ? from->prev : list->last;
-        break;
+    case VK_UP: result = from->prev != nullptr ? from->prev : list->last; break;
     case VK_RIGHT:
         for (Item* later = from->next; later != nullptr; later = later->next) {
             if (later->rect.yBottom == from->rect.yBottom) {
@@ -689,12 +687,8 @@ Item* ItemListNeighbour(ItemList* list, Item* item, USHORT key)
             }
         }
         break;
-    case VK_DOWN:
-        result = from->next != nullptr ? from->next : list->first;
-        break;
-    default:
-        result = list->first;
-        break;
+    case VK_DOWN: result = from->next != nullptr ? from->next : list->first; break;
+    default: result = list->first; break;
     }
     list->current = result;
     return result;
@@ -765,7 +759,7 @@ void ItemSetRect(Item* item, LONG xLeft, LONG yBottom, LONG xRight, LONG yTop)
 bool ItemIsVisible(const Item* item, const RECTL& area)
 {
     return item->rect.xLeft >= area.xLeft && item->rect.xLeft <= area.xRight && item->rect.yTop <= area.yTop &&
-           item->rect.yBottom >= area.yBottom;
+        item->rect.yBottom >= area.yBottom;
 }
 
 bool ItemContains(const Item* item, const RECTL& area, LONG x, LONG y)

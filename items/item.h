@@ -21,10 +21,10 @@ constexpr USHORT ITEM_MARKED = 2;   // the item is marked (selected)
 constexpr USHORT ITEM_REPAINT = 4;  // the item must be drawn again
 
 // Tags. Negative tags draw in the static-text colour and sort first.
-constexpr LONG TAG_FILE = 1;         // a file entry
-constexpr LONG TAG_DIRECTORY = -1;   // a directory entry, also the parent entry " ..\ "
-constexpr LONG TAG_EMPTY = -99;      // the " <NONE> " placeholder of an empty listing
-constexpr LONG TAG_PARENT = 100;     // the parent button of the drive row (after "Z")
+constexpr LONG TAG_FILE = 1;        // a file entry
+constexpr LONG TAG_DIRECTORY = -1;  // a directory entry, also the parent entry " ..\ "
+constexpr LONG TAG_EMPTY = -99;     // the " <NONE> " placeholder of an empty listing
+constexpr LONG TAG_PARENT = 100;    // the parent button of the drive row (after "Z")
 
 // Kinds of lists and of items; a list's kind chooses layout, counting, insertion and drawing,
 // an item's kind what its data is.
@@ -44,20 +44,20 @@ struct Item {
     void* data = nullptr;    // the item's text (plain) or its kind's record
     Item* prev = nullptr;    // chain links; null at the ends and while in no list
     Item* next = nullptr;
-    std::string text;        // the name given at creation (" " for file and drive entries)
+    std::string text;  // the name given at creation (" " for file and drive entries)
 };
 
 struct ItemList {
-    ULONG kind = KIND_PLAIN;         // KIND_*
-    ColumnWidths* columns = nullptr; // file lists: their column widths, owned by the list
-    Item* first = nullptr;           // ends of the chain, both null when empty
+    ULONG kind = KIND_PLAIN;          // KIND_*
+    ColumnWidths* columns = nullptr;  // file lists: their column widths, owned by the list
+    Item* first = nullptr;            // ends of the chain, both null when empty
     Item* last = nullptr;
-    Item* current = nullptr;         // iteration position left by searches and walks
-    LONG scrollTop = -1;             // list-space y of the bottom of the row shown at the top
-    LONG rows = -1;                  // rows per column of the last layout (may be 0)
-    LONG height = -1;                // rows x row height (pels)
-    LONG width = -1;                 // columns x column width (pels)
-    HMTX mutex = 0;                  // guards the list across threads
+    Item* current = nullptr;  // iteration position left by searches and walks
+    LONG scrollTop = -1;      // list-space y of the bottom of the row shown at the top
+    LONG rows = -1;           // rows per column of the last layout (may be 0)
+    LONG height = -1;         // rows x row height (pels)
+    LONG width = -1;          // columns x column width (pels)
+    HMTX mutex = 0;           // guards the list across threads
     // The item last found or given the cursor: tried first, and trusted only while it still
     // carries ITEM_CURSOR. Cleared when it leaves the list.
     mutable Item* cursorHint = nullptr;
@@ -70,10 +70,10 @@ struct ItemList {
         bool fresh = false;
         bool inColumns = true;
         LONG columns = 0;
-        LONG remainder = 0;   // columns holding one entry more than the rest
+        LONG remainder = 0;  // columns holding one entry more than the rest
         LONG columnWidth = 1;
         LONG rowHeight = 1;
-        LONG topY = 0;        // list-space bottom of the first row
+        LONG topY = 0;  // list-space bottom of the first row
         // Position ranges [first, last) offered to drawing at the last paint.
         std::vector<std::pair<std::size_t, std::size_t>> offered;
     } grid;

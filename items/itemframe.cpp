@@ -44,8 +44,8 @@ void ItemFrameEnd(Item* item, HPS hps, const RECTL& window)
 {
     bool marked = (item->flags & ITEM_MARKED) != 0;
     if (marked) {
-        POINTL points[3] = {{window.xLeft, window.yBottom}, {window.xRight, window.yTop},
-                            {window.xLeft, window.yBottom}};
+        POINTL points[3] = {
+            {window.xLeft, window.yBottom}, {window.xRight, window.yTop}, {window.xLeft, window.yBottom}};
         GpiBitBlt(hps, hps, 3, points, ROP_NOTSRCCOPY, BBO_IGNORE);
     }
     if ((item->flags & ITEM_CURSOR) != 0) {

@@ -26,8 +26,7 @@ inline unsigned SlicesFor(std::size_t count)
 // Calls work(slice, begin, end) for `slices` consecutive slices of [0, count), each on a
 // thread of its own but the first, which runs on the caller's; a slice no thread can be had
 // for runs on the caller's too. Returns when every slice is done.
-template <typename Work>
-void ForSlices(std::size_t count, unsigned slices, Work work)
+template <typename Work> void ForSlices(std::size_t count, unsigned slices, Work work)
 {
     slices = std::max(1u, slices);
     const std::size_t size = (count + slices - 1) / slices;

@@ -106,8 +106,8 @@ void TryFont(HWND dialog, SHORT index)
 MRESULT SelectFontControl(HWND dialog, MPARAM mp1)
 {
     if (SHORT1FROMMP(mp1) == ID_FONT_LIST && SHORT2FROMMP(mp1) == LN_SELECT) {
-        const SHORT index = SHORT1FROMMR(
-            WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
+        const SHORT index =
+            SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_FONT_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
         TryFont(dialog, index);
     }
     return 0;

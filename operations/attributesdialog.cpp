@@ -104,8 +104,8 @@ MRESULT AcceptAttributes(HWND dialog)
     ULONG setMask = 0;
     ULONG keepMask = 0xFF;
     for (const AttributeGroup& group : kGroups) {
-        const SHORT index =
-            static_cast<SHORT>(SHORT1FROMMR(WinSendDlgItemMsg(dialog, group.setButton + kIgnoreOffset, BM_QUERYCHECKINDEX, 0, 0)));
+        const SHORT index = static_cast<SHORT>(
+            SHORT1FROMMR(WinSendDlgItemMsg(dialog, group.setButton + kIgnoreOffset, BM_QUERYCHECKINDEX, 0, 0)));
         if (index == 0)
             setMask |= group.bit;
         else if (index == kClearOffset)

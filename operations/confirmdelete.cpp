@@ -20,7 +20,8 @@ MRESULT InitConfirm(HWND dialog, MPARAM mp2)
     confirmList = PVOIDFROMMP<ItemList>(mp2);
     if (confirmList != nullptr) {
         for (const Item* entry = confirmList->first; entry != nullptr; entry = entry->next) {
-            WinSendDlgItemMsg(dialog, ID_CONFIRM_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(entry->text.c_str()));
+            WinSendDlgItemMsg(dialog, ID_CONFIRM_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+                              MPFROMP(entry->text.c_str()));
         }
     }
     CentreDialog(dialog);

@@ -95,8 +95,8 @@ ItemList* ListEntries(const TransferJob& job, const std::string& directory)
     std::vector<Listed> found;
     const ULONG directoriesAttribute =
         (job.searchAttributes & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
-    WalkLevel(directory, WalkPattern(job.mask, job.maskList), job.searchAttributes, job.maskList,
-              directoriesAttribute, [&found](const FILEFINDBUF& find, WalkEntry kind) {
+    WalkLevel(directory, WalkPattern(job.mask, job.maskList), job.searchAttributes, job.maskList, directoriesAttribute,
+              [&found](const FILEFINDBUF& find, WalkEntry kind) {
                   found.push_back({find.achName, kind == WalkEntry::Directory});
               });
     std::stable_sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
@@ -109,8 +109,8 @@ ItemList* ListEntries(const TransferJob& job, const std::string& directory)
     ItemList* items = ItemListCreate();
     for (const Listed& entry : found) {
         // A link to a directory is carried as the link itself, counted as a file.
-        ItemListAppend(items, entry.directory ? ItemCreate(entry.name + '\\', TAG_DIRECTORY)
-                                              : ItemCreate(entry.name, TAG_FILE));
+        ItemListAppend(
+            items, entry.directory ? ItemCreate(entry.name + '\\', TAG_DIRECTORY) : ItemCreate(entry.name, TAG_FILE));
     }
     return items;
 }
@@ -131,7 +131,7 @@ void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath
 {
     if (job.cancel || !MakeTargetDirectory(job, targetPath) || job.cancel)
         return;
-    const Saved saved{job.items,      job.sourceDir,  job.targetDir,     job.sourcePath,
+    const Saved saved{job.items,      job.sourceDir, job.targetDir,     job.sourcePath,
                       job.targetPath, job.fullPaths, job.relativePaths, job.nested};
     ItemList* items = ListEntries(job, sourcePath + '\\');
     if (items != nullptr) {

@@ -65,9 +65,9 @@ void AskForTrees(ItemList* list, const std::string& baseDir)
         Item* next = entry->next;
         const std::string path = baseDir + entry->text;
         if (!path.empty() && path.back() == '\\') {
-            const ULONG answer =
-                WinMessageBox(HWND_DESKTOP, App().frameWindow, "Delete All Files and Sub-directories under " + path + " ?",
-                              "DELETE SUB-DIRECTORY ?", 0, MB_YESNO | MB_ICONQUESTION);
+            const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow,
+                                               "Delete All Files and Sub-directories under " + path + " ?",
+                                               "DELETE SUB-DIRECTORY ?", 0, MB_YESNO | MB_ICONQUESTION);
             if (answer != MBID_YES) {
                 ItemListUnlink(list, entry);
                 ItemFree(&entry);

@@ -244,8 +244,7 @@ void RemoveTreeDirectory(DeleteJob& job, const std::string& tree)
 // one after the other. False when the job was cancelled in one of them.
 bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers);
 
-bool DeleteSubTrees(const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job,
-                    WalkWorkers* workers)
+bool DeleteSubTrees(const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job, WalkWorkers* workers)
 {
     if (workers == nullptr || subs.size() < 2) {
         for (const std::string& sub : subs) {

@@ -15,30 +15,30 @@
 #include <string>
 
 struct DeleteJob {
-    ItemList* items = nullptr;      // the confirmed entries: names below baseDir, full paths in
-                                    // the tree view; a directory's name ends with a backslash
-    HWND dialog = 0;                // the Deleting Files dialog
-    std::atomic<ULONG> cancel{0};   // 1 once Cancel was pressed or answered
-    std::string shownPath;          // the path the dialog shows or asks about; written by the
-                                    // worker only while the dialog has nothing to read
-    HEV event = 0;                  // posted by the dialog when it has served a message
-    std::string baseDir;            // currentPath when the job was built, empty in the tree view
+    ItemList* items = nullptr;     // the confirmed entries: names below baseDir, full paths in
+                                   // the tree view; a directory's name ends with a backslash
+    HWND dialog = 0;               // the Deleting Files dialog
+    std::atomic<ULONG> cancel{0};  // 1 once Cancel was pressed or answered
+    std::string shownPath;         // the path the dialog shows or asks about; written by the
+                                   // worker only while the dialog has nothing to read
+    HEV event = 0;                 // posted by the dialog when it has served a message
+    std::string baseDir;           // currentPath when the job was built, empty in the tree view
     // What the job reads of the settings, taken when it was built, so a change of the mask or
     // the settings while it runs does not change what it deletes.
-    std::string mask;               // the file mask text
-    ItemList* patterns = nullptr;   // the mask's patterns when it holds several, else null
-    ULONG attributes = 0x31;        // the search attributes (FILEATTRIB)
-    USHORT deleteReadOnly = 0;      // DELRODEFAULT: marked read-only files may go
-    USHORT replaceReadOnly = 0;     // REPRODEFAULT: read-only files inside a tree may go
-    USHORT toTrash = 0;             // TRASH: entries go to the desktop's trash
+    std::string mask;                 // the file mask text
+    ItemList* patterns = nullptr;     // the mask's patterns when it holds several, else null
+    ULONG attributes = 0x31;          // the search attributes (FILEATTRIB)
+    USHORT deleteReadOnly = 0;        // DELRODEFAULT: marked read-only files may go
+    USHORT replaceReadOnly = 0;       // REPRODEFAULT: read-only files inside a tree may go
+    USHORT toTrash = 0;               // TRASH: entries go to the desktop's trash
     std::atomic<ULONG> permanent{0};  // the answer to UM_DEL_NO_TRASH: 1 delete permanently
     // The worker's own. A tree is deleted on several threads; one at a time talks to the
     // dialog, and one at a time removes a directory.
-    std::mutex talking;             // held while the dialog is told or asked something
-    std::mutex removing;            // held around DeleteEmptyDirectory, which may move the
-                                    // program's current directory
-    std::atomic<bool> asking{false};  // under `talking`: a question to the user is up
-    bool shownOnce = false;         // under `talking`: a path was shown
+    std::mutex talking;                                 // held while the dialog is told or asked something
+    std::mutex removing;                                // held around DeleteEmptyDirectory, which may move the
+                                                        // program's current directory
+    std::atomic<bool> asking{false};                    // under `talking`: a question to the user is up
+    bool shownOnce = false;                             // under `talking`: a path was shown
     std::chrono::steady_clock::time_point lastShown{};  // under `talking`: when
 };
 

@@ -20,7 +20,8 @@ DeleteJob* runningJob = nullptr;  // the job whose dialog is up; null when none
 void SetDeleteItem(bool disabled)
 {
     const HWND menu = WinWindowFromID(App().frameWindow, FID_MENU);
-    WinPostMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_DELETE, TRUE), MPFROM2SHORT(MIA_DISABLED, disabled ? MIA_DISABLED : 0));
+    WinPostMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_DELETE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, disabled ? MIA_DISABLED : 0));
 }
 
 void Answered(DeleteJob* job)

@@ -29,10 +29,10 @@ constexpr LONG kDestinationLength = 250;
 
 // What one run of the chooser keeps (there is only ever one: it is modal).
 struct Chooser {
-    std::string savedPath;         // currentPath when the dialog opened
-    std::string workingPath;       // the directory the lists show
+    std::string savedPath;            // currentPath when the dialog opened
+    std::string workingPath;          // the directory the lists show
     ItemList* directories = nullptr;  // the entries of the directories list
-    HWND help = 0;                 // the dialog's help instance, 0 when there is none
+    HWND help = 0;                    // the dialog's help instance, 0 when there is none
 };
 
 Chooser& State()
@@ -146,12 +146,13 @@ MRESULT InitDestination(HWND dialog)
 // The letter of the drives list's selected line, 0 when none is selected.
 char SelectedDrive(HWND dialog)
 {
-    const SHORT index = SHORT1FROMMR(
-        WinSendDlgItemMsg(dialog, ID_DEST_DRIVES, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
+    const SHORT index =
+        SHORT1FROMMR(WinSendDlgItemMsg(dialog, ID_DEST_DRIVES, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0));
     if (index < 0)
         return 0;
     char line[16] = {};
-    WinSendDlgItemMsg(dialog, ID_DEST_DRIVES, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(index), sizeof line), MPFROMP(line));
+    WinSendDlgItemMsg(dialog, ID_DEST_DRIVES, LM_QUERYITEMTEXT, MPFROM2SHORT(USHORT(index), sizeof line),
+                      MPFROMP(line));
     return line[3];
 }
 
@@ -342,8 +343,8 @@ void FillDirectoryList(HWND listBox, ItemList** list, const std::string& path)
 
     WinEnableWindowUpdate(listBox, FALSE);
     for (Item* entry = (*list)->first; entry != nullptr; entry = entry->next) {
-        const SHORT line = SHORT1FROMMR(WinSendMsg(listBox, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)),
-                                                   MPFROMP(ItemFileName(entry))));
+        const SHORT line = SHORT1FROMMR(
+            WinSendMsg(listBox, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(ItemFileName(entry))));
         entry->rect.xLeft = line;  // the entry's line in the list box
     }
     WinEnableWindowUpdate(listBox, TRUE);

@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
-constexpr ULONG kBytesTimer = 1;          // the progress line's timer
-constexpr ULONG kBytesInterval = 100;     // ms: at most ten updates a second
+constexpr ULONG kBytesTimer = 1;       // the progress line's timer
+constexpr ULONG kBytesInterval = 100;  // ms: at most ten updates a second
 
 // The newest dialog: only its close may clear transferActive, so an older dialog closing
 // late does not open the way for a second job beside the newest.
@@ -124,7 +124,8 @@ MRESULT ShowBytes(HWND dialog)
         left = ProgressTimeText(ULONGLONG(elapsed * double(job->byteCount - done) / double(done) + 0.5));
     WinSetDlgItemText(dialog, ID_XFER_BAR, ProgressBarText(done, job->byteCount));
     WinSetDlgItemText(dialog, ID_XFER_BYTES,
-                      ProgressBytesText(done) + " of " + ProgressBytesText(job->byteCount) + ", about " + left + " left");
+                      ProgressBytesText(done) + " of " + ProgressBytesText(job->byteCount) + ", about " + left +
+                          " left");
     return 0;
 }
 
@@ -199,11 +200,17 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
     case UM_XFER_ERROR: ShowCopyError(*job, LONGFROMMP(mp1)); break;
     case UM_XFER_EXISTS: AskOverwrite(dialog, *job); break;
     case UM_XFER_FILE_IN_WAY: AskReplaceFile(*job); break;
-    case UM_XFER_NO_TARGET_DIR: ShowFatal("Cannot Create Directory", "Cannot Create Target Directory " + job->targetDir); break;
+    case UM_XFER_NO_TARGET_DIR:
+        ShowFatal("Cannot Create Directory", "Cannot Create Target Directory " + job->targetDir);
+        break;
     case UM_XFER_SHARING: AskGoOn(*job, "Sharing Violation transferring " + job->sourcePath); break;
     case UM_XFER_ACCESS: AskGoOn(*job, "Access Denied transferring " + job->sourcePath); break;
-    case UM_XFER_SAME_FILE: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetPath, "Cannot Copy a file over itself"); break;
-    case UM_XFER_INTO_ITSELF: ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetDir, "Cannot Copy a directory under itself"); break;
+    case UM_XFER_SAME_FILE:
+        ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetPath, "Cannot Copy a file over itself");
+        break;
+    case UM_XFER_INTO_ITSELF:
+        ShowFatal("Cannot Copy " + job->sourcePath + " to " + job->targetDir, "Cannot Copy a directory under itself");
+        break;
     case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
     case UM_XFER_REMOVE_DIRECTORY: RemoveSourceDirectory(*job); break;
     }
@@ -215,7 +222,7 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
 bool IsWorkerMessage(ULONG msg)
 {
     return msg == UM_XFER_PROGRESS || msg == UM_XFER_ERROR || msg == UM_XFER_EXISTS ||
-           (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_REMOVE_DIRECTORY);
+        (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_REMOVE_DIRECTORY);
 }
 
 }  // namespace

@@ -39,9 +39,13 @@ std::vector<std::pair<USHORT, std::string>> SizeInformationTexts(const SizeFigur
         };
     }
     return {
-        {ID_SIZE_COUNT, GroupedNumber(f.entries)},      {ID_SIZE_BYTES, GroupedNumber(f.entryBytes)},
-        {ID_SIZE_MARKED, GroupedNumber(f.marked)},      {ID_SIZE_MARKED_BYTES, GroupedNumber(f.markedBytes)},
-        {ID_SIZE_DRIVE, drive},                         {ID_SIZE_LABEL, f.label},
-        {ID_SIZE_TOTAL, GroupedNumber(f.totalBytes)},   {ID_SIZE_FREE, GroupedNumber(f.freeBytes)},
+        {ID_SIZE_COUNT, GroupedNumber(f.entries)},
+        {ID_SIZE_BYTES, GroupedNumber(f.entryBytes)},
+        {ID_SIZE_MARKED, GroupedNumber(f.marked)},
+        {ID_SIZE_MARKED_BYTES, GroupedNumber(f.markedBytes)},
+        {ID_SIZE_DRIVE, drive},
+        {ID_SIZE_LABEL, f.label},
+        {ID_SIZE_TOTAL, GroupedNumber(f.totalBytes)},
+        {ID_SIZE_FREE, GroupedNumber(f.freeBytes)},
     };
 }

@@ -13,14 +13,14 @@
 #include <vector>
 
 struct SizeFigures {
-    ULONGLONG entries = 0;        // entries of the directory, "..\" not counted
-    ULONGLONG entryBytes = 0;     // the sum of their sizes
-    ULONGLONG marked = 0;         // marked entries
-    ULONGLONG markedBytes = 0;    // the sum of their sizes
-    char drive = 'C';             // the current drive's letter
-    std::string label;            // its volume label
-    ULONGLONG totalBytes = 0;     // the drive's size, 0 when unknown
-    ULONGLONG freeBytes = 0;      // its free space, 0 when unknown
+    ULONGLONG entries = 0;      // entries of the directory, "..\" not counted
+    ULONGLONG entryBytes = 0;   // the sum of their sizes
+    ULONGLONG marked = 0;       // marked entries
+    ULONGLONG markedBytes = 0;  // the sum of their sizes
+    char drive = 'C';           // the current drive's letter
+    std::string label;          // its volume label
+    ULONGLONG totalBytes = 0;   // the drive's size, 0 when unknown
+    ULONGLONG freeBytes = 0;    // its free space, 0 when unknown
 };
 
 // "1,234,567".

@@ -6,14 +6,14 @@
 #include "operations/sizeinfoform.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
-#include "platform/doscalls.h"
-#include "app/diagnostics.h"
 #include "files/listing.h"
 #include "items/fileitem.h"
 #include "items/item.h"
+#include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
@@ -138,7 +138,8 @@ void OpenSizeInformation()
         WinSetActiveWindow(HWND_DESKTOP, app.sizeInfoDialog);
         return;
     }
-    app.sizeInfoDialog = WinLoadDlg(HWND_DESKTOP, app.frameWindow, SizeInfoDialogProc, 0, DLG_SIZE_INFORMATION, nullptr);
+    app.sizeInfoDialog =
+        WinLoadDlg(HWND_DESKTOP, app.frameWindow, SizeInfoDialogProc, 0, DLG_SIZE_INFORMATION, nullptr);
     NotifySizeInformation();
 }
 

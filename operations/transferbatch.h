@@ -43,10 +43,10 @@ private:
 
     void RemoveDirectory(const std::string& path);
 
-    DirectoryRemover remover_;         // empty: DeleteEmptyDirectory on this thread
-    ULONG files_ = 0;                  // placed since the last flush
-    ULONGLONG bytes_ = 0;              // their bytes
-    std::string lastDirectory_;        // the directory last placed in, asked about once
+    DirectoryRemover remover_;                                    // empty: DeleteEmptyDirectory on this thread
+    ULONG files_ = 0;                                             // placed since the last flush
+    ULONGLONG bytes_ = 0;                                         // their bytes
+    std::string lastDirectory_;                                   // the directory last placed in, asked about once
     std::vector<std::pair<ULONGLONG, std::string>> fileSystems_;  // id and a directory on it
-    std::vector<Removal> removals_;    // in the order queued
+    std::vector<Removal> removals_;                               // in the order queued
 };

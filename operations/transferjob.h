@@ -18,42 +18,42 @@ struct ItemList;
 class TransferBatch;
 
 struct TransferJob {
-    ItemList* items = nullptr;       // entries to transfer: plain items, TAG_FILE or TAG_DIRECTORY
-    USHORT copy = 0;                 // 1 copy, 0 move
-    USHORT fullPaths = 0;            // 1: item texts are full paths, sourceDir follows each
-    USHORT relativePaths = 0;        // 1: item texts are paths relative to sourceDir
-    HWND notifyWindow = 0;           // gets a Refresh after a move (0: none)
-    std::atomic<USHORT> cancel{0};   // set by the dialog (Cancel) or the worker (fatal copy error)
-    ULONG fileNumber = 0;            // the file in progress, counted from 1
-    ULONG fileCount = 0;             // files in all, from CountFiles
-    USHORT replaceExisting = 0;      // replace existing targets without asking
-    USHORT replaceOlder = 0;         // replace existing targets older than their source
-    USHORT proceed = 0;              // per file: transfer it (1) or skip it (0)
-    USHORT nested = 0;               // 1 while a directory's contents are transferred
-    HWND dialog = 0;                 // the progress dialog
-    std::string mask;                // the file mask text in force when the job was built
-    ItemList* maskList = nullptr;    // its patterns when it holds several, else null
-    std::string sourceDir;           // ends with a backslash; "" when items carry full paths
-    std::string targetDir;           // ends with a backslash
-    std::string sourcePath;          // the entry in progress
-    std::string targetPath;          // where it goes
-    HEV event = 0;                   // the worker waits on it after each message to the dialog
+    ItemList* items = nullptr;      // entries to transfer: plain items, TAG_FILE or TAG_DIRECTORY
+    USHORT copy = 0;                // 1 copy, 0 move
+    USHORT fullPaths = 0;           // 1: item texts are full paths, sourceDir follows each
+    USHORT relativePaths = 0;       // 1: item texts are paths relative to sourceDir
+    HWND notifyWindow = 0;          // gets a Refresh after a move (0: none)
+    std::atomic<USHORT> cancel{0};  // set by the dialog (Cancel) or the worker (fatal copy error)
+    ULONG fileNumber = 0;           // the file in progress, counted from 1
+    ULONG fileCount = 0;            // files in all, from CountFiles
+    USHORT replaceExisting = 0;     // replace existing targets without asking
+    USHORT replaceOlder = 0;        // replace existing targets older than their source
+    USHORT proceed = 0;             // per file: transfer it (1) or skip it (0)
+    USHORT nested = 0;              // 1 while a directory's contents are transferred
+    HWND dialog = 0;                // the progress dialog
+    std::string mask;               // the file mask text in force when the job was built
+    ItemList* maskList = nullptr;   // its patterns when it holds several, else null
+    std::string sourceDir;          // ends with a backslash; "" when items carry full paths
+    std::string targetDir;          // ends with a backslash
+    std::string sourcePath;         // the entry in progress
+    std::string targetPath;         // where it goes
+    HEV event = 0;                  // the worker waits on it after each message to the dialog
 
     // What the job took from the program when it was built, so the worker never reads the
     // window thread's state while that thread may change it.
-    HWND mainFrame = 0;              // gets the Refresh command at the end
-    std::string startDirectory;      // currentPath when the job was built
-    ULONG searchAttributes = 0x31;   // FILEATTRIB, for listing directories
-    USHORT replaceReadOnly = 0;      // REPRODEFAULT
+    HWND mainFrame = 0;             // gets the Refresh command at the end
+    std::string startDirectory;     // currentPath when the job was built
+    ULONG searchAttributes = 0x31;  // FILEATTRIB, for listing directories
+    USHORT replaceReadOnly = 0;     // REPRODEFAULT
 
-    USHORT fatal = 0;                // a fatal item error ended the job at every level
-    ULONGLONG byteCount = 0;         // bytes of the files counted, for the progress line
+    USHORT fatal = 0;                     // a fatal item error ended the job at every level
+    ULONGLONG byteCount = 0;              // bytes of the files counted, for the progress line
     std::atomic<ULONGLONG> bytesDone{0};  // bytes of the files finished so far
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
-    std::string topTarget;           // targetDir as the job was built, for the dialog's line
-    std::string removalPath;         // the source directory UM_XFER_REMOVE_DIRECTORY removes
-    std::string madeDirectory;       // the target directory last made sure of
+    std::string topTarget;                          // targetDir as the job was built, for the dialog's line
+    std::string removalPath;                        // the source directory UM_XFER_REMOVE_DIRECTORY removes
+    std::string madeDirectory;                      // the target directory last made sure of
     // The target directories this job created (ending with a backslash), each with the names
     // placed in it since, lower-cased as the drive's case rule compares them: whether a
     // target exists there is known without looking (a look for a missing name reads the

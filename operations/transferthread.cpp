@@ -6,8 +6,8 @@
 #include "app/commandids.h"
 #include "app/messages.h"
 #include "files/dirpath.h"
-#include "files/names.h"
 #include "files/listing.h"
+#include "files/names.h"
 #include "items/item.h"
 #include "operations/transferbatch.h"
 #include "operations/transferjob.h"
@@ -77,7 +77,7 @@ bool SameFile(const TransferJob& job)
         return true;
     BOOL same = FALSE;
     return DosQuerySameEntry(WithoutBackslash(job.sourcePath), WithoutBackslash(job.targetPath), &same) == NO_ERROR &&
-           same;
+        same;
 }
 
 bool Exists(const std::string& path)
@@ -129,7 +129,7 @@ Step ApplyConflictRules(TransferJob& job, bool exists)
         // A target without dates of its own (a dangling link) is not known to be older.
         FILESTATUS3 status;
         const bool dated = DosQueryPathInfo(job.targetPath, FIL_STANDARD, &status) == NO_ERROR &&
-                           DosQueryPathInfo(job.sourcePath, FIL_STANDARD, &status) == NO_ERROR;
+            DosQueryPathInfo(job.sourcePath, FIL_STANDARD, &status) == NO_ERROR;
         job.proceed = dated && CompareFileDates(job.sourcePath, job.targetPath) > 0 ? 1 : 0;
         return Step::Next;
     }
@@ -214,8 +214,10 @@ void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
     const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
-    const APIRET rc =
-        DosRenameEntry(job.sourcePath, job.targetPath, exists ? DCPY_EXISTING : fresh ? RENAME_NEW_NAME : 0);
+    const APIRET rc = DosRenameEntry(job.sourcePath, job.targetPath,
+                                     exists      ? DCPY_EXISTING
+                                         : fresh ? RENAME_NEW_NAME
+                                                 : 0);
     if (rc == ERROR_NOT_SAME_DEVICE) {
         CopyFile(job, kind, bytes, exists);  // two host file systems under one drive letter
         return;
@@ -337,8 +339,7 @@ void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
     DosSetVerifyBatched(FALSE);
     DosSetVerify(FALSE);
     const HWND frame = job.mainFrame;
-    const bool refreshMain =
-        (job.sourceDir == job.startDirectory && !job.copy) || fullPaths != 0 || relativePaths != 0;
+    const bool refreshMain = (job.sourceDir == job.startDirectory && !job.copy) || fullPaths != 0 || relativePaths != 0;
     const HWND notify = !job.copy ? job.notifyWindow : 0;
     const bool fatal = job.fatal != 0;
     WinPostMsg(job.dialog, WM_CLOSE, MPFROMP(&job), 0);

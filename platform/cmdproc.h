@@ -23,11 +23,11 @@ class CmdScanner {
 public:
     // The innermost context of the text fed so far.
     enum class Context {
-        Plain,        // outside quotes (also inside $( ) and ${ })
-        Single,       // inside '...'
-        Double,       // inside "..."
-        Backquote,    // inside `...` (quotes have not started inside it)
-        Comment,      // after a # that starts a word, to the end of the line
+        Plain,      // outside quotes (also inside $( ) and ${ })
+        Single,     // inside '...'
+        Double,     // inside "..."
+        Backquote,  // inside `...` (quotes have not started inside it)
+        Comment,    // after a # that starts a word, to the end of the line
     };
 
     void Feed(std::string_view text);
@@ -60,13 +60,13 @@ private:
     bool Plainish() const;
 
     std::vector<Frame> frames_;
-    std::vector<int> parens_;       // open "(" inside each $( frame
+    std::vector<int> parens_;  // open "(" inside each $( frame
     bool escapePending_ = false;
-    bool dollar_ = false;           // the last plain character was an unquoted "$"
+    bool dollar_ = false;  // the last plain character was an unquoted "$"
     bool comment_ = false;
-    bool wordStarted_ = false;      // a word has begun (a quote counts)
-    std::size_t wordLength_ = 0;    // logical characters of the current word
-    char wordStart_[2] = {0, 0};    // its first two logical characters
+    bool wordStarted_ = false;    // a word has begun (a quote counts)
+    std::size_t wordLength_ = 0;  // logical characters of the current word
+    char wordStart_[2] = {0, 0};  // its first two logical characters
     bool driveWord_ = false;
 };
 

@@ -26,7 +26,7 @@ APIRET DosSetCurrentDir(const std::string& path);
 // Finding directory entries.
 
 using HDIR = ULONG;
-constexpr HDIR HDIR_SYSTEM = 1;   // the calling thread's own system handle
+constexpr HDIR HDIR_SYSTEM = 1;           // the calling thread's own system handle
 constexpr HDIR HDIR_CREATE = 0xFFFFFFFF;  // ask for a new handle
 
 // Searches the directory of fileSpec for names matching its last component (wildcards
@@ -124,15 +124,15 @@ APIRET DosEditName(ULONG metaLevel, const std::string& source, const std::string
 // ---------------------------------------------------------------------------------------
 // File systems and drive devices.
 
-constexpr ULONG FSIL_ALLOC = 1;  // FSALLOCATE
-constexpr ULONG FSIL_VOLSER = 2; // FSINFO
+constexpr ULONG FSIL_ALLOC = 1;   // FSALLOCATE
+constexpr ULONG FSIL_VOLSER = 2;  // FSINFO
 
 struct FSALLOCATE {
-    ULONG idFileSystem = 0;   // file-system id (host device number, truncated)
-    ULONG cSectorUnit = 0;    // sectors per allocation unit
-    ULONGLONG cUnit = 0;      // allocation units in all
-    ULONGLONG cUnitAvail = 0; // allocation units free for the user
-    ULONG cbSector = 0;       // bytes per sector
+    ULONG idFileSystem = 0;    // file-system id (host device number, truncated)
+    ULONG cSectorUnit = 0;     // sectors per allocation unit
+    ULONGLONG cUnit = 0;       // allocation units in all
+    ULONGLONG cUnitAvail = 0;  // allocation units free for the user
+    ULONG cbSector = 0;        // bytes per sector
 };
 
 struct FSINFO {
@@ -150,14 +150,14 @@ constexpr ULONG FSAIL_DRVNUMBER = 3;
 
 constexpr USHORT FSAT_CHARDEV = 1;
 constexpr USHORT FSAT_PSEUDODEV = 2;
-constexpr USHORT FSAT_REMOTEDRV = 3;   // a network volume
-constexpr USHORT FSAT_LOCALDRV = 4;    // a volume on a local device
+constexpr USHORT FSAT_REMOTEDRV = 3;  // a network volume
+constexpr USHORT FSAT_LOCALDRV = 4;   // a volume on a local device
 
 struct FSQBUFFER2 {
-    USHORT iType = 0;          // FSAT_* attach type
-    std::string szName;        // device name, "X:"
-    std::string szFSDName;     // host file-system type ("ext4", "nfs", ...)
-    std::string szFSAData;     // host mount source ("/dev/sda1", "server:/export", ...)
+    USHORT iType = 0;       // FSAT_* attach type
+    std::string szName;     // device name, "X:"
+    std::string szFSDName;  // host file-system type ("ext4", "nfs", ...)
+    std::string szFSAData;  // host mount source ("/dev/sda1", "server:/export", ...)
 };
 
 // bufferLength is in/out as in the old call: a length below 11 still fills iType but answers
@@ -182,8 +182,8 @@ constexpr ULONG OPEN_FLAGS_DASD = 0x8000;
 // Opens a drive ("X:" with OPEN_FLAGS_DASD) as a device for DosDevIOCtl, or the DOS box
 // device "DOS$" for writing (ERROR_FILE_NOT_FOUND when no DOS box runs for this user).
 // Ordinary files are reached through the C runtime stand-ins of crt.h.
-APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG size, ULONG attribute,
-               ULONG openFlags, ULONG openMode, void* extendedAttributes);
+APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG size, ULONG attribute, ULONG openFlags,
+               ULONG openMode, void* extendedAttributes);
 APIRET DosClose(HFILE handle);
 // Writes to the DOS box device: the box takes the whole text or answers ERROR_NOT_READY while
 // a program it started still runs; ERROR_WRITE_FAULT when it cannot be reached or does not
@@ -215,15 +215,15 @@ constexpr ULONG DC_SEM_SHARED = 0x01;
 
 APIRET DosCreateEventSem(const char* name, HEV* handle, ULONG attributes, BOOL posted);
 APIRET DosCloseEventSem(HEV handle);
-APIRET DosPostEventSem(HEV handle);                   // ERROR_ALREADY_POSTED when already posted
-APIRET DosResetEventSem(HEV handle, ULONG* postCount); // ERROR_ALREADY_RESET when already reset
-APIRET DosWaitEventSem(HEV handle, ULONG timeout);    // ERROR_TIMEOUT after the time-out
+APIRET DosPostEventSem(HEV handle);                     // ERROR_ALREADY_POSTED when already posted
+APIRET DosResetEventSem(HEV handle, ULONG* postCount);  // ERROR_ALREADY_RESET when already reset
+APIRET DosWaitEventSem(HEV handle, ULONG timeout);      // ERROR_TIMEOUT after the time-out
 APIRET DosQueryEventSem(HEV handle, ULONG* postCount);
 
 APIRET DosCreateMutexSem(const char* name, HMTX* handle, ULONG attributes, BOOL owned);
-APIRET DosCloseMutexSem(HMTX handle);                 // ERROR_SEM_BUSY while owned
-APIRET DosRequestMutexSem(HMTX handle, ULONG timeout); // recursive for its owner
-APIRET DosReleaseMutexSem(HMTX handle);               // ERROR_NOT_OWNER from another thread
+APIRET DosCloseMutexSem(HMTX handle);                   // ERROR_SEM_BUSY while owned
+APIRET DosRequestMutexSem(HMTX handle, ULONG timeout);  // recursive for its owner
+APIRET DosReleaseMutexSem(HMTX handle);                 // ERROR_NOT_OWNER from another thread
 
 // ---------------------------------------------------------------------------------------
 // Shared memory that another process can be given. Blocks are memfd mappings; the
@@ -253,8 +253,8 @@ APIRET DosQueryMem(const void* base, ULONG* size, ULONG* flags);
 // Processes, the environment and system values.
 
 struct PIB {
-    PID pib_ulpid = 0;    // this process
-    PID pib_ulppid = 0;   // its parent
+    PID pib_ulpid = 0;   // this process
+    PID pib_ulppid = 0;  // its parent
 };
 struct TIB {
     TID tib_ordinal = 0;  // the calling thread, counted from 1 = the main thread

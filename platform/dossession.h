@@ -31,23 +31,22 @@ constexpr USHORT SSF_CONTROL_VISIBLE = 0x0000;
 constexpr USHORT SSF_CONTROL_MAXIMIZE = 0x0002;
 constexpr USHORT SSF_CONTROL_MINIMIZE = 0x0004;
 
-
 struct STARTDATA {
-    USHORT Length = 50;             // size of the record as the old call knew it (at least 50)
+    USHORT Length = 50;  // size of the record as the old call knew it (at least 50)
     USHORT Related = SSF_RELATED_INDEPENDENT;
     USHORT FgBg = SSF_FGBG_FORE;
     USHORT TraceOpt = SSF_TRACEOPT_NONE;
-    std::string PgmTitle;           // the terminal's title and the switch-list entry's
-    std::string PgmName;            // "CMD.EXE" or "COMMAND.COM"
-    std::string PgmInputs;          // "/C " and the command file, drive form
-    const char* TermQ = nullptr;    // not supported: must be null
-    const char* Environment = nullptr;  // not supported: must be null (the program's own)
+    std::string PgmTitle;                     // the terminal's title and the switch-list entry's
+    std::string PgmName;                      // "CMD.EXE" or "COMMAND.COM"
+    std::string PgmInputs;                    // "/C " and the command file, drive form
+    const char* TermQ = nullptr;              // not supported: must be null
+    const char* Environment = nullptr;        // not supported: must be null (the program's own)
     USHORT InheritOpt = SSF_INHERTOPT_SHELL;  // PARENT: start in the program's current directory
     USHORT SessionType = SSF_TYPE_DEFAULT;    // DEFAULT or WINDOWEDVDM; both run in a terminal
-    const char* IconFile = nullptr; // unused
-    ULONG PgmHandle = 0;            // unused
+    const char* IconFile = nullptr;           // unused
+    ULONG PgmHandle = 0;                      // unused
     USHORT PgmControl = SSF_CONTROL_VISIBLE;  // MAXIMIZE or MINIMIZE where the terminal can
-    USHORT InitXPos = 0;            // unused: the terminal places its window
+    USHORT InitXPos = 0;                      // unused: the terminal places its window
     USHORT InitYPos = 0;
     USHORT InitXSize = 0;
     USHORT InitYSize = 0;

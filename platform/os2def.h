@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-using APIRET = std::uint32_t;   // return code of a control-program call, 0 = success
+using APIRET = std::uint32_t;  // return code of a control-program call, 0 = success
 using ULONG = std::uint32_t;
 using LONG = std::int32_t;
 using USHORT = std::uint16_t;
@@ -15,10 +15,10 @@ using SHORT = std::int16_t;
 using UCHAR = unsigned char;
 using BYTE = unsigned char;
 using CHAR = char;
-using BOOL = std::uint32_t;      // 32-bit truth value, 0 or 1
-using ULONGLONG = std::uint64_t; // sizes are 64-bit everywhere
-using PID = std::uint32_t;       // host process id
-using TID = std::uint32_t;       // thread id as the platform counts them
+using BOOL = std::uint32_t;       // 32-bit truth value, 0 or 1
+using ULONGLONG = std::uint64_t;  // sizes are 64-bit everywhere
+using PID = std::uint32_t;        // host process id
+using TID = std::uint32_t;        // thread id as the platform counts them
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -118,11 +118,11 @@ struct FDATETIME {
 
 // FIL_STANDARD record of DosQueryPathInfo / DosSetPathInfo. Times are local time.
 struct FILESTATUS3 {
-    FDATE fdateCreation{};    // status-change time on Linux (there is no birth time to set)
+    FDATE fdateCreation{};  // status-change time on Linux (there is no birth time to set)
     FTIME ftimeCreation{};
     FDATE fdateLastAccess{};  // last access
     FTIME ftimeLastAccess{};
-    FDATE fdateLastWrite{};   // last modification
+    FDATE fdateLastWrite{};  // last modification
     FTIME ftimeLastWrite{};
     ULONGLONG cbFile = 0;       // size in bytes
     ULONGLONG cbFileAlloc = 0;  // bytes allocated on disk
@@ -135,7 +135,7 @@ struct FILEFINDBUF {
     FTIME ftimeCreation{};
     FDATE fdateLastAccess{};
     FTIME ftimeLastAccess{};
-    FDATE fdateLastWrite{};   // last modification, local time
+    FDATE fdateLastWrite{};  // last modification, local time
     FTIME ftimeLastWrite{};
     FDATETIME lastWrite{};      // the last modification in full, local time
     ULONGLONG cbFile = 0;       // size in bytes

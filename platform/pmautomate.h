@@ -55,10 +55,10 @@ private:
 struct ShownWindow {
     enum class Kind { Dialog, MessageBox };
     Kind kind = Kind::Dialog;
-    ULONG id = 0;           // dialog template id, or the box's window id
-    std::string title;      // dialog title or box caption
-    std::string text;       // box text (empty for a dialog)
-    ULONG style = 0;        // box style (MB_*), 0 for a dialog
+    ULONG id = 0;       // dialog template id, or the box's window id
+    std::string title;  // dialog title or box caption
+    std::string text;   // box text (empty for a dialog)
+    ULONG style = 0;    // box style (MB_*), 0 for a dialog
     HWND owner = 0;
     bool modal = true;      // false for a dialog loaded modeless
     bool answered = false;  // a queued answer was used (false: the hook's own way out)

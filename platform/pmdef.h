@@ -9,11 +9,11 @@
 #include <cstdint>
 
 using LHANDLE = std::uint32_t;
-using HWND = LHANDLE;   // a window; 0 = none
-using HAB = LHANDLE;    // anchor block
-using HMQ = LHANDLE;    // message queue
-using HPS = LHANDLE;    // presentation space
-using HDC = LHANDLE;    // device context
+using HWND = LHANDLE;  // a window; 0 = none
+using HAB = LHANDLE;   // anchor block
+using HMQ = LHANDLE;   // message queue
+using HPS = LHANDLE;   // presentation space
+using HDC = LHANDLE;   // device context
 using HBITMAP = LHANDLE;
 using HPOINTER = LHANDLE;
 using HACCEL = LHANDLE;
@@ -42,24 +42,70 @@ constexpr USHORT DID_OK = 1;
 constexpr USHORT DID_CANCEL = 2;
 constexpr USHORT DID_ERROR = 0xFFFF;
 
-constexpr MPARAM MPFROMSHORT(USHORT s) { return static_cast<MPARAM>(s); }
-constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
+constexpr MPARAM MPFROMSHORT(USHORT s)
+{
+    return static_cast<MPARAM>(s);
+}
+constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi)
+{
     return static_cast<MPARAM>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-constexpr MPARAM MPFROMLONG(ULONG l) { return static_cast<MPARAM>(l); }
-template <typename T> MPARAM MPFROMP(T* p) { return reinterpret_cast<MPARAM>(p); }
-constexpr MPARAM MPFROMHWND(HWND h) { return static_cast<MPARAM>(h); }
-constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(mp & 0xFFFF); }
-constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((mp >> 16) & 0xFFFF); }
-constexpr ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(mp); }
-constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
-template <typename T> T* PVOIDFROMMP(MPARAM mp) { return reinterpret_cast<T*>(mp); }
-constexpr MRESULT MRFROMSHORT(USHORT s) { return static_cast<MRESULT>(s); }
-constexpr MRESULT MRFROMLONG(ULONG l) { return static_cast<MRESULT>(l); }
-constexpr MRESULT MRFROM2SHORT(USHORT lo, USHORT hi) { return MPFROM2SHORT(lo, hi); }
-constexpr USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(mr & 0xFFFF); }
-constexpr USHORT SHORT2FROMMR(MRESULT mr) { return static_cast<USHORT>((mr >> 16) & 0xFFFF); }
-constexpr ULONG LONGFROMMR(MRESULT mr) { return static_cast<ULONG>(mr); }
+constexpr MPARAM MPFROMLONG(ULONG l)
+{
+    return static_cast<MPARAM>(l);
+}
+template <typename T> MPARAM MPFROMP(T* p)
+{
+    return reinterpret_cast<MPARAM>(p);
+}
+constexpr MPARAM MPFROMHWND(HWND h)
+{
+    return static_cast<MPARAM>(h);
+}
+constexpr USHORT SHORT1FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(mp & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>((mp >> 16) & 0xFFFF);
+}
+constexpr ULONG LONGFROMMP(MPARAM mp)
+{
+    return static_cast<ULONG>(mp);
+}
+constexpr HWND HWNDFROMMP(MPARAM mp)
+{
+    return static_cast<HWND>(mp);
+}
+template <typename T> T* PVOIDFROMMP(MPARAM mp)
+{
+    return reinterpret_cast<T*>(mp);
+}
+constexpr MRESULT MRFROMSHORT(USHORT s)
+{
+    return static_cast<MRESULT>(s);
+}
+constexpr MRESULT MRFROMLONG(ULONG l)
+{
+    return static_cast<MRESULT>(l);
+}
+constexpr MRESULT MRFROM2SHORT(USHORT lo, USHORT hi)
+{
+    return MPFROM2SHORT(lo, hi);
+}
+constexpr USHORT SHORT1FROMMR(MRESULT mr)
+{
+    return static_cast<USHORT>(mr & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMR(MRESULT mr)
+{
+    return static_cast<USHORT>((mr >> 16) & 0xFFFF);
+}
+constexpr ULONG LONGFROMMR(MRESULT mr)
+{
+    return static_cast<ULONG>(mr);
+}
 
 // Geometry in the window system's coordinates: origin at the lower left, y grows upwards.
 struct POINTL {

@@ -62,8 +62,8 @@ constexpr ULONG BM_CLICK = 0x0120;            // mp1 FALSE: press and release
 constexpr ULONG BM_QUERYCHECKINDEX = 0x0121;  // index of the checked radio button of the group, -1 none
 constexpr ULONG BM_QUERYHILITE = 0x0122;
 constexpr ULONG BM_SETHILITE = 0x0123;
-constexpr ULONG BM_QUERYCHECK = 0x0124;       // 0 unchecked, 1 checked, 2 indeterminate
-constexpr ULONG BM_SETCHECK = 0x0125;         // mp1 the new state; answers the old one
+constexpr ULONG BM_QUERYCHECK = 0x0124;  // 0 unchecked, 1 checked, 2 indeterminate
+constexpr ULONG BM_SETCHECK = 0x0125;    // mp1 the new state; answers the old one
 constexpr ULONG BM_SETDEFAULT = 0x0126;
 
 constexpr USHORT BN_CLICKED = 1;
@@ -106,17 +106,17 @@ constexpr ULONG LS_HORZSCROLL = 0x0008;
 constexpr ULONG LS_EXTENDEDSEL = 0x0010;
 
 constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;
-constexpr ULONG LM_INSERTITEM = 0x0161;          // mp1 index or LIT_*, mp2 text; answers the index
+constexpr ULONG LM_INSERTITEM = 0x0161;  // mp1 index or LIT_*, mp2 text; answers the index
 constexpr ULONG LM_SETTOPINDEX = 0x0162;
-constexpr ULONG LM_DELETEITEM = 0x0163;          // answers the items left
-constexpr ULONG LM_SELECTITEM = 0x0164;          // mp1 index (LIT_NONE: all), mp2 TRUE select / FALSE
-constexpr ULONG LM_QUERYSELECTION = 0x0165;      // mp1 LIT_FIRST or the index to search after
+constexpr ULONG LM_DELETEITEM = 0x0163;      // answers the items left
+constexpr ULONG LM_SELECTITEM = 0x0164;      // mp1 index (LIT_NONE: all), mp2 TRUE select / FALSE
+constexpr ULONG LM_QUERYSELECTION = 0x0165;  // mp1 LIT_FIRST or the index to search after
 constexpr ULONG LM_SETITEMTEXT = 0x0166;
 constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167;
-constexpr ULONG LM_QUERYITEMTEXT = 0x0168;       // mp1 index (low) / buffer size (high), mp2 buffer
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;  // mp1 index (low) / buffer size (high), mp2 buffer
 constexpr ULONG LM_SETITEMHANDLE = 0x0169;
 constexpr ULONG LM_QUERYITEMHANDLE = 0x016A;
-constexpr ULONG LM_SEARCHSTRING = 0x016B;        // mp1 LSS_* (low) / start index (high), mp2 text
+constexpr ULONG LM_SEARCHSTRING = 0x016B;  // mp1 LSS_* (low) / start index (high), mp2 text
 constexpr ULONG LM_QUERYTOPINDEX = 0x016D;
 constexpr ULONG LM_DELETEALL = 0x016E;
 
@@ -155,7 +155,6 @@ constexpr ULONG SS_BKGNDFRAME = 0x000A;
 constexpr ULONG SS_SYSICON = 0x000B;
 constexpr ULONG SS_AUTOSIZE = 0x0040;
 
-
 // ---------------------------------------------------------------------------------------
 // Menus. A menu bar (FID_MENU) and each pull-down are menu windows; their items are
 // addressed by id (searched in pull-downs when the message asks for it) or by position.
@@ -186,20 +185,20 @@ constexpr SHORT MIT_ERROR = -1;
 constexpr SHORT MIT_FIRST = -2;
 constexpr SHORT MIT_LAST = -3;
 
-constexpr ULONG MM_INSERTITEM = 0x0180;           // mp1 MENUITEM*, mp2 text; answers the position
-constexpr ULONG MM_DELETEITEM = 0x0181;           // mp1 id | includeSubmenus << 16; destroys a pull-down
-constexpr ULONG MM_QUERYITEM = 0x0182;            // mp1 id | includeSubmenus << 16, mp2 MENUITEM*
+constexpr ULONG MM_INSERTITEM = 0x0180;  // mp1 MENUITEM*, mp2 text; answers the position
+constexpr ULONG MM_DELETEITEM = 0x0181;  // mp1 id | includeSubmenus << 16; destroys a pull-down
+constexpr ULONG MM_QUERYITEM = 0x0182;   // mp1 id | includeSubmenus << 16, mp2 MENUITEM*
 constexpr ULONG MM_SETITEM = 0x0183;
 constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
-constexpr ULONG MM_REMOVEITEM = 0x0188;           // as MM_DELETEITEM, but a pull-down lives on
+constexpr ULONG MM_REMOVEITEM = 0x0188;  // as MM_DELETEITEM, but a pull-down lives on
 constexpr ULONG MM_SELECTITEM = 0x0189;
-constexpr ULONG MM_QUERYITEMTEXT = 0x018B;        // mp1 id (low) / buffer size (high), mp2 buffer
+constexpr ULONG MM_QUERYITEMTEXT = 0x018B;  // mp1 id (low) / buffer size (high), mp2 buffer
 constexpr ULONG MM_QUERYITEMTEXTLENGTH = 0x018C;
-constexpr ULONG MM_SETITEMTEXT = 0x018E;          // mp1 id, mp2 text
+constexpr ULONG MM_SETITEMTEXT = 0x018E;  // mp1 id, mp2 text
 constexpr ULONG MM_ITEMPOSITIONFROMID = 0x018F;
 constexpr ULONG MM_ITEMIDFROMPOSITION = 0x0190;
-constexpr ULONG MM_QUERYITEMATTR = 0x0191;        // mp1 id | includeSubmenus << 16, mp2 mask
-constexpr ULONG MM_SETITEMATTR = 0x0192;          // mp1 as above, mp2 mask | value << 16
+constexpr ULONG MM_QUERYITEMATTR = 0x0191;  // mp1 id | includeSubmenus << 16, mp2 mask
+constexpr ULONG MM_SETITEMATTR = 0x0192;    // mp1 as above, mp2 mask | value << 16
 constexpr ULONG MM_ISITEMVALID = 0x0193;
 
 // One menu item as MM_QUERYITEM fills it and MM_INSERTITEM takes it.
@@ -318,10 +317,12 @@ BOOL WinSetDlgItemShort(HWND dialog, ULONG id, USHORT value, BOOL isSigned);
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL enable);
 
 // Short forms the old headers offered as macros.
-inline USHORT WinCheckButton(HWND dialog, ULONG id, USHORT state) {
+inline USHORT WinCheckButton(HWND dialog, ULONG id, USHORT state)
+{
     return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_SETCHECK, MPFROMSHORT(state), 0));
 }
-inline USHORT WinQueryButtonCheckstate(HWND dialog, ULONG id) {
+inline USHORT WinQueryButtonCheckstate(HWND dialog, ULONG id)
+{
     return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0));
 }
 

@@ -14,12 +14,12 @@
 using HSTR = ULONG;  // a registered string, 0 = none
 
 // Messages.
-constexpr ULONG DM_DISCARDOBJECT = 0x031F;  // 799
-constexpr ULONG DM_PRINTOBJECT = 0x0320;    // 800
-constexpr ULONG DM_RENDER = 0x0329;         // 809
+constexpr ULONG DM_DISCARDOBJECT = 0x031F;    // 799
+constexpr ULONG DM_PRINTOBJECT = 0x0320;      // 800
+constexpr ULONG DM_RENDER = 0x0329;           // 809
 constexpr ULONG DM_ENDCONVERSATION = 0x032B;  // 811
-constexpr ULONG DM_DRAGOVER = 0x032E;       // 814
-constexpr ULONG DM_DROP = 0x032F;           // 815
+constexpr ULONG DM_DRAGOVER = 0x032E;         // 814
+constexpr ULONG DM_DROP = 0x032F;             // 815
 static_assert(DM_DRAGOVER == 814 && DM_DROP == 815 && DM_RENDER == 809 && DM_ENDCONVERSATION == 811);
 
 // Operations.
@@ -49,13 +49,13 @@ constexpr ULONG DRR_SOURCE = 1;
 constexpr ERRORID PMERR_SOURCE_SAME_AS_TARGET = 0x1502;
 
 struct DRAGITEM {
-    HWND hwndItem = 0;          // the window that stands for the item (the source)
-    ULONG ulItemID = 0;         // the source's reference to the item
-    HSTR hstrType = 0;          // item type ("Unknown")
-    HSTR hstrRMF = 0;           // rendering mechanisms and formats offered
-    HSTR hstrContainerName = 0; // the directory the item lies in (drive form, with "\")
-    HSTR hstrSourceName = 0;    // its name in the container; 0 when the source renders
-    HSTR hstrTargetName = 0;    // the suggested name at the target
+    HWND hwndItem = 0;           // the window that stands for the item (the source)
+    ULONG ulItemID = 0;          // the source's reference to the item
+    HSTR hstrType = 0;           // item type ("Unknown")
+    HSTR hstrRMF = 0;            // rendering mechanisms and formats offered
+    HSTR hstrContainerName = 0;  // the directory the item lies in (drive form, with "\")
+    HSTR hstrSourceName = 0;     // its name in the container; 0 when the source renders
+    HSTR hstrTargetName = 0;     // the suggested name at the target
     SHORT cxOffset = 0;
     SHORT cyOffset = 0;
     USHORT fsControl = 0;       // DC_* flags
@@ -66,35 +66,35 @@ static_assert(sizeof(DRAGITEM) == 36);
 struct DRAGIMAGE {
     USHORT cb = sizeof(DRAGIMAGE);
     USHORT cptl = 0;
-    HPOINTER hImage = 0;        // the pointer shown while dragging
-    LONG cxStretch = 0;         // stretched size, 0 = as it is
+    HPOINTER hImage = 0;  // the pointer shown while dragging
+    LONG cxStretch = 0;   // stretched size, 0 = as it is
     LONG cyStretch = 0;
-    ULONG fl = 0;               // DRG_ICON
-    SHORT cxOffset = 0;         // offset of the image from the pointer's hot spot
+    ULONG fl = 0;        // DRG_ICON
+    SHORT cxOffset = 0;  // offset of the image from the pointer's hot spot
     SHORT cyOffset = 0;
 };
 static_assert(sizeof(DRAGIMAGE) == 24);
 
 struct DRAGINFO {
-    ULONG cbDraginfo = 0;       // size of this record with its items
+    ULONG cbDraginfo = 0;  // size of this record with its items
     USHORT cbDragitem = sizeof(DRAGITEM);
     USHORT usOperation = DO_DEFAULT;  // DO_DEFAULT, DO_COPY, DO_MOVE, DO_LINK or DO_UNKNOWN
-    HWND hwndSource = 0;        // the source window; 0 for a program of the desktop
-    SHORT xDrop = 0;            // the pointer in desktop coordinates
+    HWND hwndSource = 0;              // the source window; 0 for a program of the desktop
+    SHORT xDrop = 0;                  // the pointer in desktop coordinates
     SHORT yDrop = 0;
-    USHORT cditem = 0;          // number of items
+    USHORT cditem = 0;  // number of items
     USHORT usReserved = 0;
 };
 
 struct DRAGTRANSFER {
     ULONG cb = sizeof(DRAGTRANSFER);
-    HWND hwndClient = 0;        // the target window asking for the render
-    DRAGITEM* pditem = nullptr; // the item
-    HSTR hstrSelectedRMF = 0;   // "<DRM_OS2FILE, DRF_UNKNOWN>"
-    HSTR hstrRenderToName = 0;  // where the source is to put the data
+    HWND hwndClient = 0;         // the target window asking for the render
+    DRAGITEM* pditem = nullptr;  // the item
+    HSTR hstrSelectedRMF = 0;    // "<DRM_OS2FILE, DRF_UNKNOWN>"
+    HSTR hstrRenderToName = 0;   // where the source is to put the data
     ULONG ulTargetInfo = 0;
     USHORT usOperation = 0;
-    USHORT fsReply = 0;         // DMFL_* set by the source's answer
+    USHORT fsReply = 0;  // DMFL_* set by the source's answer
 };
 
 // Strings.
@@ -118,8 +118,7 @@ BOOL DrgVerifyRMF(const DRAGITEM* item, const char* mechanism, const char* forma
 
 // Runs the drag (modal) until the drop or cancel: the items' files travel as file URLs.
 // Answers the window dropped on (HWND_DESKTOP for another program's), 0 when cancelled.
-HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE* images, ULONG imageCount, LONG terminateKey,
-             void* reserved);
+HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE* images, ULONG imageCount, LONG terminateKey, void* reserved);
 
 // Render requests between windows of this program.
 DRAGTRANSFER* DrgAllocDragtransfer(ULONG count);

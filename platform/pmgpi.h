@@ -16,13 +16,17 @@
 // ---------------------------------------------------------------------------------------
 // Scalars and results.
 
-using FIXED = LONG;  // 16.16 fixed point: high half the integer part, low half the fraction
-using HMF = LHANDLE; // what DevCloseDC gives back
+using FIXED = LONG;   // 16.16 fixed point: high half the integer part, low half the fraction
+using HMF = LHANDLE;  // what DevCloseDC gives back
 
-constexpr FIXED MAKEFIXED(int integer, unsigned fraction) {
+constexpr FIXED MAKEFIXED(int integer, unsigned fraction)
+{
     return static_cast<FIXED>((static_cast<ULONG>(integer) << 16) | (fraction & 0xFFFF));
 }
-constexpr LONG FIXEDINT(FIXED value) { return value >> 16; }
+constexpr LONG FIXEDINT(FIXED value)
+{
+    return value >> 16;
+}
 
 constexpr LONG GPI_ERROR = 0;
 constexpr LONG GPI_OK = 1;
@@ -30,7 +34,7 @@ constexpr LONG GPI_ALTERROR = -1;
 constexpr HBITMAP HBM_ERROR = 0xFFFFFFFF;  // GpiSetBitmap failed
 constexpr LONG DEV_ERROR = 0;
 constexpr LONG DEV_OK = 1;
-constexpr HDC DEV_ERROR_HDC = 0;            // DevOpenDC / WinOpenWindowDC failed
+constexpr HDC DEV_ERROR_HDC = 0;  // DevOpenDC / WinOpenWindowDC failed
 
 // ---------------------------------------------------------------------------------------
 // Device contexts and presentation spaces.
@@ -71,8 +75,7 @@ constexpr LONG CAPS_VERTICAL_FONT_RES = 38;
 // The window device context (for a presentation space associated with the window).
 HDC WinOpenWindowDC(HWND hwnd);
 // A memory device context: type OD_MEMORY, token "*", driver "DISPLAY" in the open data.
-HDC DevOpenDC(HAB hab, LONG type, const char* token, LONG count, const DEVOPENSTRUC* data,
-              HDC compatible);
+HDC DevOpenDC(HAB hab, LONG type, const char* token, LONG count, const DEVOPENSTRUC* data, HDC compatible);
 HMF DevCloseDC(HDC hdc);  // DEV_OK, or DEV_ERROR for an unknown or still used context
 // count items from start into values; FALSE for an unknown context or item.
 BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* values);
@@ -117,16 +120,16 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, COLOR color);
 BOOL GpiSetColor(HPS hps, COLOR color);
 COLOR GpiQueryColor(HPS hps);  // what was set, CLR_DEFAULT at first; GPI_ALTERROR on a bad space
 
-constexpr LONG LINETYPE_DEFAULT = 0;       // solid
-constexpr LONG LINETYPE_DOT = 1;           // 1 on, 2 off
-constexpr LONG LINETYPE_SHORTDASH = 2;     // 4 on, 4 off
-constexpr LONG LINETYPE_DASHDOT = 3;       // 6 on, 2 off, 1 on, 2 off
-constexpr LONG LINETYPE_DOUBLEDOT = 4;     // 1 on, 1 off, 1 on, 4 off
-constexpr LONG LINETYPE_LONGDASH = 5;      // 9 on, 3 off
-constexpr LONG LINETYPE_DASHDOUBLEDOT = 6; // 6 on, 2 off, 1 on, 2 off, 1 on, 2 off
+constexpr LONG LINETYPE_DEFAULT = 0;        // solid
+constexpr LONG LINETYPE_DOT = 1;            // 1 on, 2 off
+constexpr LONG LINETYPE_SHORTDASH = 2;      // 4 on, 4 off
+constexpr LONG LINETYPE_DASHDOT = 3;        // 6 on, 2 off, 1 on, 2 off
+constexpr LONG LINETYPE_DOUBLEDOT = 4;      // 1 on, 1 off, 1 on, 4 off
+constexpr LONG LINETYPE_LONGDASH = 5;       // 9 on, 3 off
+constexpr LONG LINETYPE_DASHDOUBLEDOT = 6;  // 6 on, 2 off, 1 on, 2 off, 1 on, 2 off
 constexpr LONG LINETYPE_SOLID = 7;
 constexpr LONG LINETYPE_INVISIBLE = 8;
-constexpr LONG LINETYPE_ALTERNATE = 9;     // every other pel, starting "on" at the start point
+constexpr LONG LINETYPE_ALTERNATE = 9;  // every other pel, starting "on" at the start point
 // A pattern starts at the current position and runs on along lines drawn one after another;
 // GpiMove and GpiSetLineType start it again.
 BOOL GpiSetLineType(HPS hps, LONG lineType);
@@ -179,7 +182,7 @@ constexpr LONG ROP_SRCERASE = 0x0044;    // source AND NOT target
 constexpr LONG ROP_NOTSRCCOPY = 0x0033;  // NOT source
 constexpr LONG ROP_NOTSRCERASE = 0x0011;
 constexpr LONG ROP_MERGEPAINT = 0x00BB;
-constexpr LONG ROP_PATCOPY = 0x00F0;     // the pattern is the current colour
+constexpr LONG ROP_PATCOPY = 0x00F0;  // the pattern is the current colour
 constexpr LONG ROP_PATINVERT = 0x005A;
 constexpr LONG ROP_DSTINVERT = 0x0055;
 constexpr LONG ROP_ZERO = 0x0000;
@@ -195,8 +198,7 @@ constexpr ULONG BBO_IGNORE = 2;
 // source may be the target space itself, overlapping it (a scroll): the result is as if the
 // source had been read whole first. Source pels outside the source leave the target alone.
 // Returns GPI_OK, or GPI_ERROR for a bad space or count.
-LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
-               ULONG options);
+LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options);
 
 // A bitmap of the program's own resources by id (552..557: the drive row), stretched to
 // width by height pels when those are not 0. Returns 0 when there is no such bitmap.
@@ -214,8 +216,8 @@ constexpr ULONG DBM_IMAGEATTRS = 0x0008;
 // Draws the bitmap (source rectangle null: the whole of it) with its lower left at the point.
 // Pels of a bitmap that are transparent take the background colour; the drive bitmaps with
 // masks are opaque black-and-white masks and images for the ROP_SRCAND / ROP_SRCINVERT pair.
-BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* point,
-                   COLOR foreground, COLOR background, ULONG options);
+BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* point, COLOR foreground,
+                   COLOR background, ULONG options);
 
 // ---------------------------------------------------------------------------------------
 // Fonts.
@@ -242,15 +244,15 @@ constexpr std::size_t FATTRS_SIZE = 56;  // the record as the profile stores it
 // lie in this order, 56 bytes, little-endian (see FattrsPack).
 struct FATTRS {
     USHORT usRecordLength = FATTRS_SIZE;
-    USHORT fsSelection = 0;     // FATTR_SEL_*
-    LONG lMatch = 0;            // a font's lMatch from GpiQueryFonts / the font dialog, or 0
+    USHORT fsSelection = 0;          // FATTR_SEL_*
+    LONG lMatch = 0;                 // a font's lMatch from GpiQueryFonts / the font dialog, or 0
     char szFacename[FACESIZE] = {};  // face (family) name, NUL-padded
     USHORT idRegistry = 0;
-    USHORT usCodePage = 0;      // 0: the default
-    LONG lMaxBaselineExt = 0;   // pels: line height; for an outline font the em height
-    LONG lAveCharWidth = 0;     // pels; 0: as the face has it
-    USHORT fsType = 0;          // FATTR_TYPE_*
-    USHORT fsFontUse = 0;       // FATTR_FONTUSE_*
+    USHORT usCodePage = 0;     // 0: the default
+    LONG lMaxBaselineExt = 0;  // pels: line height; for an outline font the em height
+    LONG lAveCharWidth = 0;    // pels; 0: as the face has it
+    USHORT fsType = 0;         // FATTR_TYPE_*
+    USHORT fsFontUse = 0;      // FATTR_FONTUSE_*
 };
 static_assert(sizeof(FATTRS) == FATTRS_SIZE);
 
@@ -260,7 +262,7 @@ FattrsBytes FattrsPack(const FATTRS& attrs);
 BOOL FattrsUnpack(const BYTE* bytes, std::size_t length, FATTRS* attrs);
 
 // FONTMETRICS fsType and fsDefn bits.
-constexpr USHORT FM_TYPE_FIXED = 0x0001;    // fixed pitch
+constexpr USHORT FM_TYPE_FIXED = 0x0001;  // fixed pitch
 constexpr USHORT FM_TYPE_LICENSED = 0x0002;
 constexpr USHORT FM_TYPE_KERNING = 0x0004;  // proportional fonts: Qt kerns what it draws
 constexpr USHORT FM_DEFN_OUTLINE = 0x0001;  // a scalable (outline) font
@@ -276,7 +278,7 @@ struct FONTMETRICS {
     char szFacename[FACESIZE] = {};
     USHORT idRegistry = 0;
     USHORT usCodePage = 850;
-    LONG lEmHeight = 0;          // pixel size of the em
+    LONG lEmHeight = 0;  // pixel size of the em
     LONG lXHeight = 0;
     LONG lMaxAscender = 0;       // above the base line, base line row included
     LONG lMaxDescender = 0;      // below the base line
@@ -286,25 +288,25 @@ struct FONTMETRICS {
     LONG lExternalLeading = 0;
     LONG lAveCharWidth = 0;
     LONG lMaxCharInc = 0;
-    LONG lEmInc = 0;             // advance of "M"
-    LONG lMaxBaselineExt = 0;    // lMaxAscender + lMaxDescender: the height of a text row
+    LONG lEmInc = 0;           // advance of "M"
+    LONG lMaxBaselineExt = 0;  // lMaxAscender + lMaxDescender: the height of a text row
     SHORT sCharSlope = 0;
     SHORT sInlineDir = 0;
     SHORT sCharRot = 0;
-    USHORT usWeightClass = 5;    // 1..9, 5 normal, 7 bold
-    USHORT usWidthClass = 5;     // 1..9, 5 normal
-    SHORT sXDeviceRes = 96;      // the logical dots per inch the font was sized for
+    USHORT usWeightClass = 5;  // 1..9, 5 normal, 7 bold
+    USHORT usWidthClass = 5;   // 1..9, 5 normal
+    SHORT sXDeviceRes = 96;    // the logical dots per inch the font was sized for
     SHORT sYDeviceRes = 96;
     SHORT sFirstChar = 32;
     SHORT sLastChar = 255;
     SHORT sDefaultChar = 63;
     SHORT sBreakChar = 32;
-    SHORT sNominalPointSize = 0; // decipoints
+    SHORT sNominalPointSize = 0;  // decipoints
     SHORT sMinimumPointSize = 0;
     SHORT sMaximumPointSize = 0;
-    USHORT fsType = 0;           // FM_TYPE_*
-    USHORT fsDefn = 0;           // FM_DEFN_*
-    USHORT fsSelection = 0;      // FM_SEL_*
+    USHORT fsType = 0;       // FM_TYPE_*
+    USHORT fsDefn = 0;       // FM_DEFN_*
+    USHORT fsSelection = 0;  // FM_SEL_*
     USHORT fsCapabilities = 0;
     LONG lSubscriptXSize = 0;
     LONG lSubscriptYSize = 0;
@@ -320,7 +322,7 @@ struct FONTMETRICS {
     LONG lStrikeoutPosition = 0;
     SHORT sKerningPairs = 0;
     SHORT sFamilyClass = 0;
-    LONG lMatch = 0;             // names this font of the public list to GpiCreateLogFont
+    LONG lMatch = 0;  // names this font of the public list to GpiCreateLogFont
 };
 
 // Creates logical font lcid (1..254) in the space from the attributes: the face by name
@@ -329,9 +331,9 @@ struct FONTMETRICS {
 // face names agree. name is the logical font's 8-character name, unused. Returns FONT_MATCH,
 // FONT_DEFAULT (no such face: the desktop's font at the asked height stands in), or GPI_ERROR.
 LONG GpiCreateLogFont(HPS hps, const char* name, LONG lcid, const FATTRS* attrs);
-BOOL GpiSetCharSet(HPS hps, LONG lcid);      // LCID_DEFAULT: the desktop's default font
+BOOL GpiSetCharSet(HPS hps, LONG lcid);  // LCID_DEFAULT: the desktop's default font
 LONG GpiQueryCharSet(HPS hps);
-BOOL GpiDeleteSetId(HPS hps, LONG lcid);     // FALSE while it is the current font
+BOOL GpiDeleteSetId(HPS hps, LONG lcid);  // FALSE while it is the current font
 // The metrics of the current font; length is the caller's record size and must be positive.
 BOOL GpiQueryFontMetrics(HPS hps, LONG length, FONTMETRICS* metrics);
 
@@ -341,8 +343,7 @@ constexpr ULONG QF_PRIVATE = 0x0002;
 // 14, 18 and 24 points), in family order. face null or empty: all faces. requested is
 // in/out: records wanted, records given. Returns the number of fonts not given back (all of
 // them when *requested is 0), or GPI_ALTERROR.
-LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* requested, LONG length,
-                   FONTMETRICS* metrics);
+LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* requested, LONG length, FONTMETRICS* metrics);
 
 // ---------------------------------------------------------------------------------------
 // The font dialog.
@@ -361,18 +362,17 @@ constexpr ULONG FNTS_FIXEDWIDTHONLY = 0x00000400;
 constexpr ULONG FNTS_PROPORTIONALONLY = 0x00000800;
 constexpr ULONG FNTS_NOSYNTHESIZEDFONTS = 0x00001000;
 
-
 struct FONTDLG {
     ULONG cbSize = sizeof(FONTDLG);
-    HPS hpsScreen = 0;           // the screen space the sizes are measured on
-    HPS hpsPrinter = 0;          // unused
+    HPS hpsScreen = 0;   // the screen space the sizes are measured on
+    HPS hpsPrinter = 0;  // unused
     const char* pszTitle = nullptr;
-    const char* pszPreview = nullptr;    // sample text shown in the dialog
-    const char* pszPtSizeList = nullptr; // unused: the dialog offers the face's sizes
-    PFNWP pfnDlgProc = nullptr;          // unused
-    char* pszFamilyname = nullptr;  // in: family to show first; out: the chosen family
-    FIXED fxPointSize = 0;          // in: size to show first (0: from fAttrs); out: chosen size
-    ULONG fl = 0;                   // FNTS_*
+    const char* pszPreview = nullptr;     // sample text shown in the dialog
+    const char* pszPtSizeList = nullptr;  // unused: the dialog offers the face's sizes
+    PFNWP pfnDlgProc = nullptr;           // unused
+    char* pszFamilyname = nullptr;        // in: family to show first; out: the chosen family
+    FIXED fxPointSize = 0;                // in: size to show first (0: from fAttrs); out: chosen size
+    ULONG fl = 0;                         // FNTS_*
     ULONG flFlags = 0;
     ULONG flType = 0;
     ULONG flTypeMask = 0;
@@ -381,20 +381,20 @@ struct FONTDLG {
     LONG clrFore = SYSCLR_WINDOWTEXT;
     LONG clrBack = SYSCLR_WINDOW;
     ULONG ulUser = 0;
-    LONG lReturn = 0;               // out: DID_OK or DID_CANCEL
+    LONG lReturn = 0;  // out: DID_OK or DID_CANCEL
     LONG lSRC = 0;
-    LONG lEmHeight = 0;             // out: of the chosen font, in pels
+    LONG lEmHeight = 0;  // out: of the chosen font, in pels
     LONG lXHeight = 0;
     LONG lExternalLeading = 0;
     HMODULE hMod = 0;
-    FATTRS fAttrs{};                // in (FNTS_INITFROMFATTRS) and out: the chosen font
+    FATTRS fAttrs{};  // in (FNTS_INITFROMFATTRS) and out: the chosen font
     SHORT sNominalPointSize = 0;
     USHORT usWeight = 5;
     USHORT usWidth = 5;
     SHORT x = 0;
     SHORT y = 0;
     USHORT usDlgId = 0;
-    USHORT usFamilyBufLen = 0;      // size of the pszFamilyname buffer, NUL included
+    USHORT usFamilyBufLen = 0;  // size of the pszFamilyname buffer, NUL included
     USHORT usReserved = 0;
 };
 

@@ -34,8 +34,8 @@ BOOL PrfQueryProfileSize(HINI hini, const char* application, const char* key, UL
 // Copies the value as a text, cut to bufferMax - 1 bytes and NUL-terminated; when the key is
 // absent the default text is copied instead (nothing when it is null). Answers the bytes
 // copied, the NUL included; 0 when nothing was.
-ULONG PrfQueryProfileString(HINI hini, const char* application, const char* key, const char* defaultText,
-                            void* buffer, ULONG bufferMax);
+ULONG PrfQueryProfileString(HINI hini, const char* application, const char* key, const char* defaultText, void* buffer,
+                            ULONG bufferMax);
 // Copies the value's bytes; *bufferLength is in/out: the buffer's size, then the bytes
 // copied. FALSE when the key is absent, and when the value is longer than the buffer (the
 // buffer then holds as much of it as fits).

@@ -21,9 +21,9 @@ struct ResourceScript {
 using PictureLookup = const char* const* (*)(ULONG id);
 
 struct ResourceSet {
-    std::vector<ResourceScript> scripts;           // dialog, menu and accelerator templates
+    std::vector<ResourceScript> scripts;            // dialog, menu and accelerator templates
     const char* (*stringText)(ULONG id) = nullptr;  // the string table: a text, or null
-    PictureLookup pictures = nullptr;              // the bitmaps and icons, or null for none
+    PictureLookup pictures = nullptr;               // the bitmaps and icons, or null for none
 };
 
 // Registers the program's resources (module 0), replacing any registered before. Every

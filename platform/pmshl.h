@@ -86,15 +86,15 @@ constexpr ULONG SWL_JUMPABLE = 0x02;
 // One switch-list entry as the program fills it. The record keeps its fixed layout (96 bytes,
 // 100 with its handle in SWENTRY) because callers size their query buffers by it.
 struct SWCNTRL {
-    HWND hwnd = 0;                   // the entry's frame window (0 for a session)
-    HWND hwndIcon = 0;               // icon window, unused
-    HPROGRAM hprog = 0;              // program handle, unused
-    PID idProcess = 0;               // the process the entry stands for; 0 = the caller
-    ULONG idSession = 0;             // session id, unused
+    HWND hwnd = 0;                      // the entry's frame window (0 for a session)
+    HWND hwndIcon = 0;                  // icon window, unused
+    HPROGRAM hprog = 0;                 // program handle, unused
+    PID idProcess = 0;                  // the process the entry stands for; 0 = the caller
+    ULONG idSession = 0;                // session id, unused
     ULONG uchVisibility = SWL_VISIBLE;  // SWL_VISIBLE, SWL_INVISIBLE or SWL_GRAYED
-    ULONG fbJump = SWL_JUMPABLE;     // SWL_JUMPABLE or SWL_NOTJUMPABLE
+    ULONG fbJump = SWL_JUMPABLE;        // SWL_JUMPABLE or SWL_NOTJUMPABLE
     char szSwtitle[MAXNAMEL + 4] = {};  // title, NUL-terminated (at most 63 bytes)
-    ULONG bProgType = 0;             // program type, unused
+    ULONG bProgType = 0;                // program type, unused
 };
 
 struct SWENTRY {
@@ -137,17 +137,20 @@ ULONG WinSwitchToProgram(HSWITCH handle);
 
 // Help tables, registered by the program as resources (RegisterHelpTable below).
 struct HELPTABLEENTRY {
-    USHORT idAppWindow = 0;   // window id of a frame or dialog
-    USHORT idSubTable = 0;    // help sub-table resource for its items
-    USHORT idExtPanel = 0;    // its extended-help panel
+    USHORT idAppWindow = 0;  // window id of a frame or dialog
+    USHORT idSubTable = 0;   // help sub-table resource for its items
+    USHORT idExtPanel = 0;   // its extended-help panel
 };
 struct HELPSUBTABLEENTRY {
-    USHORT idItem = 0;        // control, menu item or system-command id
-    USHORT idPanel = 0;       // the panel that explains it
+    USHORT idItem = 0;   // control, menu item or system-command id
+    USHORT idPanel = 0;  // the panel that explains it
 };
 
 // A help table given as a resource: 0xFFFF in the high word, the resource id in the low word.
-constexpr std::uintptr_t HELPTABLE_RESOURCE(USHORT id) { return 0xFFFF0000u | id; }
+constexpr std::uintptr_t HELPTABLE_RESOURCE(USHORT id)
+{
+    return 0xFFFF0000u | id;
+}
 
 constexpr ULONG CMIC_HIDE_PANEL_ID = 0x0000;
 constexpr ULONG CMIC_SHOW_PANEL_ID = 0x0001;
@@ -158,14 +161,14 @@ constexpr ULONG CMIC_TOGGLE_PANEL_ID = 0x0002;
 constexpr ULONG HELPINIT_CB = 44;
 
 struct HELPINIT {
-    ULONG cb = HELPINIT_CB;                // HELPINIT_CB or sizeof(HELPINIT)
-    ULONG ulReturnCode = 0;                // out: 0, or the HMERR_* why the library is unusable
-    const char* pszTutorialName = nullptr; // not supported: must be null or empty
-    std::uintptr_t phtHelpTable = 0;       // HELPTABLE_RESOURCE(id), or 0 for no help table
-    HMODULE hmodHelpTableModule = 0;       // 0 = the program's own resources
-    HMODULE hmodAccelActionBarModule = 0;  // unused
-    ULONG idAccelTable = 0;                // unused
-    ULONG idActionBar = 0;                 // unused
+    ULONG cb = HELPINIT_CB;                    // HELPINIT_CB or sizeof(HELPINIT)
+    ULONG ulReturnCode = 0;                    // out: 0, or the HMERR_* why the library is unusable
+    const char* pszTutorialName = nullptr;     // not supported: must be null or empty
+    std::uintptr_t phtHelpTable = 0;           // HELPTABLE_RESOURCE(id), or 0 for no help table
+    HMODULE hmodHelpTableModule = 0;           // 0 = the program's own resources
+    HMODULE hmodAccelActionBarModule = 0;      // unused
+    ULONG idAccelTable = 0;                    // unused
+    ULONG idActionBar = 0;                     // unused
     const char* pszHelpWindowTitle = nullptr;  // title of the help window
     ULONG fShowPanelId = CMIC_HIDE_PANEL_ID;   // CMIC_SHOW_PANEL_ID puts the id in the heading
     const char* pszHelpLibraryName = nullptr;  // library file name(s), blank-separated
@@ -174,7 +177,7 @@ struct HELPINIT {
 // Messages to a help instance (and, for the notifications, from it to the application).
 constexpr ULONG HM_MSG_BASE = 0x0220;
 constexpr ULONG HM_DISMISS_WINDOW = 0x0221;
-constexpr ULONG HM_DISPLAY_HELP = 0x0222;     // mp1 panel id (0 = help on help) or name, mp2 HM_*ID
+constexpr ULONG HM_DISPLAY_HELP = 0x0222;  // mp1 panel id (0 = help on help) or name, mp2 HM_*ID
 constexpr ULONG HM_EXT_HELP = 0x0223;
 constexpr ULONG HM_GENERAL_HELP = HM_EXT_HELP;
 constexpr ULONG HM_SET_ACTIVE_WINDOW = 0x0224;  // mp1 active window, mp2 its frame
@@ -185,10 +188,10 @@ constexpr ULONG HM_HELP_INDEX = 0x022A;
 constexpr ULONG HM_HELP_CONTENTS = 0x022B;
 constexpr ULONG HM_KEYS_HELP = 0x022C;
 constexpr ULONG HM_SET_HELP_LIBRARY_NAME = 0x022D;
-constexpr ULONG HM_ERROR = 0x022E;               // to the application: mp1 the HMERR_* code
+constexpr ULONG HM_ERROR = 0x022E;                  // to the application: mp1 the HMERR_* code
 constexpr ULONG HM_HELPSUBITEM_NOT_FOUND = 0x022F;  // to the application: mp1 context, mp2 ids
-constexpr ULONG HM_QUERY_KEYS_HELP = 0x0230;     // to the application: answers the keys panel
-constexpr ULONG HM_EXT_HELP_UNDEFINED = 0x0232;  // to the application
+constexpr ULONG HM_QUERY_KEYS_HELP = 0x0230;        // to the application: answers the keys panel
+constexpr ULONG HM_EXT_HELP_UNDEFINED = 0x0232;     // to the application
 constexpr ULONG HM_GENERAL_HELP_UNDEFINED = HM_EXT_HELP_UNDEFINED;
 
 // mp2 of HM_DISPLAY_HELP.

@@ -168,9 +168,18 @@ constexpr ULONG PM_REMOVE = 0x0001;
 constexpr ERRORID SEVERITY_NOERROR = 0x0000;
 constexpr ERRORID SEVERITY_WARNING = 0x0004;
 constexpr ERRORID SEVERITY_ERROR = 0x0008;
-constexpr ERRORID MAKEERRORID(ERRORID severity, ERRORID error) { return (severity << 16) | error; }
-constexpr ERRORID ERRORIDERROR(ERRORID id) { return id & 0xFFFF; }
-constexpr ERRORID ERRORIDSEV(ERRORID id) { return id >> 16; }
+constexpr ERRORID MAKEERRORID(ERRORID severity, ERRORID error)
+{
+    return (severity << 16) | error;
+}
+constexpr ERRORID ERRORIDERROR(ERRORID id)
+{
+    return id & 0xFFFF;
+}
+constexpr ERRORID ERRORIDSEV(ERRORID id)
+{
+    return id >> 16;
+}
 
 constexpr ERRORID PMERR_INVALID_HWND = 0x1001;
 constexpr ERRORID PMERR_INVALID_HMQ = 0x1002;
@@ -294,7 +303,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, void* value);
 
 // The frame's title, a control's text. Windows of other programs answer their title.
 BOOL WinSetWindowText(HWND hwnd, const std::string& text);
-LONG WinQueryWindowText(HWND hwnd, std::string& text);          // returns the length
+LONG WinQueryWindowText(HWND hwnd, std::string& text);                // returns the length
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);  // NUL-terminated, cut to fit
 LONG WinQueryWindowTextLength(HWND hwnd);
 
@@ -311,5 +320,4 @@ constexpr ULONG WCS_GT = 3;
 // ties. Texts the collation holds equal but whose bytes differ (two spellings of one name,
 // invalid UTF-8) are ordered by their bytes, so only identical texts answer WCS_EQ. codepage
 // and country 0 mean the user's; no other value is supported (WCS_ERROR). Any thread.
-ULONG WinCompareStrings(HAB hab, ULONG codepage, ULONG country, std::string_view a, std::string_view b,
-                        ULONG reserved);
+ULONG WinCompareStrings(HAB hab, ULONG codepage, ULONG country, std::string_view a, std::string_view b, ULONG reserved);

@@ -42,8 +42,8 @@ using PFNWATCH = void (*)(void* context, ULONG changes);
 // OSTREL_WATCH_LIMIT, when set, lowers the limit the platform counts with (tests). Codes:
 // ERROR_INVALID_PARAMETER, ERROR_TOO_MANY_OPEN_FILES (no watch instance left), and those of
 // the path lookup (2, 3, 15, 123, 206).
-APIRET DosWatchDirectories(const std::vector<std::string>& directories, PFNWATCH report, void* context,
-                           HWATCH* watch, WATCHINFO* info);
+APIRET DosWatchDirectories(const std::vector<std::string>& directories, PFNWATCH report, void* context, HWATCH* watch,
+                           WATCHINFO* info);
 // Ends the watch and waits until its thread has made its last report.
 APIRET DosCloseWatch(HWATCH watch);
 

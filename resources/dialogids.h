@@ -8,27 +8,27 @@
 // ---------------------------------------------------------------------------------------
 // Every dialog.
 
-constexpr ULONG DLG_MASK = 300;               // "Directory Mask"
-constexpr ULONG DLG_COMMAND = 307;            // "Enter Command"
-constexpr ULONG DLG_DESTINATION = 314;        // "Choose Destination"
-constexpr ULONG DLG_TRANSFER = 323;           // "Transferring Files" (modeless)
-constexpr ULONG DLG_FILE_NAME = 332;          // "New File Name"
-constexpr ULONG DLG_CONFIRM_DELETE = 337;     // "Confirm Delete"
-constexpr ULONG DLG_NEW_DIRECTORY = 343;      // "New Directory Name"
-constexpr ULONG DLG_SIZE_INFORMATION = 349;   // "Ostrel Size Information" (modeless)
-constexpr ULONG DLG_ABOUT = 357;              // "About Ostrel/PM"
-constexpr ULONG DLG_ATTRIBUTES = 364;         // "Change File Attributes"
-constexpr ULONG DLG_PARAMETER = 385;          // "Command Parameter Specification"
-constexpr ULONG DLG_QUICK_SWITCH = 397;       // "Quick Switch to a Previous Directory"
-constexpr ULONG DLG_SELECT_FONT = 402;        // "Select a Font" (the 16-bit program only)
-constexpr ULONG DLG_TEMPORARY_FILES = 461;    // "Placement of Temporary Files"
-constexpr ULONG DLG_INI_DIRECTORY = 469;      // "Specify Directory for OSTRELPM.INI"
-constexpr ULONG DLG_LIST_EDITOR = 484;        // the list editor of its three uses
-constexpr ULONG DLG_DELETING = 502;           // "Deleting Files" (modeless)
-constexpr ULONG DLG_DROP_TRANSFER = 509;      // "Drop Transfer"
-constexpr ULONG DLG_PREFERENCES = 523;        // "Ostrel/ PM Preferences"
-constexpr ULONG DLG_INSTALL = 549;            // "Ostrel/PM Installation" (modeless)
-constexpr ULONG DLG_STARTUP = 600;            // "Ostrel/PM Initialization" (modeless)
+constexpr ULONG DLG_MASK = 300;              // "Directory Mask"
+constexpr ULONG DLG_COMMAND = 307;           // "Enter Command"
+constexpr ULONG DLG_DESTINATION = 314;       // "Choose Destination"
+constexpr ULONG DLG_TRANSFER = 323;          // "Transferring Files" (modeless)
+constexpr ULONG DLG_FILE_NAME = 332;         // "New File Name"
+constexpr ULONG DLG_CONFIRM_DELETE = 337;    // "Confirm Delete"
+constexpr ULONG DLG_NEW_DIRECTORY = 343;     // "New Directory Name"
+constexpr ULONG DLG_SIZE_INFORMATION = 349;  // "Ostrel Size Information" (modeless)
+constexpr ULONG DLG_ABOUT = 357;             // "About Ostrel/PM"
+constexpr ULONG DLG_ATTRIBUTES = 364;        // "Change File Attributes"
+constexpr ULONG DLG_PARAMETER = 385;         // "Command Parameter Specification"
+constexpr ULONG DLG_QUICK_SWITCH = 397;      // "Quick Switch to a Previous Directory"
+constexpr ULONG DLG_SELECT_FONT = 402;       // "Select a Font" (the 16-bit program only)
+constexpr ULONG DLG_TEMPORARY_FILES = 461;   // "Placement of Temporary Files"
+constexpr ULONG DLG_INI_DIRECTORY = 469;     // "Specify Directory for OSTRELPM.INI"
+constexpr ULONG DLG_LIST_EDITOR = 484;       // the list editor of its three uses
+constexpr ULONG DLG_DELETING = 502;          // "Deleting Files" (modeless)
+constexpr ULONG DLG_DROP_TRANSFER = 509;     // "Drop Transfer"
+constexpr ULONG DLG_PREFERENCES = 523;       // "Ostrel/ PM Preferences"
+constexpr ULONG DLG_INSTALL = 549;           // "Ostrel/PM Installation" (modeless)
+constexpr ULONG DLG_STARTUP = 600;           // "Ostrel/PM Initialization" (modeless)
 
 // ---------------------------------------------------------------------------------------
 // Their controls.

@@ -17,28 +17,57 @@ namespace {
 enum class Programs { Both, Ostrel32Only, OstrelPmOnly };
 
 struct DialogHelp {
-    Programs programs;                // the programs that have the table
-    USHORT table;                     // help table resource
-    USHORT subTable;                  // its sub-table
-    USHORT dialog;                    // the dialog's window id
-    USHORT panel;                     // the dialog's panel
+    Programs programs;                    // the programs that have the table
+    USHORT table;                         // help table resource
+    USHORT subTable;                      // its sub-table
+    USHORT dialog;                        // the dialog's window id
+    USHORT panel;                         // the dialog's panel
     std::initializer_list<USHORT> items;  // controls that explain themselves with that panel
 };
 
 // The dialogs that attach help of their own, with the controls a user can press F1 on.
 const DialogHelp kDialogHelp[] = {
-    {Programs::Ostrel32Only, HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, DLG_DESTINATION, PANEL_DESTINATION,
+    {Programs::Ostrel32Only,
+     HELPTABLE_DESTINATION,
+     HELPSUBTABLE_DESTINATION,
+     DLG_DESTINATION,
+     PANEL_DESTINATION,
      {317, 318, 320, 409, 506, 533, 534, 321, 322, 3000}},
-    {Programs::OstrelPmOnly, HELPTABLE_DESTINATION, HELPSUBTABLE_DESTINATION, DLG_DESTINATION, PANEL_DESTINATION,
+    {Programs::OstrelPmOnly,
+     HELPTABLE_DESTINATION,
+     HELPSUBTABLE_DESTINATION,
+     DLG_DESTINATION,
+     PANEL_DESTINATION,
      {317, 318, 320, 409, 506, 531, 532, 321, 322, 3000}},
-    {Programs::Both, HELPTABLE_COMMAND, HELPSUBTABLE_COMMAND, DLG_COMMAND, PANEL_COMMAND, {309, 310, 311, 312, 515, 3010}},
-    {Programs::Ostrel32Only, HELPTABLE_PREFERENCES, HELPSUBTABLE_PREFERENCES, DLG_PREFERENCES, PANEL_PREFERENCES,
+    {Programs::Both,
+     HELPTABLE_COMMAND,
+     HELPSUBTABLE_COMMAND,
+     DLG_COMMAND,
+     PANEL_COMMAND,
+     {309, 310, 311, 312, 515, 3010}},
+    {Programs::Ostrel32Only,
+     HELPTABLE_PREFERENCES,
+     HELPSUBTABLE_PREFERENCES,
+     DLG_PREFERENCES,
+     PANEL_PREFERENCES,
      {527, 528, 529, 530, 531, 532, 540, 541, 542, 543, 545, 552, 553, 524, 525, 5090}},
-    {Programs::Both, HELPTABLE_CUSTOM_MENU, HELPSUBTABLE_CUSTOM_MENU, DLG_LIST_EDITOR, PANEL_CUSTOM_MENU,
+    {Programs::Both,
+     HELPTABLE_CUSTOM_MENU,
+     HELPSUBTABLE_CUSTOM_MENU,
+     DLG_LIST_EDITOR,
+     PANEL_CUSTOM_MENU,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
-    {Programs::Both, HELPTABLE_ASSOCIATIONS, HELPSUBTABLE_ASSOCIATIONS, DLG_LIST_EDITOR, PANEL_ASSOCIATIONS,
+    {Programs::Both,
+     HELPTABLE_ASSOCIATIONS,
+     HELPSUBTABLE_ASSOCIATIONS,
+     DLG_LIST_EDITOR,
+     PANEL_ASSOCIATIONS,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
-    {Programs::Both, HELPTABLE_DROP_WINDOWS, HELPSUBTABLE_DROP_WINDOWS, DLG_LIST_EDITOR, PANEL_DROP_WINDOWS,
+    {Programs::Both,
+     HELPTABLE_DROP_WINDOWS,
+     HELPSUBTABLE_DROP_WINDOWS,
+     DLG_LIST_EDITOR,
+     PANEL_DROP_WINDOWS,
      {486, 488, 489, 491, 492, 493, 494, 495, 496, 497}},
 };
 
@@ -65,14 +94,10 @@ std::vector<HELPSUBTABLEENTRY> MainSubTable()
 {
     // The pairs the main window's help relies on come first.
     std::vector<HELPSUBTABLEENTRY> entries = {
-        {PANEL_FILE_MENU, PANEL_FILE_MENU},
-        {PANEL_HELP_MENU, PANEL_HELP_MENU},
-        {PANEL_HELP_FOR_HELP, PANEL_HELP_FOR_HELP},
-        {SC_HELPEXTENDED, PANEL_EXTENDED_HELP_ITEM},
-        {SC_HELPKEYS, PANEL_KEYS_HELP_ITEM},
-        {SC_HELPINDEX, PANEL_HELP_INDEX_ITEM},
-        {PANEL_VIEW_MENU, PANEL_VIEW_MENU},
-        {PANEL_OPTIONS_MENU, PANEL_OPTIONS_MENU},
+        {PANEL_FILE_MENU, PANEL_FILE_MENU},         {PANEL_HELP_MENU, PANEL_HELP_MENU},
+        {PANEL_HELP_FOR_HELP, PANEL_HELP_FOR_HELP}, {SC_HELPEXTENDED, PANEL_EXTENDED_HELP_ITEM},
+        {SC_HELPKEYS, PANEL_KEYS_HELP_ITEM},        {SC_HELPINDEX, PANEL_HELP_INDEX_ITEM},
+        {PANEL_VIEW_MENU, PANEL_VIEW_MENU},         {PANEL_OPTIONS_MENU, PANEL_OPTIONS_MENU},
         {PANEL_PROFILE_MENU, PANEL_PROFILE_MENU},
     };
     for (const MenuHelp& menu : kMenuHelp)

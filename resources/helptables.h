@@ -25,7 +25,7 @@ constexpr USHORT HELPTABLE_DROP_WINDOWS = 1014;
 constexpr USHORT HELPSUBTABLE_DROP_WINDOWS = 1015;
 
 // Help panels. The menu panels carry the ids of their pull-downs.
-constexpr USHORT PANEL_MAIN_WINDOW = 280;      // extended help of the main window
+constexpr USHORT PANEL_MAIN_WINDOW = 280;  // extended help of the main window
 constexpr USHORT PANEL_FILE_MENU = 256;
 constexpr USHORT PANEL_VIEW_MENU = 258;
 constexpr USHORT PANEL_OPTIONS_MENU = 261;
@@ -44,7 +44,7 @@ constexpr USHORT PANEL_PREFERENCES = 5090;
 constexpr USHORT PANEL_CUSTOM_MENU = 427;
 constexpr USHORT PANEL_ASSOCIATIONS = 442;
 constexpr USHORT PANEL_DROP_WINDOWS = 458;
-constexpr USHORT PANEL_SELECT_FONT = 5060;         // the 16-bit build's font dialog (402)
+constexpr USHORT PANEL_SELECT_FONT = 5060;  // the 16-bit build's font dialog (402)
 
 // Which program the tables are for: the 16-bit build has no preferences table.
 enum class HelpTableSet { Ostrel32, OstrelPm };

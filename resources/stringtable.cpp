@@ -19,7 +19,10 @@ struct StringEntry {
     const char* text;  // the text, NUL-terminated
 };
 
-#define STRING_ENTRY(id, text) {id, #id, text}
+#define STRING_ENTRY(id, text)                                                                                         \
+    {                                                                                                                  \
+        id, #id, text                                                                                                  \
+    }
 
 constexpr StringEntry kStrings[] = {
     STRING_ENTRY(IDS_BUILDING_LIST, "Building File List (one moment, please) ..."),

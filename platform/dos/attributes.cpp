@@ -35,46 +35,54 @@ constexpr ULONG kStoredBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 constexpr std::uint32_t kValidAttrib = 0x00000001;  // XATTR_DOSINFO_ATTRIB
 constexpr size_t kMaxValue = 4096;                  // longest DOSATTRIB value we read
 
-size_t AlignUp(size_t offset, size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
-
-std::uint32_t Get32(const std::string& data, size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24;
+size_t AlignUp(size_t offset, size_t alignment)
+{
+    return (offset + alignment - 1) / alignment * alignment;
 }
 
-std::uint16_t Get16(const std::string& data, size_t at) {
+std::uint32_t Get32(const std::string& data, size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at])) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 1])) << 8 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 2])) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3])) << 24;
+}
+
+std::uint16_t Get16(const std::string& data, size_t at)
+{
     return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) |
                                       static_cast<unsigned char>(data[at + 1]) << 8);
 }
 
-void Put32(std::string& data, size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+void Put32(std::string& data, size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        data[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // Where the fields of a binary value stand.
 struct BinaryLayout {
-    size_t hexLength = 0;          // length of the hex text before its NUL
-    size_t versionAt = 0;          // offset of the 16-bit version (and the level after it)
-    size_t infoAt = 0;             // offset of the version's record
+    size_t hexLength = 0;                // length of the hex text before its NUL
+    size_t versionAt = 0;                // offset of the 16-bit version (and the level after it)
+    size_t infoAt = 0;                   // offset of the version's record
     size_t flagsAt = std::string::npos;  // valid_flags, for versions 2 to 5
-    size_t attribAt = 0;           // the attribute
+    size_t attribAt = 0;                 // the attribute
 };
 
-bool ParseBinary(const std::string& value, BinaryLayout& layout) {
+bool ParseBinary(const std::string& value, BinaryLayout& layout)
+{
     size_t nul = value.find('\0');
-    if (nul == std::string::npos) return false;
+    if (nul == std::string::npos)
+        return false;
     layout.hexLength = nul;
     layout.versionAt = AlignUp(nul + 1, 2);
-    if (layout.versionAt + 4 > value.size()) return false;
+    if (layout.versionAt + 4 > value.size())
+        return false;
     std::uint16_t version = Get16(value, layout.versionAt);
     layout.infoAt = AlignUp(layout.versionAt + 4, 4);
     switch (version) {
     case 1:
-    case 0xFFFF:
-        layout.attribAt = layout.infoAt;
-        break;
+    case 0xFFFF: layout.attribAt = layout.infoAt; break;
     case 2:
     case 3:
     case 4:
@@ -82,24 +90,27 @@ bool ParseBinary(const std::string& value, BinaryLayout& layout) {
         layout.flagsAt = layout.infoAt;
         layout.attribAt = layout.infoAt + 4;
         break;
-    default:
-        return false;
+    default: return false;
     }
     return layout.attribAt + 4 <= value.size();
 }
 
 // "0x22" (a NUL and padding after it allowed).
-bool ParseText(const std::string& value, ULONG& attributes) {
+bool ParseText(const std::string& value, ULONG& attributes)
+{
     std::string text = value.substr(0, value.find('\0'));
-    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return false;
     char* end = nullptr;
     unsigned long parsed = std::strtoul(text.c_str() + 2, &end, 16);
-    if (end == nullptr || *end != '\0') return false;
+    if (end == nullptr || *end != '\0')
+        return false;
     attributes = static_cast<ULONG>(parsed);
     return true;
 }
 
-bool IsBinaryLooking(const std::string& value) {
+bool IsBinaryLooking(const std::string& value)
+{
     size_t nul = value.find('\0');
     return nul != std::string::npos && AlignUp(nul + 1, 2) + 4 <= value.size();
 }
@@ -109,7 +120,8 @@ bool IsBinaryLooking(const std::string& value) {
 
 // The answers for the last two devices are kept: a copy asks about its source's and its
 // target's volume for every file.
-bool IsVfat(const std::string& hostPath, dev_t device) {
+bool IsVfat(const std::string& hostPath, dev_t device)
+{
     struct Answer {
         dev_t device = 0;
         bool vfat = false;
@@ -117,35 +129,45 @@ bool IsVfat(const std::string& hostPath, dev_t device) {
     };
     thread_local Answer answers[2];
     for (const Answer& answer : answers) {
-        if (answer.known && answer.device == device) return answer.vfat;
+        if (answer.known && answer.device == device)
+            return answer.vfat;
     }
-    struct statfs info{};
-    if (::statfs(hostPath.c_str(), &info) != 0) return false;
+    struct statfs info {};
+    if (::statfs(hostPath.c_str(), &info) != 0)
+        return false;
     answers[1] = answers[0];
     answers[0] = Answer{device, info.f_type == MSDOS_SUPER_MAGIC, true};
     return answers[0].vfat;
 }
 
-int OpenForIoctl(const std::string& hostPath) { return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
+int OpenForIoctl(const std::string& hostPath)
+{
+    return ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
 
-bool ReadFatBits(const std::string& hostPath, std::uint32_t& bits) {
+bool ReadFatBits(const std::string& hostPath, std::uint32_t& bits)
+{
     int fd = OpenForIoctl(hostPath);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = ::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0;
     ::close(fd);
     return ok;
 }
 
-APIRET WriteFatBits(const std::string& hostPath, ULONG stored) {
+APIRET WriteFatBits(const std::string& hostPath, ULONG stored)
+{
     int fd = OpenForIoctl(hostPath);
-    if (fd < 0) return ApiretFromErrno(errno);
+    if (fd < 0)
+        return ApiretFromErrno(errno);
     std::uint32_t bits = 0;
     APIRET rc = NO_ERROR;
     if (::ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) {
         rc = ApiretFromErrno(errno);
     } else {
         bits = (bits & ~static_cast<std::uint32_t>(kStoredBits)) | (stored & kStoredBits);
-        if (::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &bits) != 0) rc = ApiretFromErrno(errno);
+        if (::ioctl(fd, FAT_IOCTL_SET_ATTRIBUTES, &bits) != 0)
+            rc = ApiretFromErrno(errno);
     }
     ::close(fd);
     return rc;
@@ -172,13 +194,15 @@ struct XattrArgs {  // struct xattr_args of <linux/xattr.h>, which older headers
 std::atomic<bool> noGetxattrat{false};  // the kernel answered ENOSYS once: paths from then on
 
 // The value's length, or -1 with errno; ENOSYS when the kernel lacks the call.
-ssize_t GetXattrAt(int dirFd, const char* name, bool followLinks, char* buffer, size_t size) {
+ssize_t GetXattrAt(int dirFd, const char* name, bool followLinks, char* buffer, size_t size)
+{
 #ifdef __NR_getxattrat
     if (!noGetxattrat.load(std::memory_order_relaxed)) {
         XattrArgs args{reinterpret_cast<std::uint64_t>(buffer), static_cast<std::uint32_t>(size), 0};
         long length = ::syscall(__NR_getxattrat, dirFd, name, followLinks ? 0 : AT_SYMLINK_NOFOLLOW, kDosAttribName,
                                 &args, sizeof args);
-        if (length >= 0 || errno != ENOSYS) return static_cast<ssize_t>(length);
+        if (length >= 0 || errno != ENOSYS)
+            return static_cast<ssize_t>(length);
         noGetxattrat.store(true, std::memory_order_relaxed);
     }
 #else
@@ -196,16 +220,19 @@ struct EntryPlace {
     const char* name = nullptr;
 };
 
-ssize_t GetXattr(const EntryPlace& place, bool followLinks, char* buffer, size_t size) {
+ssize_t GetXattr(const EntryPlace& place, bool followLinks, char* buffer, size_t size)
+{
     if (place.dirFd >= 0 && place.name != nullptr) {
         ssize_t length = GetXattrAt(place.dirFd, place.name, followLinks, buffer, size);
-        if (length >= 0 || errno != ENOSYS) return length;
+        if (length >= 0 || errno != ENOSYS)
+            return length;
     }
     return followLinks ? ::getxattr(place.hostPath.c_str(), kDosAttribName, buffer, size)
                        : ::lgetxattr(place.hostPath.c_str(), kDosAttribName, buffer, size);
 }
 
-XattrRead ReadDosAttribValue(const EntryPlace& place, bool followLinks, std::string& value) {
+XattrRead ReadDosAttribValue(const EntryPlace& place, bool followLinks, std::string& value)
+{
     // Values are a few bytes (Samba's binary form under a hundred); a buffer on the stack
     // serves them without an allocation per entry, and a longer one is read again at full size.
     char small[128];
@@ -223,15 +250,21 @@ XattrRead ReadDosAttribValue(const EntryPlace& place, bool followLinks, std::str
         }
     }
     value.clear();
-    if (errno == ENODATA) return XattrRead::Absent;
-    if (errno == ENOTSUP || errno == ENOSYS || errno == EPERM) return XattrRead::Unsupported;
+    if (errno == ENODATA)
+        return XattrRead::Absent;
+    if (errno == ENOTSUP || errno == ENOSYS || errno == EPERM)
+        return XattrRead::Unsupported;
     return XattrRead::Failed;
 }
 
 // "." and ".." are the directory and its parent, not hidden entries.
-bool StartsWithDot(const std::string& name) { return !name.empty() && name[0] == '.' && name != "." && name != ".."; }
+bool StartsWithDot(const std::string& name)
+{
+    return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
 
-std::string BaseName(const std::string& hostPath) {
+std::string BaseName(const std::string& hostPath)
+{
     size_t slash = hostPath.rfind('/');
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
@@ -239,14 +272,15 @@ std::string BaseName(const std::string& hostPath) {
 // The stored bits of a path: present false when nothing is stored there.
 struct Stored {
     bool present = false;
-    ULONG bits = 0;         // the whole DOS attribute as recorded
-    std::string value;      // the raw xattr value, "" on vfat
+    ULONG bits = 0;     // the whole DOS attribute as recorded
+    std::string value;  // the raw xattr value, "" on vfat
     bool vfat = false;
     bool unsupported = false;  // the volume takes no user extended attributes
 };
 
 Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFacts* volume = nullptr,
-                  const char* name = nullptr) {
+                  const char* name = nullptr)
+{
     Stored stored;
     // A dangling link (the only link whose own status arrives here) tells nothing of a volume.
     const bool link = S_ISLNK(info.st_mode);
@@ -277,44 +311,56 @@ Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFa
     XattrRead read = ReadDosAttribValue(place, !S_ISLNK(info.st_mode), stored.value);
     stored.unsupported = read == XattrRead::Unsupported;
     // EPERM answers for one file (a link on some volumes), the others for the whole volume.
-    if (facts && stored.unsupported && errno != EPERM) volume->noUserXattrs = true;
-    if (read == XattrRead::Value) stored.present = DecodeDosAttrib(stored.value, stored.bits);
+    if (facts && stored.unsupported && errno != EPERM)
+        volume->noUserXattrs = true;
+    if (read == XattrRead::Value)
+        stored.present = DecodeDosAttrib(stored.value, stored.bits);
     return stored;
 }
 
-ULONG EffectiveStoredBits(const Stored& stored) { return stored.present ? (stored.bits & kStoredBits) : FILE_ARCHIVED; }
+ULONG EffectiveStoredBits(const Stored& stored)
+{
+    return stored.present ? (stored.bits & kStoredBits) : FILE_ARCHIVED;
+}
 
 }  // namespace
 
 // =======================================================================================
 // The codec
 
-bool DecodeDosAttrib(const std::string& value, ULONG& dosAttributes) {
+bool DecodeDosAttrib(const std::string& value, ULONG& dosAttributes)
+{
     BinaryLayout layout;
     if (ParseBinary(value, layout)) {
-        if (layout.flagsAt != std::string::npos && (Get32(value, layout.flagsAt) & kValidAttrib) == 0) return false;
+        if (layout.flagsAt != std::string::npos && (Get32(value, layout.flagsAt) & kValidAttrib) == 0)
+            return false;
         dosAttributes = Get32(value, layout.attribAt);
         return true;
     }
-    if (IsBinaryLooking(value)) return false;  // a version we do not know
+    if (IsBinaryLooking(value))
+        return false;  // a version we do not know
     return ParseText(value, dosAttributes);
 }
 
-std::string DosAttribText(ULONG dosAttributes) {
+std::string DosAttribText(ULONG dosAttributes)
+{
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(dosAttributes));
     return text;
 }
 
-bool UpdateDosAttrib(const std::string& value, ULONG dosAttributes, std::string& updated) {
+bool UpdateDosAttrib(const std::string& value, ULONG dosAttributes, std::string& updated)
+{
     BinaryLayout layout;
     if (!ParseBinary(value, layout)) {
-        if (IsBinaryLooking(value)) return false;
+        if (IsBinaryLooking(value))
+            return false;
         updated = DosAttribText(dosAttributes);
         return true;
     }
     std::string record = value;
-    if (layout.flagsAt != std::string::npos) Put32(record, layout.flagsAt, Get32(record, layout.flagsAt) | kValidAttrib);
+    if (layout.flagsAt != std::string::npos)
+        Put32(record, layout.flagsAt, Get32(record, layout.flagsAt) | kValidAttrib);
     Put32(record, layout.attribAt, dosAttributes);
     if (layout.hexLength == 0) {
         updated = std::move(record);
@@ -337,29 +383,36 @@ bool UpdateDosAttrib(const std::string& value, ULONG dosAttributes, std::string&
 
 namespace {
 
-ULONG Attributes(const std::string& hostPath, const std::string& name, const struct stat& info, VolumeFacts* volume) {
+ULONG Attributes(const std::string& hostPath, const std::string& name, const struct stat& info, VolumeFacts* volume)
+{
     ULONG attributes = 0;
-    if (S_ISDIR(info.st_mode)) attributes |= FILE_DIRECTORY;
-    if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode)) attributes |= FILE_READONLY;
+    if (S_ISDIR(info.st_mode))
+        attributes |= FILE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode))
+        attributes |= FILE_READONLY;
     Stored stored = ReadStored(hostPath, info, volume, name.c_str());
     attributes |= EffectiveStoredBits(stored);
-    if (StartsWithDot(name)) attributes |= FILE_HIDDEN;
+    if (StartsWithDot(name))
+        attributes |= FILE_HIDDEN;
     return attributes;
 }
 
 }  // namespace
 
-ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info) {
+ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info)
+{
     return Attributes(hostPath, name, info, nullptr);
 }
 
 ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
-                           VolumeFacts& volume) {
+                           VolumeFacts& volume)
+{
     return Attributes(hostPath, name, info, &volume);
 }
 
-APIRET ReadAttributes(const std::string& hostPath, ULONG& attributes) {
-    struct stat info{};
+APIRET ReadAttributes(const std::string& hostPath, ULONG& attributes)
+{
+    struct stat info {};
     if (::stat(hostPath.c_str(), &info) != 0 && ::lstat(hostPath.c_str(), &info) != 0) {
         return ApiretFromErrno(errno, NotFound::File);
     }
@@ -374,13 +427,17 @@ namespace {
 
 // Writes the stored bits; unheld gets the bits a volume without user xattrs cannot take.
 APIRET WriteStored(const std::string& hostPath, const struct stat& info, const Stored& stored, ULONG wantedStored,
-                   ULONG& unheld) {
-    if (stored.vfat) return WriteFatBits(hostPath, wantedStored);
+                   ULONG& unheld)
+{
+    if (stored.vfat)
+        return WriteFatBits(hostPath, wantedStored);
     ULONG whole = stored.present ? stored.bits : 0;
     whole &= ~(kStoredBits | FILE_READONLY | FILE_DIRECTORY);
     whole |= wantedStored;
-    if ((info.st_mode & S_IWUSR) == 0) whole |= FILE_READONLY;
-    if (S_ISDIR(info.st_mode)) whole |= FILE_DIRECTORY;
+    if ((info.st_mode & S_IWUSR) == 0)
+        whole |= FILE_READONLY;
+    if (S_ISDIR(info.st_mode))
+        whole |= FILE_DIRECTORY;
     std::string value;
     if (stored.value.empty() || !UpdateDosAttrib(stored.value, whole, value)) {
         // An unknown binary form stays as it is: replacing it could drop what another program
@@ -391,7 +448,8 @@ APIRET WriteStored(const std::string& hostPath, const struct stat& info, const S
         }
         value = DosAttribText(whole);
     }
-    if (::setxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0) return NO_ERROR;
+    if (::setxattr(hostPath.c_str(), kDosAttribName, value.data(), value.size(), 0) == 0)
+        return NO_ERROR;
     if (errno == ENOTSUP || errno == ENOSYS) {
         unheld |= (wantedStored ^ EffectiveStoredBits(stored)) & kStoredBits;
         return NO_ERROR;
@@ -401,9 +459,10 @@ APIRET WriteStored(const std::string& hostPath, const struct stat& info, const S
 
 }  // namespace
 
-AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes) {
+AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes)
+{
     AttributeWrite result;
-    struct stat info{};
+    struct stat info {};
     if (::stat(hostPath.c_str(), &info) != 0) {
         result.rc = ApiretFromErrno(errno, NotFound::File);
         return result;
@@ -412,15 +471,18 @@ AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes) {
     Stored stored = ReadStored(hostPath, info);
     ULONG wanted = attributes & kStoredBits;
     bool dotName = StartsWithDot(name);
-    if (dotName && (attributes & FILE_HIDDEN) == 0) result.unheld |= FILE_HIDDEN;  // the name keeps it hidden
+    if (dotName && (attributes & FILE_HIDDEN) == 0)
+        result.unheld |= FILE_HIDDEN;  // the name keeps it hidden
     ULONG current = EffectiveStoredBits(stored);
     // A dot name is hidden anyway; storing the bit for it alone would add a record for nothing.
-    if (dotName && (current & FILE_HIDDEN) == 0) wanted &= ~FILE_HIDDEN;
+    if (dotName && (current & FILE_HIDDEN) == 0)
+        wanted &= ~FILE_HIDDEN;
 
     bool readOnly = (attributes & FILE_READONLY) != 0;
     mode_t mode = info.st_mode & 07777;
     mode_t finalMode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-    if (((mode & S_IWUSR) == 0) == readOnly) finalMode = mode;  // already as asked: keep the other bits
+    if (((mode & S_IWUSR) == 0) == readOnly)
+        finalMode = mode;  // already as asked: keep the other bits
     bool mirrorChanged = !stored.vfat && stored.present && ((stored.bits & FILE_READONLY) != 0) != readOnly;
 
     if ((wanted != current || mirrorChanged) && stored.unsupported) {
@@ -429,7 +491,8 @@ AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes) {
         // Writing a user extended attribute needs write permission, which a read-only file
         // lacks: open it for the moment of the write.
         mode_t writable = mode | S_IWUSR;
-        if (writable != mode) ::chmod(hostPath.c_str(), writable);
+        if (writable != mode)
+            ::chmod(hostPath.c_str(), writable);
         struct stat target = info;
         target.st_mode = (info.st_mode & ~static_cast<mode_t>(07777)) | finalMode;
         result.rc = WriteStored(hostPath, target, stored, wanted, result.unheld);
@@ -437,26 +500,37 @@ AttributeWrite WriteAttributes(const std::string& hostPath, ULONG attributes) {
             result.rc == NO_ERROR) {
             result.rc = ApiretFromErrno(errno);
         }
-        if (writable != mode) return result;
+        if (writable != mode)
+            return result;
     }
-    if (finalMode != mode && ::chmod(hostPath.c_str(), finalMode) != 0) result.rc = ApiretFromErrno(errno);
+    if (finalMode != mode && ::chmod(hostPath.c_str(), finalMode) != 0)
+        result.rc = ApiretFromErrno(errno);
     return result;
 }
 
-bool KeepsFatBits(const std::string& hostPath, dev_t device) { return IsVfat(hostPath, device); }
+bool KeepsFatBits(const std::string& hostPath, dev_t device)
+{
+    return IsVfat(hostPath, device);
+}
 
-APIRET CopyStoredAttributes(const std::string& fromHostPath, const std::string& toHostPath) {
-    struct stat fromInfo{};
-    struct stat toInfo{};
-    if (::stat(fromHostPath.c_str(), &fromInfo) != 0) return ApiretFromErrno(errno, NotFound::File);
-    if (::stat(toHostPath.c_str(), &toInfo) != 0) return ApiretFromErrno(errno, NotFound::File);
+APIRET CopyStoredAttributes(const std::string& fromHostPath, const std::string& toHostPath)
+{
+    struct stat fromInfo {};
+    struct stat toInfo {};
+    if (::stat(fromHostPath.c_str(), &fromInfo) != 0)
+        return ApiretFromErrno(errno, NotFound::File);
+    if (::stat(toHostPath.c_str(), &toInfo) != 0)
+        return ApiretFromErrno(errno, NotFound::File);
     Stored from = ReadStored(fromHostPath, fromInfo);
     Stored to = ReadStored(toHostPath, toInfo);
-    if (to.unsupported) return NO_ERROR;
-    if (to.vfat) return WriteFatBits(toHostPath, EffectiveStoredBits(from));
+    if (to.unsupported)
+        return NO_ERROR;
+    if (to.vfat)
+        return WriteFatBits(toHostPath, EffectiveStoredBits(from));
     if (!from.vfat && !from.value.empty()) {
         // The raw value travels as it is, creation time and all.
-        if (::setxattr(toHostPath.c_str(), kDosAttribName, from.value.data(), from.value.size(), 0) == 0) return NO_ERROR;
+        if (::setxattr(toHostPath.c_str(), kDosAttribName, from.value.data(), from.value.size(), 0) == 0)
+            return NO_ERROR;
         return errno == ENOTSUP ? NO_ERROR : ApiretFromErrno(errno);
     }
     if (!from.present) {

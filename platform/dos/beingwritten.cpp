@@ -1,8 +1,8 @@
 // The bytes of the files this process has open for writing below a directory, at this
 // moment: the progress of a copy inside one large file, which the copying thread cannot
 // report while its call runs. Temporary names and unnamed temporary files count alike.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,8 @@
 namespace {
 
 // Whether the descriptor was opened for writing, from its fdinfo flags (octal).
-bool OpenForWriting(const std::string& number) {
+bool OpenForWriting(const std::string& number)
+{
     std::FILE* file = std::fopen(("/proc/self/fdinfo/" + number).c_str(), "re");
     if (file == nullptr) {
         return false;
@@ -38,7 +39,8 @@ bool OpenForWriting(const std::string& number) {
 // ---------------------------------------------------------------------------------------
 // DosQueryBytesBeingWritten
 
-APIRET DosQueryBytesBeingWritten(const std::string& directory, ULONGLONG* bytes) {
+APIRET DosQueryBytesBeingWritten(const std::string& directory, ULONGLONG* bytes)
+{
     if (bytes == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }

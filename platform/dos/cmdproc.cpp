@@ -4,8 +4,8 @@
 // host paths. The grammar and the quoting are cmdscan.cpp's; the program that runs a
 // processor in a terminal is platform/cmd/ostrelcmd.cpp.
 #include "platform/cmdproc.h"
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,8 +72,14 @@ bool ReadWord(std::string_view raw, std::vector<WordCharacter>& characters)
         switch (c) {
         case '\'': quote = Quote::Single; break;
         case '"': quote = Quote::Double; break;
-        case '$': case '`': case '~': case '{': return false;
-        case '*': case '?': case '[': case ']': characters.push_back({c, true}); break;
+        case '$':
+        case '`':
+        case '~':
+        case '{': return false;
+        case '*':
+        case '?':
+        case '[':
+        case ']': characters.push_back({c, true}); break;
         default: characters.push_back({c, false}); break;
         }
     }
@@ -134,7 +140,8 @@ std::string TranslatedWord(const std::vector<WordCharacter>& characters)
         if (characters[i].wildcard && firstWildcard == characters.size())
             firstWildcard = i;
     }
-    const std::size_t literalEnd = firstWildcard == characters.size() ? path.size() : path.rfind('\\', firstWildcard) + 1;
+    const std::size_t literalEnd =
+        firstWildcard == characters.size() ? path.size() : path.rfind('\\', firstWildcard) + 1;
     // A rooted path's prefix may be only "\": it stays on the current drive.
     const std::string prefix = FullDrivePath(path.substr(0, literalEnd));
     if (prefix.empty())

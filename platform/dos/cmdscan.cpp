@@ -19,7 +19,15 @@ bool IsBareCharacter(char c)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '.': case ',': case '_': case '-': case '+': case '@': case '%': case ':': case '/': return true;
+    case '.':
+    case ',':
+    case '_':
+    case '-':
+    case '+':
+    case '@':
+    case '%':
+    case ':':
+    case '/': return true;
     default: return false;
     }
 }
@@ -84,7 +92,7 @@ std::string BackquoteEscaped(const std::string& text)
 bool CmdScanner::Plainish() const
 {
     return frames_.empty() || frames_.back() == Frame::Command || frames_.back() == Frame::Brace ||
-           frames_.back() == Frame::Backquote;
+        frames_.back() == Frame::Backquote;
 }
 
 CmdScanner::Context CmdScanner::Innermost() const
@@ -158,7 +166,10 @@ void CmdScanner::FeedDouble(char c)
     case '\\': escapePending_ = true; return;
     case '"': frames_.pop_back(); return;
     case '`': frames_.push_back(Frame::Backquote); return;
-    case '$': dollar_ = true; WordCharacter(c, true); return;
+    case '$':
+        dollar_ = true;
+        WordCharacter(c, true);
+        return;
     case '(':
         if (afterDollar) {
             frames_.push_back(Frame::Command);
@@ -191,8 +202,14 @@ void CmdScanner::FeedPlain(char c)
         else
             escapePending_ = true;
         return;
-    case '\'': wordStarted_ = true; frames_.push_back(Frame::Single); return;
-    case '"': wordStarted_ = true; frames_.push_back(Frame::Double); return;
+    case '\'':
+        wordStarted_ = true;
+        frames_.push_back(Frame::Single);
+        return;
+    case '"':
+        wordStarted_ = true;
+        frames_.push_back(Frame::Double);
+        return;
     case '`':
         if (!frames_.empty() && frames_.back() == Frame::Backquote)
             frames_.pop_back();
@@ -238,7 +255,14 @@ void CmdScanner::FeedPlain(char c)
             return;
         }
         break;
-    case ' ': case '\t': case '\n': case ';': case '&': case '|': case '<': case '>': EndWord(); return;
+    case ' ':
+    case '\t':
+    case '\n':
+    case ';':
+    case '&':
+    case '|':
+    case '<':
+    case '>': EndWord(); return;
     case '$': dollar_ = true; break;
     default: break;
     }

@@ -4,22 +4,22 @@
 // sockets and devices made anew, the unnamed-file-or-temporary-name placement that keeps a
 // failed copy from touching its target, and the removal of temporaries a killed copy left.
 // It does not decide which entries a user's copy takes: the copy/move worker lists them.
-#include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
-#include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
+#include "platform/dos/hostpath.h"
 #include "platform/dos/mounts.h"
+#include "platform/doscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +53,8 @@ public:
     ~Descriptor() { Reset(); }
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
-    void Reset(int fd = -1) {
+    void Reset(int fd = -1)
+    {
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -61,7 +62,8 @@ public:
     }
     // Closes now and reports the error of the close (network file systems report late
     // write failures there).
-    int Close() {
+    int Close()
+    {
         const int fd = fd_;
         fd_ = -1;
         return fd >= 0 && ::close(fd) != 0 ? errno : 0;
@@ -71,15 +73,18 @@ private:
     int fd_;
 };
 
-APIRET FileCode(int error) {
+APIRET FileCode(int error)
+{
     return dos::ApiretFromErrno(error, dos::NotFound::File);
 }
 
-APIRET PathCode(int error) {
+APIRET PathCode(int error)
+{
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
-int ReadNames(const std::string& directory, std::vector<std::string>& names) {
+int ReadNames(const std::string& directory, std::vector<std::string>& names)
+{
     DIR* stream = ::opendir(directory.c_str());
     if (stream == nullptr) {
         return errno;
@@ -101,7 +106,8 @@ int ReadNames(const std::string& directory, std::vector<std::string>& names) {
 // another file system's (or, through a bind mount, another part of this one's) and stays.
 // Directories of a tree this engine built may carry the source's read-only modes, so with
 // makeWritable each is made writable before it is emptied.
-APIRET RemoveTreeOnMount(const std::string& path, unsigned long long mountId, bool makeWritable) {
+APIRET RemoveTreeOnMount(const std::string& path, unsigned long long mountId, bool makeWritable)
+{
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
         return FileCode(errno);
@@ -137,7 +143,8 @@ APIRET RemoveTreeOnMount(const std::string& path, unsigned long long mountId, bo
 }
 
 // Removes a tree this engine built (or a temporary a killed copy left).
-void RemoveTemporaryTree(const std::string& path) {
+void RemoveTemporaryTree(const std::string& path)
+{
     unsigned long long mountId = 0;
     if (dos::MountIdOf(dos::HostParentOf(path), mountId)) {
         (void)RemoveTreeOnMount(path, mountId, true);
@@ -145,11 +152,13 @@ void RemoveTemporaryTree(const std::string& path) {
 }
 
 // Read-only in the sense of the file attributes: the owner may not write.
-bool IsReadOnly(const struct stat& status) {
+bool IsReadOnly(const struct stat& status)
+{
     return (status.st_mode & S_IWUSR) == 0;
 }
 
-std::string RandomSuffix() {
+std::string RandomSuffix()
+{
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
@@ -160,12 +169,14 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-std::string TemporaryName() {
+std::string TemporaryName()
+{
     return kTemporaryPrefix + std::to_string(::getpid()) + "-" + RandomSuffix();
 }
 
 // The process id in a temporary name of ours, 0 for any other name.
-pid_t WriterOf(const std::string& name) {
+pid_t WriterOf(const std::string& name)
+{
     constexpr std::size_t kPrefixLength = sizeof kTemporaryPrefix - 1;
     if (name.compare(0, kPrefixLength, kTemporaryPrefix) != 0) {
         return 0;
@@ -188,7 +199,8 @@ std::set<DirectoryIdentity> sweptDirectories;
 
 // True the first time a directory is seen (and when it cannot be told). The directory's
 // device is left in device when it could be told.
-bool FirstVisit(const std::string& directory, dev_t* device = nullptr) {
+bool FirstVisit(const std::string& directory, dev_t* device = nullptr)
+{
     struct statx status {};
     if (::statx(AT_FDCWD, directory.c_str(), 0, STATX_INO | STATX_BTIME, &status) != 0) {
         return true;
@@ -204,7 +216,8 @@ bool FirstVisit(const std::string& directory, dev_t* device = nullptr) {
 }
 
 // A directory this engine has just made holds no one's leftovers.
-void MarkSwept(const std::string& directory) {
+void MarkSwept(const std::string& directory)
+{
     FirstVisit(directory);
 }
 
@@ -212,7 +225,8 @@ void MarkSwept(const std::string& directory) {
 // directory, once per directory and process. A writer that is alive, or whose liveness
 // cannot be told (another user's process), keeps its temporary; so does an entry this user
 // does not own, since someone else may have put it there under our kind of name.
-void SweepStaleTemporaries(const std::string& directory, dev_t* device = nullptr) {
+void SweepStaleTemporaries(const std::string& directory, dev_t* device = nullptr)
+{
     if (!FirstVisit(directory, device)) {
         return;
     }
@@ -240,7 +254,8 @@ constexpr char kJournalPrefix[] = "copy-temporaries-";
 std::mutex notedLock;
 std::set<std::string> notedDirectories;
 
-void NoteTemporaryDirectory(const std::string& directory) {
+void NoteTemporaryDirectory(const std::string& directory)
+{
     {
         std::lock_guard guard(notedLock);
         if (!notedDirectories.insert(directory).second) {
@@ -262,8 +277,8 @@ void NoteTemporaryDirectory(const std::string& directory) {
 
 // Creates a fresh hidden name in directory with create(path), which returns false with
 // errno set on failure; names already taken are skipped. Returns 0 or the errno.
-template <typename Create>
-int CreateTemporary(const std::string& directory, std::string& path, Create create) {
+template <typename Create> int CreateTemporary(const std::string& directory, std::string& path, Create create)
+{
     SweepStaleTemporaries(directory);
     NoteTemporaryDirectory(directory);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -280,7 +295,8 @@ int CreateTemporary(const std::string& directory, std::string& path, Create crea
 
 // Moves the finished temporary entry to its name. A target that was absent must still be
 // absent: a name created meanwhile by someone else is not replaced.
-int Place(const std::string& temporary, const std::string& target, bool replace) {
+int Place(const std::string& temporary, const std::string& target, bool replace)
+{
     if (replace) {
         return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
     }
@@ -312,7 +328,8 @@ struct TemporaryFile {
 // Set once an unnamed file has been reached through /proc: /proc stays for the process.
 std::atomic<bool> procReachesDescriptors{false};
 
-int OpenTemporaryFile(const std::string& directory, TemporaryFile& file) {
+int OpenTemporaryFile(const std::string& directory, TemporaryFile& file)
+{
     file.device = static_cast<dev_t>(-1);
     SweepStaleTemporaries(directory, &file.device);
     file.deviceKnown = file.device != static_cast<dev_t>(-1);
@@ -339,7 +356,8 @@ int OpenTemporaryFile(const std::string& directory, TemporaryFile& file) {
 // Gives the finished file its name. An unnamed file is linked in, which refuses a name that
 // exists; a link cannot replace a name, so for a replacement it is linked under a temporary
 // name beside the target and renamed over it.
-int PlaceFile(const TemporaryFile& file, const std::string& target, bool replace) {
+int PlaceFile(const TemporaryFile& file, const std::string& target, bool replace)
+{
     if (!file.unnamed) {
         return Place(file.path, target, replace);
     }
@@ -361,7 +379,8 @@ int PlaceFile(const TemporaryFile& file, const std::string& target, bool replace
     return 0;
 }
 
-int SyncDirectory(const std::string& directory) {
+int SyncDirectory(const std::string& directory)
+{
     Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid()) {
         return errno;
@@ -376,7 +395,8 @@ int SyncDirectory(const std::string& directory) {
 // ---------------------------------------------------------------------------------------
 // Contents
 
-int CopyByReadWrite(int in, int out) {
+int CopyByReadWrite(int in, int out)
+{
     std::vector<char> buffer(kBufferSize);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -403,7 +423,8 @@ int CopyByReadWrite(int in, int out) {
 }
 
 // Copies length bytes from offset from of in to offset to of out (fewer when in ends first).
-int CopyRange(int in, off_t from, int out, off_t to, off_t length) {
+int CopyRange(int in, off_t from, int out, off_t to, off_t length)
+{
     bool kernelCopies = true;
     std::vector<char> buffer;
     while (length > 0) {
@@ -458,7 +479,8 @@ int CopyRange(int in, off_t from, int out, off_t to, off_t length) {
 // SEEK_HOLE) are copied to the same places after out's current offset and the holes are left
 // unwritten, as cp --sparse=auto leaves them. Answers -1 when the file system cannot tell
 // the extents, and the caller copies the whole file.
-int CopySparse(int in, int out, off_t size) {
+int CopySparse(int in, int out, off_t size)
+{
     const off_t base = ::lseek(out, 0, SEEK_CUR);
     if (base < 0) {
         return errno;
@@ -503,9 +525,10 @@ struct CloneRefusal {
 thread_local CloneRefusal cloneRefused;
 
 // status is in's; outDevice is out's device, or -1 when not known.
-int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bool outIsEmpty) {
+int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bool outIsEmpty)
+{
     const bool knownRefused = outDevice != static_cast<dev_t>(-1) && cloneRefused.known &&
-                              cloneRefused.from == status.st_dev && cloneRefused.to == outDevice;
+        cloneRefused.from == status.st_dev && cloneRefused.to == outDevice;
     if (outIsEmpty && !knownRefused) {
         if (::ioctl(out, FICLONE, in) == 0) {
             return 0;
@@ -533,7 +556,7 @@ int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bo
             continue;
         }
         const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                                 errno == EBADF || errno == EPERM;
+            errno == EBADF || errno == EPERM;
         if (first && unsupported) {
             return CopyByReadWrite(in, out);
         }
@@ -546,7 +569,8 @@ int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bo
 
 // Copies the user.* extended attributes (user.DOSATTRIB holds the stored attribute bits).
 // Other namespaces belong to the system (security labels, ACLs) and stay the target's.
-int CopyUserAttributes(int from, int to, dos::Attributes need) {
+int CopyUserAttributes(int from, int to, dos::Attributes need)
+{
     std::vector<char> names;
     for (;;) {
         const ssize_t size = ::flistxattr(from, nullptr, 0);
@@ -594,7 +618,8 @@ int CopyUserAttributes(int from, int to, dos::Attributes need) {
 
 // Owner, mode and (when asked) times of the source, applied to the open copy. A copy is the
 // caller's, so set-user-id and set-group-id bits are kept only with the source's owner.
-int ApplyStatus(int fd, const struct stat& source, dos::Ownership ownership, bool setTimes) {
+int ApplyStatus(int fd, const struct stat& source, dos::Ownership ownership, bool setTimes)
+{
     bool ownerKept = false;
     if (ownership == dos::Ownership::Source) {
         ownerKept = ::fchown(fd, source.st_uid, source.st_gid) == 0;
@@ -625,7 +650,8 @@ struct TargetState {
 // or a hard link), a directory, any entry without a replace or append option, and a file
 // that is read-only (the caller clears that attribute first when it means to replace it).
 APIRET InspectFileTarget(const struct stat& source, const std::string& target, dos::Existing existing,
-                         TargetState& state) {
+                         TargetState& state)
+{
     if (::lstat(target.c_str(), &state.status) != 0) {
         if (errno == ENOENT) {
             state.exists = false;
@@ -654,7 +680,8 @@ APIRET InspectFileTarget(const struct stat& source, const std::string& target, d
 // Fills the open temporary file out: contents, attributes, owner, mode and times.
 // Appending starts with the old target's contents and keeps the old target's identity.
 int FillFile(int in, const struct stat& inStatus, const std::string& source, const std::string& target, bool append,
-             const TemporaryFile& file, const dos::CopyOptions& options) {
+             const TemporaryFile& file, const dos::CopyOptions& options)
+{
     const int out = file.fd.Get();
     const std::string& temporary = file.path;
     const dev_t outDevice = file.deviceKnown ? file.device : static_cast<dev_t>(-1);
@@ -684,7 +711,7 @@ int FillFile(int in, const struct stat& inStatus, const std::string& source, con
     // that both keep them in user.DOSATTRIB, the attributes just copied carried them (a new
     // file has no value of its own to remove).
     const bool carried = !append && file.deviceKnown && !dos::KeepsFatBits(source, inStatus.st_dev) &&
-                         !dos::KeepsFatBits(dos::HostParentOf(target), file.device);
+        !dos::KeepsFatBits(dos::HostParentOf(target), file.device);
     if (!carried && dos::CopyStoredAttributes(append ? target : source, temporary) != NO_ERROR &&
         options.attributes == dos::Attributes::Required) {
         return ENOTSUP;
@@ -698,7 +725,8 @@ int FillFile(int in, const struct stat& inStatus, const std::string& source, con
 enum class DirectorySync { Now, ByCaller };
 
 APIRET CopyRegularFile(const std::string& source, int openFlags, const std::string& target,
-                       const dos::CopyOptions& options, DirectorySync directorySync) {
+                       const dos::CopyOptions& options, DirectorySync directorySync)
+{
     // O_NONBLOCK: a name swapped for a pipe since it was examined must not hang the open.
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | openFlags));
     struct stat inStatus;
@@ -762,7 +790,8 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
     return NO_ERROR;
 }
 
-int ReadLink(const std::string& path, std::string& content) {
+int ReadLink(const std::string& path, std::string& content)
+{
     std::vector<char> buffer(256);
     for (;;) {
         const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -779,7 +808,8 @@ int ReadLink(const std::string& path, std::string& content) {
 
 // A symbolic link is copied as a link with the same text; what it points to is not touched.
 APIRET CopyLink(const std::string& source, const std::string& target, const dos::CopyOptions& options,
-                DirectorySync directorySync) {
+                DirectorySync directorySync)
+{
     struct stat status;
     if (::lstat(source.c_str(), &status) != 0) {
         return FileCode(errno);
@@ -829,7 +859,8 @@ APIRET CopyLink(const std::string& source, const std::string& target, const dos:
 // a node has no contents, only its kind, device number, owner, mode and times. refused tells
 // that the target would not take the node (rather than that its name was in the way).
 APIRET CopySpecial(const struct stat& status, const std::string& target, const dos::CopyOptions& options,
-                   DirectorySync directorySync, bool& refused) {
+                   DirectorySync directorySync, bool& refused)
+{
     refused = false;
     TargetState state;
     if (::lstat(target.c_str(), &state.status) == 0) {
@@ -885,7 +916,8 @@ APIRET CopyDirectoryInto(const std::string& source, const std::string& target, c
 
 // Copies one entry found inside a source directory: links as links, never followed; pipes,
 // sockets and devices made anew (a copy leaves out one the target refuses, a move fails).
-APIRET CopyTreeEntry(const std::string& source, const std::string& target, const dos::CopyOptions& options) {
+APIRET CopyTreeEntry(const std::string& source, const std::string& target, const dos::CopyOptions& options)
+{
     struct stat status;
     if (::lstat(source.c_str(), &status) != 0) {
         return errno == ENOENT ? NO_ERROR : FileCode(errno);  // gone meanwhile: nothing to copy
@@ -925,7 +957,8 @@ APIRET CopyTreeEntry(const std::string& source, const std::string& target, const
 }
 
 // Copies every entry of source into the existing directory target.
-APIRET CopyDirectoryInto(const std::string& source, const std::string& target, const dos::CopyOptions& options) {
+APIRET CopyDirectoryInto(const std::string& source, const std::string& target, const dos::CopyOptions& options)
+{
     std::vector<std::string> names;
     if (int error = ReadNames(source, names)) {
         return PathCode(error);
@@ -945,7 +978,8 @@ APIRET CopyDirectoryInto(const std::string& source, const std::string& target, c
 
 // The directory's own attributes, owner, mode and times, once its entries are in.
 int FinishDirectory(const std::string& source, const struct stat& status, const std::string& built,
-                    const dos::CopyOptions& options) {
+                    const dos::CopyOptions& options)
+{
     Descriptor from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Descriptor to(::open(built.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!to.Valid()) {
@@ -968,7 +1002,8 @@ int FinishDirectory(const std::string& source, const struct stat& status, const 
 // A directory that does not exist yet is built whole under a temporary name and appears
 // under its own name only when complete.
 APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, const std::string& target,
-                        const dos::CopyOptions& options) {
+                        const dos::CopyOptions& options)
+{
     std::string temporary;
     int error = CreateTemporary(dos::HostParentOf(target), temporary,
                                 [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; });
@@ -1000,7 +1035,8 @@ APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, co
 }
 
 APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, const std::string& target,
-                        const dos::CopyOptions& options) {
+                        const dos::CopyOptions& options)
+{
     struct stat existing;
     if (::lstat(target.c_str(), &existing) != 0) {
         if (errno != ENOENT) {
@@ -1018,7 +1054,8 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
         return rc;
     }
     struct stat followed;
-    if (dos::SameEntry(status, existing) || (::stat(target.c_str(), &followed) == 0 && dos::SameEntry(status, followed))) {
+    if (dos::SameEntry(status, existing) ||
+        (::stat(target.c_str(), &followed) == 0 && dos::SameEntry(status, followed))) {
         return ERROR_SHARING_VIOLATION;
     }
     if (!S_ISDIR(existing.st_mode) || options.existing != dos::Existing::Replace) {
@@ -1035,7 +1072,8 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
 // ---------------------------------------------------------------------------------------
 // The host copy engine
 
-APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, const CopyOptions& given) {
+APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, const CopyOptions& given)
+{
     CopyOptions options = given;
     if (options.mounts == Mounts::Refuse && !MountIdOf(source, options.mountId)) {
         return FileCode(errno);
@@ -1077,7 +1115,8 @@ APIRET dos::CopyHostEntry(const std::string& source, const std::string& target, 
 
 // A directory's mount is told by its mount id, not its device number: a bind mount of a
 // directory of the same file system has the same device number.
-APIRET dos::RemoveHostTree(const std::string& path) {
+APIRET dos::RemoveHostTree(const std::string& path)
+{
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
         return FileCode(errno);
@@ -1092,7 +1131,8 @@ APIRET dos::RemoveHostTree(const std::string& path) {
 // ---------------------------------------------------------------------------------------
 // DosCopy
 
-APIRET DosCopy(const std::string& source, const std::string& target, ULONG options) {
+APIRET DosCopy(const std::string& source, const std::string& target, ULONG options)
+{
     if ((options & ~(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS)) != 0) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -1105,9 +1145,9 @@ APIRET DosCopy(const std::string& source, const std::string& target, ULONG optio
         return rc;
     }
     dos::CopyOptions copy;
-    copy.existing = (options & DCPY_APPEND) != 0     ? dos::Existing::Append
-                    : (options & DCPY_EXISTING) != 0 ? dos::Existing::Replace
-                                                     : dos::Existing::Refuse;
+    copy.existing = (options & DCPY_APPEND) != 0 ? dos::Existing::Append
+        : (options & DCPY_EXISTING) != 0         ? dos::Existing::Replace
+                                                 : dos::Existing::Refuse;
     copy.ownership = dos::Ownership::Caller;
     copy.durability = dos::VerifyEachWrite() ? dos::Durability::Synced : dos::Durability::Buffered;
     copy.attributes = (options & DCPY_FAILEAS) != 0 ? dos::Attributes::Required : dos::Attributes::BestEffort;
@@ -1117,7 +1157,8 @@ APIRET DosCopy(const std::string& source, const std::string& target, ULONG optio
 // ---------------------------------------------------------------------------------------
 // DosSweepCopyTemporaries
 
-void DosSweepCopyTemporaries() {
+void DosSweepCopyTemporaries()
+{
     const std::string runtime = dos::DosRuntimeDirectory();
     if (runtime.empty()) {
         return;

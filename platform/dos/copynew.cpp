@@ -2,16 +2,17 @@
 // a directory the caller made and filled itself. The lookup of a missing name reads the whole
 // directory for a case variant; a copy of many files into one new directory would read it
 // once per file. The copy itself is DosCopy's, and it still refuses a name taken meanwhile.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 // ---------------------------------------------------------------------------------------
 // DosCopyToNewName
 
 APIRET DosCopyToNewName(const std::string& source, const std::string& targetDirectory, const std::string& name,
-                        ULONG options) {
+                        ULONG options)
+{
     if ((options & ~DCPY_FAILEAS) != 0 || name.empty() || name == "." || name == ".." ||
         name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
         return ERROR_INVALID_PARAMETER;

@@ -4,9 +4,9 @@
 // descriptor when closed (or, past 1 MiB, up to the last line end), so two processes appending
 // to the debug file at once never mix their lines: the log's entries reach the file whole.
 #include "platform/crt.h"
-#include "platform/doscalls.h"
 #include "platform/dos/crtint.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -64,10 +64,10 @@ bool WriteAll(int fd, const char* data, std::size_t length)
 
 struct CrtFile {
     OpenMode mode = OpenMode::Read;
-    FILE* stream = nullptr;   // read and write modes
-    int appendFd = -1;        // append mode: O_APPEND descriptor
-    std::string pending;      // append mode: text not yet written
-    bool failed = false;      // a write failed; CrtClose reports it
+    FILE* stream = nullptr;      // read and write modes
+    int appendFd = -1;           // append mode: O_APPEND descriptor
+    std::string pending;         // append mode: text not yet written
+    bool failed = false;         // a write failed; CrtClose reports it
     char* lineBuffer = nullptr;  // getline's buffer, read mode
     std::size_t lineCapacity = 0;
 };

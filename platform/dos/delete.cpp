@@ -2,8 +2,8 @@
 // A read-only file is refused, as the old control program refused it, so the read-only
 // attribute keeps protecting a file until the user clears it. Directories belong to
 // DosDeleteDir (directories.cpp).
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,8 @@
 // ---------------------------------------------------------------------------------------
 // DosDelete
 
-APIRET DosDelete(const std::string& path) {
+APIRET DosDelete(const std::string& path)
+{
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;

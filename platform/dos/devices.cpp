@@ -2,10 +2,10 @@
 // parameters (IOCTL_DISK / DSK_GETDEVICEPARAMS) and DosClose. The device type comes from the
 // mount table and sysfs (volumes.cpp): optical, removable or fixed. Ordinary files are not
 // opened here; the program reaches them through the C runtime stand-ins.
-#include "platform/doscalls.h"
 #include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/doscalls.h"
 
 #include <sys/statvfs.h>
 
@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr ULONG FILE_EXISTED = 1;              // the action DosOpen reports for a device
-constexpr ULONG kDeviceParamsSize = 36;        // bytes of the DSK_GETDEVICEPARAMS data packet
-constexpr std::size_t kMediaOffset = 10;       // BPB media descriptor byte
+constexpr ULONG FILE_EXISTED = 1;                // the action DosOpen reports for a device
+constexpr ULONG kDeviceParamsSize = 36;          // bytes of the DSK_GETDEVICEPARAMS data packet
+constexpr std::size_t kMediaOffset = 10;         // BPB media descriptor byte
 constexpr std::size_t kLargeSectorsOffset = 21;  // BPB 32-bit sector count
 constexpr std::size_t kDeviceTypeOffset = 33;
 constexpr std::size_t kDeviceAttributesOffset = 34;
@@ -37,12 +37,14 @@ struct HandleTable {
     HFILE next = 0x100;                  // handles are never reused while the process runs
 };
 
-HandleTable& Handles() {
+HandleTable& Handles()
+{
     static HandleTable table;
     return table;
 }
 
-bool LookUpHandle(HFILE handle, DeviceHandle& device) {
+bool LookUpHandle(HFILE handle, DeviceHandle& device)
+{
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     const auto found = table.open.find(handle);
@@ -53,7 +55,8 @@ bool LookUpHandle(HFILE handle, DeviceHandle& device) {
     return true;
 }
 
-void PutLittleEndian(BYTE* at, std::uint64_t value, std::size_t bytes) {
+void PutLittleEndian(BYTE* at, std::uint64_t value, std::size_t bytes)
+{
     for (std::size_t i = 0; i < bytes; ++i) {
         at[i] = static_cast<BYTE>(value >> (8 * i));
     }
@@ -61,7 +64,8 @@ void PutLittleEndian(BYTE* at, std::uint64_t value, std::size_t bytes) {
 
 // The device parameters packet: a BIOS parameter block for 512-byte sectors, then the type
 // byte and the attributes (bit 0: the medium cannot be removed).
-APIRET FillDeviceParameters(const dos::DriveVolume& volume, BYTE* data) {
+APIRET FillDeviceParameters(const dos::DriveVolume& volume, BYTE* data)
+{
     dos::DeviceKind kind = dos::DeviceKind::Fixed;  // no block device (tmpfs, overlay): fixed
     unsigned major = 0;
     unsigned minor = 0;
@@ -78,12 +82,8 @@ APIRET FillDeviceParameters(const dos::DriveVolume& volume, BYTE* data) {
         PutLittleEndian(data + kLargeSectorsOffset, std::min<std::uint64_t>(sectors, UINT32_MAX), 4);
     }
     switch (kind) {
-    case dos::DeviceKind::Optical:
-        data[kDeviceTypeOffset] = DEVTYPE_OPTICAL;
-        break;
-    case dos::DeviceKind::Removable:
-        data[kDeviceTypeOffset] = DEVTYPE_REMOVABLE;
-        break;
+    case dos::DeviceKind::Optical: data[kDeviceTypeOffset] = DEVTYPE_OPTICAL; break;
+    case dos::DeviceKind::Removable: data[kDeviceTypeOffset] = DEVTYPE_REMOVABLE; break;
     case dos::DeviceKind::Fixed:
         data[kDeviceTypeOffset] = DEVTYPE_FIXED;
         PutLittleEndian(data + kDeviceAttributesOffset, DEVATTR_NONREMOVABLE, 2);
@@ -100,7 +100,8 @@ APIRET FillDeviceParameters(const dos::DriveVolume& volume, BYTE* data) {
 // takes for a remote drive.
 
 APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG /*size*/, ULONG /*attribute*/,
-               ULONG openFlags, ULONG openMode, void* /*extendedAttributes*/) {
+               ULONG openFlags, ULONG openMode, void* /*extendedAttributes*/)
+{
     if (handle == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -136,7 +137,8 @@ APIRET DosOpen(const std::string& name, HFILE* handle, ULONG* action, ULONG /*si
 // ---------------------------------------------------------------------------------------
 // DosClose
 
-APIRET DosClose(HFILE handle) {
+APIRET DosClose(HFILE handle)
+{
     if (dos::CloseDosBoxDevice(handle)) {
         return NO_ERROR;
     }
@@ -149,7 +151,8 @@ APIRET DosClose(HFILE handle) {
 // DosDevIOCtl: only the device parameters of a disk are answered.
 
 APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, void* /*parameters*/, ULONG /*parametersMax*/,
-                   ULONG* parametersLength, void* data, ULONG dataMax, ULONG* dataLength) {
+                   ULONG* parametersLength, void* data, ULONG dataMax, ULONG* dataLength)
+{
     DeviceHandle device;
     if (!LookUpHandle(handle, device)) {
         return ERROR_INVALID_HANDLE;

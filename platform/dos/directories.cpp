@@ -2,9 +2,9 @@
 // An existing name and a directory that still holds entries are refused with
 // ERROR_ACCESS_DENIED, as the old control program answered; a directory that is the current
 // directory of a drive is refused too, so no drive is left standing in a removed directory.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/drivestate.h"
+#include "platform/doscalls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +16,8 @@ namespace {
 
 // True when the host directory is the current directory of some drive (drive roots
 // included: a root is its drive's current directory at the start).
-bool IsCurrentDirectory(const struct stat& directory) {
+bool IsCurrentDirectory(const struct stat& directory)
+{
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const dos::Drive* drive = dos::FindDrive(letter);
         std::string current;
@@ -42,7 +43,8 @@ bool IsCurrentDirectory(const struct stat& directory) {
 // ---------------------------------------------------------------------------------------
 // DosCreateDir: the extended attributes of the old call are not supported and ignored.
 
-APIRET DosCreateDir(const std::string& path, void* /*extendedAttributes*/) {
+APIRET DosCreateDir(const std::string& path, void* /*extendedAttributes*/)
+{
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::ForCreate, resolved)) {
         return rc;
@@ -57,7 +59,8 @@ APIRET DosCreateDir(const std::string& path, void* /*extendedAttributes*/) {
 // DosDeleteDir: a missing directory, or a name that is not a directory, is
 // ERROR_PATH_NOT_FOUND. A symbolic link to a directory is removed as a link.
 
-APIRET DosDeleteDir(const std::string& path) {
+APIRET DosDeleteDir(const std::string& path)
+{
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;

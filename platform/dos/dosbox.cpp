@@ -3,16 +3,16 @@
 // DosClose ends the connection. The runtime directory and the peer check are shared with the
 // stand-in (dosboxwire.h). DosGetVersion answers as the OS/2 1.3 system the 16-bit program
 // was made for. Drives opened as devices are devices.cpp's.
-#include "platform/doscalls.h"
 #include "platform/dos/dosboxwire.h"
+#include "platform/doscalls.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

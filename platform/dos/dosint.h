@@ -13,8 +13,8 @@ namespace dos {
 
 // One drive of the map: a letter and the host directory that is its root.
 struct Drive {
-    char letter = 0;        // 'A'..'Z'
-    std::string hostRoot;   // absolute host path without trailing slash ("/" for Z:)
+    char letter = 0;       // 'A'..'Z'
+    std::string hostRoot;  // absolute host path without trailing slash ("/" for Z:)
 };
 
 // How a path's last component is resolved.
@@ -26,9 +26,9 @@ enum class Lookup {
 
 // A path resolved against the drive map and the current drive and directories.
 struct ResolvedPath {
-    char drive = 0;           // the drive letter
-    std::string drivePath;    // full drive form, "H:\DOCS\A.TXT", root "H:\"
-    std::string hostPath;     // host path, "/home/u/Docs/a.txt"
+    char drive = 0;         // the drive letter
+    std::string drivePath;  // full drive form, "H:\DOCS\A.TXT", root "H:\"
+    std::string hostPath;   // host path, "/home/u/Docs/a.txt"
     // The entry's own status (a link not followed) when the look-up took it on the way, so
     // that a caller asking about the entry next needs no second look-up.
     bool statusKnown = false;

@@ -10,13 +10,15 @@
 namespace {
 
 // Case-blind character equality, as names are compared on the old file systems.
-bool SameLetter(char a, char b) {
+bool SameLetter(char a, char b)
+{
     return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }
 
 // The position just after the n-th "." of the source (n counted from 1), or the source's
 // end when it has fewer: the dots of the edit string pair with the source's from the left.
-std::size_t AfterNthDot(const std::string& source, std::size_t n) {
+std::size_t AfterNthDot(const std::string& source, std::size_t n)
+{
     std::size_t found = 0;
     for (std::size_t i = 0; i < source.size(); ++i) {
         if (source[i] == '.' && ++found == n) {
@@ -29,8 +31,8 @@ std::size_t AfterNthDot(const std::string& source, std::size_t n) {
 // "*" copies source characters until the source reaches the character that follows the
 // "*" in the edit string (a literal or "."). Followed by "?" or "*" it stops at the end of
 // the component; at the end of the edit string it takes the rest of the source.
-std::size_t StarStop(const std::string& source, std::size_t position, const std::string& edit,
-                     std::size_t next) {
+std::size_t StarStop(const std::string& source, std::size_t position, const std::string& edit, std::size_t next)
+{
     if (next >= edit.size()) {
         return source.size();
     }
@@ -48,7 +50,8 @@ std::size_t StarStop(const std::string& source, std::size_t position, const std:
     return end;
 }
 
-std::string EditLevelOne(const std::string& source, const std::string& edit) {
+std::string EditLevelOne(const std::string& source, const std::string& edit)
+{
     std::string target;
     std::size_t position = 0;  // next source character to copy or step over
     std::size_t dots = 0;      // dots of the edit string met so far
@@ -83,7 +86,8 @@ std::string EditLevelOne(const std::string& source, const std::string& edit) {
 // ---------------------------------------------------------------------------------------
 // DosEditName
 
-APIRET DosEditName(ULONG metaLevel, const std::string& source, const std::string& edit, std::string& target) {
+APIRET DosEditName(ULONG metaLevel, const std::string& source, const std::string& edit, std::string& target)
+{
     if (metaLevel != 1) {
         return ERROR_INVALID_PARAMETER;
     }

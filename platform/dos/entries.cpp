@@ -2,9 +2,9 @@
 // entry (a link is not followed), whether two names reach the same file, whether a directory
 // lies inside another. Drive letters, case variants, hard links and symbolic links all lead
 // to the same device and inode, which is what the copy/move worker compares.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <sys/stat.h>
 
@@ -12,11 +12,13 @@
 
 namespace {
 
-APIRET Resolve(const std::string& path, dos::ResolvedPath& resolved) {
+APIRET Resolve(const std::string& path, dos::ResolvedPath& resolved)
+{
     return dos::ResolvePath(path, dos::Lookup::Existing, resolved);
 }
 
-ULONG KindOf(const struct stat& status) {
+ULONG KindOf(const struct stat& status)
+{
     if (S_ISREG(status.st_mode)) {
         return ENTRY_FILE;
     }
@@ -34,7 +36,8 @@ ULONG KindOf(const struct stat& status) {
 // ---------------------------------------------------------------------------------------
 // DosQueryEntryKind
 
-APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size) {
+APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size)
+{
     if (kind == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -58,7 +61,8 @@ APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size) 
 // ---------------------------------------------------------------------------------------
 // DosQuerySameEntry: the entries themselves, or a name that leads through a link to the other.
 
-APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BOOL* same) {
+APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BOOL* same)
+{
     if (same == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -92,7 +96,8 @@ APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BO
 // ---------------------------------------------------------------------------------------
 // DosQueryPathInside: path is the directory itself or lies anywhere below it.
 
-APIRET DosQueryPathInside(const std::string& path, const std::string& directory, BOOL* inside) {
+APIRET DosQueryPathInside(const std::string& path, const std::string& directory, BOOL* inside)
+{
     if (inside == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -3,8 +3,8 @@
 // as it treated the old environment: path lists joined by ";", one drive path per entry.
 // OSTREL_PATH has a default (the XDG configuration directory) so a first start needs no dialog.
 // Serves DosScanEnv and DosQuerySysInfo.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <cerrno>
 #include <cstdlib>

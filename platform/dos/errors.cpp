@@ -9,8 +9,8 @@ namespace dos {
 namespace {
 
 struct ErrnoRow {
-    int error;       // errno value
-    APIRET code;     // what the program is told
+    int error;    // errno value
+    APIRET code;  // what the program is told
 };
 
 // ENOENT and ENOTDIR are not in the table: the caller knows whether a file or a path was
@@ -19,23 +19,18 @@ struct ErrnoRow {
 // EROFS gives ERROR_WRITE_PROTECT, the old answer for a write-protected medium, which the
 // callers show as the return code of their error box just as they show 5.
 constexpr ErrnoRow kErrnoTable[] = {
-    {EACCES, ERROR_ACCESS_DENIED},        {EPERM, ERROR_ACCESS_DENIED},
-    {EROFS, ERROR_WRITE_PROTECT},         {EEXIST, ERROR_ACCESS_DENIED},
-    {ENOTEMPTY, ERROR_ACCESS_DENIED},     {EISDIR, ERROR_ACCESS_DENIED},
-    {EBUSY, ERROR_SHARING_VIOLATION},     {ETXTBSY, ERROR_SHARING_VIOLATION},
-    {EAGAIN, ERROR_SHARING_VIOLATION},    {ENOSPC, ERROR_DISK_FULL},
-    {EDQUOT, ERROR_DISK_FULL},            {EFBIG, ERROR_DISK_FULL},
-    {EINVAL, ERROR_INVALID_NAME},         {EILSEQ, ERROR_INVALID_NAME},
-    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE}, {ELOOP, ERROR_PATH_NOT_FOUND},
-    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},  {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
-    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},    {EXDEV, ERROR_NOT_SAME_DEVICE},
-    {EIO, ERROR_GEN_FAILURE},             {ENXIO, ERROR_NOT_READY},
-    {ENODEV, ERROR_NOT_READY},            {ENOMEDIUM, ERROR_NOT_READY},
-    {ENOTSUP, ERROR_NOT_SUPPORTED},       {ENOSYS, ERROR_NOT_SUPPORTED},
-    {EBADF, ERROR_INVALID_HANDLE},        {EINTR, ERROR_INTERRUPT},
-    {ETIMEDOUT, ERROR_BAD_NETPATH},       {EHOSTUNREACH, ERROR_BAD_NETPATH},
-    {ENETUNREACH, ERROR_BAD_NETPATH},     {ESTALE, ERROR_BAD_NETPATH},
-    {ENOLCK, ERROR_LOCK_VIOLATION},       {EDEADLK, ERROR_LOCK_VIOLATION},
+    {EACCES, ERROR_ACCESS_DENIED},     {EPERM, ERROR_ACCESS_DENIED},        {EROFS, ERROR_WRITE_PROTECT},
+    {EEXIST, ERROR_ACCESS_DENIED},     {ENOTEMPTY, ERROR_ACCESS_DENIED},    {EISDIR, ERROR_ACCESS_DENIED},
+    {EBUSY, ERROR_SHARING_VIOLATION},  {ETXTBSY, ERROR_SHARING_VIOLATION},  {EAGAIN, ERROR_SHARING_VIOLATION},
+    {ENOSPC, ERROR_DISK_FULL},         {EDQUOT, ERROR_DISK_FULL},           {EFBIG, ERROR_DISK_FULL},
+    {EINVAL, ERROR_INVALID_NAME},      {EILSEQ, ERROR_INVALID_NAME},        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {ELOOP, ERROR_PATH_NOT_FOUND},     {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY}, {EXDEV, ERROR_NOT_SAME_DEVICE},      {EIO, ERROR_GEN_FAILURE},
+    {ENXIO, ERROR_NOT_READY},          {ENODEV, ERROR_NOT_READY},           {ENOMEDIUM, ERROR_NOT_READY},
+    {ENOTSUP, ERROR_NOT_SUPPORTED},    {ENOSYS, ERROR_NOT_SUPPORTED},       {EBADF, ERROR_INVALID_HANDLE},
+    {EINTR, ERROR_INTERRUPT},          {ETIMEDOUT, ERROR_BAD_NETPATH},      {EHOSTUNREACH, ERROR_BAD_NETPATH},
+    {ENETUNREACH, ERROR_BAD_NETPATH},  {ESTALE, ERROR_BAD_NETPATH},         {ENOLCK, ERROR_LOCK_VIOLATION},
+    {EDEADLK, ERROR_LOCK_VIOLATION},
 };
 
 struct NameRow {
@@ -102,19 +97,23 @@ constexpr NameRow kNameTable[] = {
 
 }  // namespace
 
-APIRET ApiretFromErrno(int error, NotFound notFound) {
+APIRET ApiretFromErrno(int error, NotFound notFound)
+{
     if (error == ENOENT || error == ENOTDIR) {
         return notFound == NotFound::Path ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
     }
     for (const ErrnoRow& row : kErrnoTable) {
-        if (row.error == error) return row.code;
+        if (row.error == error)
+            return row.code;
     }
     return ERROR_GEN_FAILURE;
 }
 
-const char* ApiretName(APIRET code) {
+const char* ApiretName(APIRET code)
+{
     for (const NameRow& row : kNameTable) {
-        if (row.code == code) return row.name;
+        if (row.code == code)
+            return row.name;
     }
     return "ERROR_UNKNOWN";
 }

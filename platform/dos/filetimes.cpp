@@ -3,8 +3,9 @@
 
 namespace dos {
 
-void PackLocalTime(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full) {
-    struct tm local{};
+void PackLocalTime(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full)
+{
+    struct tm local {};
     const bool known = localtime_r(&when, &local) != nullptr;
     if (full != nullptr) {
         *full = FDATETIME{};
@@ -35,12 +36,13 @@ void PackLocalTime(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full) 
     time.twosecs = static_cast<USHORT>(local.tm_sec / 2 > 29 ? 29 : local.tm_sec / 2);  // leap second
 }
 
-bool UnpackLocalTime(const FDATE& date, const FTIME& time, std::time_t& when) {
+bool UnpackLocalTime(const FDATE& date, const FTIME& time, std::time_t& when)
+{
     if (date.month < 1 || date.month > 12 || date.day < 1 || time.hours > 23 || time.minutes > 59 ||
         time.twosecs > 29) {
         return false;
     }
-    struct tm local{};
+    struct tm local {};
     local.tm_year = 80 + date.year;
     local.tm_mon = date.month - 1;
     local.tm_mday = date.day;
@@ -50,14 +52,16 @@ bool UnpackLocalTime(const FDATE& date, const FTIME& time, std::time_t& when) {
     local.tm_isdst = -1;
     std::time_t result = std::mktime(&local);
     // mktime rolls 31 February over into March; such a date was not a date.
-    if (result == static_cast<std::time_t>(-1) || local.tm_mday != date.day) return false;
+    if (result == static_cast<std::time_t>(-1) || local.tm_mday != date.day)
+        return false;
     when = result;
     return true;
 }
 
-bool IsZeroDateTime(const FDATE& date, const FTIME& time) {
+bool IsZeroDateTime(const FDATE& date, const FTIME& time)
+{
     return date.day == 0 && date.month == 0 && date.year == 0 && time.twosecs == 0 && time.minutes == 0 &&
-           time.hours == 0;
+        time.hours == 0;
 }
 
 }  // namespace dos

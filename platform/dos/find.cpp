@@ -6,11 +6,11 @@
 // (a status and the stored attributes: two system calls per entry) is most of the cost of a
 // large listing, so a large batch is examined on several threads at once; the first batch is
 // small and examined on the caller's thread, so a small directory costs what it always did.
-#include "platform/doscalls.h"
+#include "platform/dos/find.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
-#include "platform/dos/find.h"
+#include "platform/doscalls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,10 +29,14 @@
 
 namespace {
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // "*" takes any run, "?" any one character or, at the end of the part, none.
-bool MatchPart(std::string_view pattern, std::string_view name) {
+bool MatchPart(std::string_view pattern, std::string_view name)
+{
     size_t p = 0;
     size_t n = 0;
     size_t starP = std::string_view::npos;
@@ -51,7 +55,8 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+    while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?'))
+        ++p;
     return p == pattern.size();
 }
 
@@ -59,10 +64,13 @@ bool MatchPart(std::string_view pattern, std::string_view name) {
 
 namespace dos {
 
-bool FindPatternMatches(std::string_view pattern, std::string_view name) {
-    if (pattern == "*" || pattern == "*.*") return true;
+bool FindPatternMatches(std::string_view pattern, std::string_view name)
+{
+    if (pattern == "*" || pattern == "*.*")
+        return true;
     size_t patternDot = pattern.rfind('.');
-    if (patternDot == std::string_view::npos) return MatchPart(pattern, name);
+    if (patternDot == std::string_view::npos)
+        return MatchPart(pattern, name);
     size_t nameDot = (name == "." || name == "..") ? std::string_view::npos : name.rfind('.');
     std::string_view base = nameDot == std::string_view::npos ? name : name.substr(0, nameDot);
     std::string_view extension = nameDot == std::string_view::npos ? std::string_view() : name.substr(nameDot + 1);
@@ -83,22 +91,24 @@ constexpr unsigned kMaxThreads = 8;
 
 // One search in progress.
 struct FindState {
-    std::mutex mutex;            // a created handle may be used from several threads
-    DIR* dir = nullptr;          // the open directory, null when every entry has been read
-    std::string hostDirectory;   // host path of the directory
-    std::string pattern;         // the last component of the search specification
-    ULONG attribute = 0;         // the search attribute: which of hidden, system, directory to return
-    bool atRoot = false;         // the directory is a drive's root: "." and ".." are not entries
+    std::mutex mutex;                  // a created handle may be used from several threads
+    DIR* dir = nullptr;                // the open directory, null when every entry has been read
+    std::string hostDirectory;         // host path of the directory
+    std::string pattern;               // the last component of the search specification
+    ULONG attribute = 0;               // the search attribute: which of hidden, system, directory to return
+    bool atRoot = false;               // the directory is a drive's root: "." and ".." are not entries
     std::vector<std::string> names;    // the names of the last batch, as read
     std::vector<FILEFINDBUF> records;  // what examining them found (the name comes on hand-out)
     std::vector<char> keep;            // whether each is listed
     size_t readyAt = 0;                // the next of them to hand out
-    size_t batch = kFirstBatch;      // names the next batch reads
-    APIRET readError = NO_ERROR;     // a failure of reading, reported once the batch is handed out
+    size_t batch = kFirstBatch;        // names the next batch reads
+    APIRET readError = NO_ERROR;       // a failure of reading, reported once the batch is handed out
 
     ~FindState() { Close(); }
-    void Close() {
-        if (dir != nullptr) ::closedir(dir);
+    void Close()
+    {
+        if (dir != nullptr)
+            ::closedir(dir);
         dir = nullptr;
         // The batch's buffers go with the search: a thread's own handle lives as long as it.
         std::vector<std::string>().swap(names);
@@ -118,22 +128,26 @@ struct HandleTable {
     HDIR next = 2;
 };
 
-HandleTable& Handles() {
+HandleTable& Handles()
+{
     static HandleTable table;
     return table;
 }
 
-std::shared_ptr<FindState> CreatedHandle(HDIR handle) {
+std::shared_ptr<FindState> CreatedHandle(HDIR handle)
+{
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     auto it = table.handles.find(handle);
     return it == table.handles.end() ? nullptr : it->second;
 }
 
-HDIR NewHandle(std::shared_ptr<FindState> state) {
+HDIR NewHandle(std::shared_ptr<FindState> state)
+{
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
-    while (table.next == HDIR_SYSTEM || table.next == HDIR_CREATE || table.next == 0 || table.handles.count(table.next)) {
+    while (table.next == HDIR_SYSTEM || table.next == HDIR_CREATE || table.next == 0 ||
+           table.handles.count(table.next)) {
         ++table.next;
     }
     HDIR handle = table.next++;
@@ -141,7 +155,8 @@ HDIR NewHandle(std::shared_ptr<FindState> state) {
     return handle;
 }
 
-void DropHandle(HDIR handle) {
+void DropHandle(HDIR handle)
+{
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     table.handles.erase(handle);
@@ -152,7 +167,8 @@ void DropHandle(HDIR handle) {
 // time-zone look-up of the C library that each conversion takes.
 class LocalTimes {
 public:
-    void Pack(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full = nullptr) {
+    void Pack(std::time_t when, FDATE& date, FTIME& time, FDATETIME* full = nullptr)
+    {
         Packed& slot = slots_[static_cast<size_t>(when) % kSlots];
         if (!slot.valid || slot.when != when) {
             slot.when = when;
@@ -161,7 +177,8 @@ public:
         }
         date = slot.date;
         time = slot.time;
-        if (full != nullptr) *full = slot.full;
+        if (full != nullptr)
+            *full = slot.full;
     }
 
 private:
@@ -176,8 +193,8 @@ private:
     Packed slots_[kSlots];
 };
 
-void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, LocalTimes& times,
-                FILEFINDBUF& record) {
+void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, LocalTimes& times, FILEFINDBUF& record)
+{
     bool directory = S_ISDIR(info.st_mode);
     times.Pack(info.st_ctime, record.fdateCreation, record.ftimeCreation);
     times.Pack(info.st_atime, record.fdateLastAccess, record.ftimeLastAccess);
@@ -190,35 +207,41 @@ void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, Lo
 
 // Examines one directory entry; false when it is to be skipped (vanished, filtered out).
 // hostPath is a buffer holding the directory's host path and a slash, reused between entries.
-bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText, std::string& hostPath,
-                  size_t prefix, dos::VolumeFacts& volume, LocalTimes& times, FILEFINDBUF& record) {
+bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText, std::string& hostPath, size_t prefix,
+                  dos::VolumeFacts& volume, LocalTimes& times, FILEFINDBUF& record)
+{
     const char* name = nameText.c_str();
     std::string_view entry(nameText);
     bool dotEntry = entry == "." || entry == "..";
-    if (dotEntry && state.atRoot) return false;
+    if (dotEntry && state.atRoot)
+        return false;
     // The pattern is in drive form, so it meets the name in the form the entry is handed out in.
     if (!dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
         return false;
     }
-    struct stat info{};
-    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    struct stat info {};
+    if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     bool link = S_ISLNK(info.st_mode);
     if (link) {
-        struct stat target{};
-        if (::fstatat(dirFd, name, &target, 0) == 0) info = target;  // else dangling: the link itself
+        struct stat target {};
+        if (::fstatat(dirFd, name, &target, 0) == 0)
+            info = target;  // else dangling: the link itself
     }
     hostPath.resize(prefix);
     hostPath += entry;
     ULONG attributes = dos::AttributesFromStatus(hostPath, nameText, info, volume);
     // Hidden, system and directory entries only when asked for; read-only and archived always.
-    if ((attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)) & ~state.attribute) return false;
+    if ((attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)) & ~state.attribute)
+        return false;
     FillRecord(info, link, attributes, times, record);
     return true;
 }
 
 // Examines names[begin, end) into records; keep[i] tells whether entry i is listed.
 void ExamineRange(const FindState& state, const std::vector<std::string>& names, size_t begin, size_t end,
-                  std::vector<FILEFINDBUF>& records, std::vector<char>& keep) {
+                  std::vector<FILEFINDBUF>& records, std::vector<char>& keep)
+{
     int dirFd = ::dirfd(state.dir);
     std::string hostPath = state.hostDirectory == "/" ? "/" : state.hostDirectory + "/";
     const size_t prefix = hostPath.size();
@@ -230,8 +253,10 @@ void ExamineRange(const FindState& state, const std::vector<std::string>& names,
     }
 }
 
-unsigned ThreadsFor(size_t names) {
-    if (names < kParallelBatch) return 1;
+unsigned ThreadsFor(size_t names)
+{
+    if (names < kParallelBatch)
+        return 1;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(std::min<size_t>({cores, kMaxThreads, names / kNamesPerThread}));
 }
@@ -239,7 +264,8 @@ unsigned ThreadsFor(size_t names) {
 // Examines every name, sharing them out among threads when there are many; each thread
 // writes its own slice of the records.
 void ExamineAll(const FindState& state, const std::vector<std::string>& names, std::vector<FILEFINDBUF>& records,
-                std::vector<char>& keep) {
+                std::vector<char>& keep)
+{
     records.resize(names.size());
     keep.assign(names.size(), 0);
     unsigned threads = ThreadsFor(names.size());
@@ -256,14 +282,17 @@ void ExamineAll(const FindState& state, const std::vector<std::string>& names, s
         }
     }
     ExamineRange(state, names, 0, std::min(names.size(), slice), records, keep);
-    for (std::thread& helper : helpers) helper.join();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 // Reads the next batch of names and examines them; false when the directory has no more.
 // The names stay with the search and move into the records as they are handed out, so that
 // the threads that examine them allocate nothing that the caller's thread frees.
-bool ReadBatch(FindState& state) {
-    if (state.dir == nullptr) return false;
+bool ReadBatch(FindState& state)
+{
+    if (state.dir == nullptr)
+        return false;
     std::vector<std::string>& names = state.names;
     names.clear();
     names.reserve(state.batch);
@@ -272,7 +301,8 @@ bool ReadBatch(FindState& state) {
         struct dirent* entry = ::readdir(state.dir);
         if (entry == nullptr) {
             int error = errno;
-            if (error != 0) state.readError = dos::ApiretFromErrno(error, dos::NotFound::Path);
+            if (error != 0)
+                state.readError = dos::ApiretFromErrno(error, dos::NotFound::Path);
             break;
         }
         names.emplace_back(entry->d_name);
@@ -289,12 +319,14 @@ bool ReadBatch(FindState& state) {
     return true;
 }
 
-APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
+APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count)
+{
     count = 0;
     for (;;) {
         while (state.readyAt < state.records.size()) {
             size_t at = state.readyAt++;
-            if (!state.keep[at]) continue;
+            if (!state.keep[at])
+                continue;
             record = std::move(state.records[at]);
             if (dos::NameNeedsTranslation(state.names[at])) {
                 record.achName = dos::DriveNameOf(state.names[at]);
@@ -304,7 +336,8 @@ APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
             count = 1;
             return NO_ERROR;
         }
-        if (!ReadBatch(state)) break;
+        if (!ReadBatch(state))
+            break;
     }
     APIRET error = state.readError;
     state.Close();
@@ -312,7 +345,8 @@ APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count) {
 }
 
 // Splits "D:\SRC\*.C" into its directory "D:\SRC" and pattern "*.C".
-void SplitSpec(const std::string& spec, std::string& directory, std::string& pattern) {
+void SplitSpec(const std::string& spec, std::string& directory, std::string& pattern)
+{
     size_t cut = spec.find_last_of("\\/");
     size_t driveEnd = spec.size() >= 2 && spec[1] == ':' ? 2 : 0;
     if (cut == std::string::npos) {
@@ -324,18 +358,23 @@ void SplitSpec(const std::string& spec, std::string& directory, std::string& pat
     }
 }
 
-APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribute) {
+APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribute)
+{
     state.Close();
     std::string directory;
     std::string pattern;
     SplitSpec(fileSpec, directory, pattern);
-    if (pattern.size() > 255) return ERROR_FILENAME_EXCED_RANGE;
+    if (pattern.size() > 255)
+        return ERROR_FILENAME_EXCED_RANGE;
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(directory, dos::Lookup::Existing, resolved);
-    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_PATH_NOT_FOUND;
-    if (rc != NO_ERROR) return rc;
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return ERROR_PATH_NOT_FOUND;
+    if (rc != NO_ERROR)
+        return rc;
     int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    if (fd < 0)
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
     state.dir = ::fdopendir(fd);
     if (state.dir == nullptr) {
         int error = errno;
@@ -347,7 +386,8 @@ APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribut
     state.attribute = attribute;
     state.atRoot = resolved.drivePath.size() == 3;
     // An empty pattern (a specification ending in a backslash) matches nothing.
-    if (pattern.empty()) state.Close();
+    if (pattern.empty())
+        state.Close();
     return NO_ERROR;
 }
 
@@ -358,9 +398,10 @@ APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribut
 // A failed first search answers ERROR_NO_MORE_FILES when the directory exists but nothing in
 // it matches, as the old call did, and ERROR_PATH_NOT_FOUND when the directory is missing.
 
-APIRET DosFindFirst(const std::string& fileSpec, HDIR* handle, ULONG attribute, FILEFINDBUF* result,
-                    ULONG* searchCount) {
-    if (handle == nullptr || result == nullptr || searchCount == nullptr) return ERROR_INVALID_PARAMETER;
+APIRET DosFindFirst(const std::string& fileSpec, HDIR* handle, ULONG attribute, FILEFINDBUF* result, ULONG* searchCount)
+{
+    if (handle == nullptr || result == nullptr || searchCount == nullptr)
+        return ERROR_INVALID_PARAMETER;
     std::shared_ptr<FindState> created;
     FindState* state = &systemHandle;
     bool fresh = false;
@@ -369,34 +410,41 @@ APIRET DosFindFirst(const std::string& fileSpec, HDIR* handle, ULONG attribute, 
         fresh = true;
     } else if (*handle != HDIR_SYSTEM) {
         created = CreatedHandle(*handle);
-        if (created == nullptr) return ERROR_INVALID_HANDLE;
+        if (created == nullptr)
+            return ERROR_INVALID_HANDLE;
     }
-    if (created != nullptr) state = created.get();
+    if (created != nullptr)
+        state = created.get();
 
     std::unique_lock<std::mutex> lock(state->mutex);
     APIRET rc = StartSearch(*state, fileSpec, attribute);
     ULONG count = 0;
-    if (rc == NO_ERROR) rc = NextEntry(*state, *result, count);
+    if (rc == NO_ERROR)
+        rc = NextEntry(*state, *result, count);
     *searchCount = count;
     if (rc != NO_ERROR) {
         state->Close();
         return rc;
     }
     lock.unlock();
-    if (fresh) *handle = NewHandle(created);
+    if (fresh)
+        *handle = NewHandle(created);
     return NO_ERROR;
 }
 
 // =======================================================================================
 // DosFindNext
 
-APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount) {
-    if (result == nullptr || searchCount == nullptr) return ERROR_INVALID_PARAMETER;
+APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount)
+{
+    if (result == nullptr || searchCount == nullptr)
+        return ERROR_INVALID_PARAMETER;
     std::shared_ptr<FindState> created;
     FindState* state = &systemHandle;
     if (handle != HDIR_SYSTEM) {
         created = CreatedHandle(handle);
-        if (created == nullptr) return ERROR_INVALID_HANDLE;
+        if (created == nullptr)
+            return ERROR_INVALID_HANDLE;
         state = created.get();
     }
     std::lock_guard<std::mutex> lock(state->mutex);
@@ -409,14 +457,16 @@ APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount) {
 // =======================================================================================
 // DosFindClose
 
-APIRET DosFindClose(HDIR handle) {
+APIRET DosFindClose(HDIR handle)
+{
     if (handle == HDIR_SYSTEM) {
         std::lock_guard<std::mutex> lock(systemHandle.mutex);
         systemHandle.Close();
         return NO_ERROR;
     }
     std::shared_ptr<FindState> created = CreatedHandle(handle);
-    if (created == nullptr) return ERROR_INVALID_HANDLE;
+    if (created == nullptr)
+        return ERROR_INVALID_HANDLE;
     DropHandle(handle);
     std::lock_guard<std::mutex> lock(created->mutex);
     created->Close();

@@ -1,9 +1,9 @@
 // DosQueryFSInfo (space and label of a drive's volume) and DosQueryFSAttach (local or
 // network volume, and its file-system type). Totals are 64-bit: a large disk is never
 // reported as smaller or as full. The drive's volume comes from volumes.cpp.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/doscalls.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,13 +13,14 @@
 namespace {
 
 // The byte sizes of the old records: what the callers pass as buffer sizes.
-constexpr ULONG kAllocateRecordSize = 18;   // FSALLOCATE
-constexpr ULONG kInfoRecordSize = 17;       // FSINFO (date, time, counted 11-character label)
-constexpr ULONG kAttachHeaderSize = 8;      // FSQBUFFER2: type and three lengths
+constexpr ULONG kAllocateRecordSize = 18;  // FSALLOCATE
+constexpr ULONG kInfoRecordSize = 17;      // FSINFO (date, time, counted 11-character label)
+constexpr ULONG kAttachHeaderSize = 8;     // FSQBUFFER2: type and three lengths
 constexpr ULONG kSectorSize = 512;
 
 // Drive number 0 is the current drive; 1 = A: to 26 = Z:.
-APIRET DriveLetterOf(ULONG driveNumber, char& letter) {
+APIRET DriveLetterOf(ULONG driveNumber, char& letter)
+{
     if (driveNumber == 0) {
         ULONG current = 0;
         ULONG map = 0;
@@ -37,7 +38,8 @@ APIRET DriveLetterOf(ULONG driveNumber, char& letter) {
 
 // Fragments of the file system expressed as 512-byte sectors where they divide evenly, so
 // units x sectors x bytes gives the volume's bytes.
-APIRET QueryAllocation(const dos::DriveVolume& volume, FSALLOCATE& allocation) {
+APIRET QueryAllocation(const dos::DriveVolume& volume, FSALLOCATE& allocation)
+{
     struct statvfs space;
     if (!volume.present || ::statvfs(volume.hostRoot.c_str(), &space) != 0) {
         return volume.present ? dos::ApiretFromErrno(errno, dos::NotFound::Path) : ERROR_NOT_READY;
@@ -57,7 +59,8 @@ APIRET QueryAllocation(const dos::DriveVolume& volume, FSALLOCATE& allocation) {
     return NO_ERROR;
 }
 
-APIRET QueryLabel(const dos::DriveVolume& volume, FSINFO& info) {
+APIRET QueryLabel(const dos::DriveVolume& volume, FSINFO& info)
+{
     if (!volume.present) {
         return ERROR_NOT_READY;
     }
@@ -77,7 +80,8 @@ APIRET QueryLabel(const dos::DriveVolume& volume, FSINFO& info) {
 // ---------------------------------------------------------------------------------------
 // DosQueryFSInfo
 
-APIRET DosQueryFSInfo(ULONG driveNumber, ULONG infoLevel, void* buffer, ULONG bufferSize) {
+APIRET DosQueryFSInfo(ULONG driveNumber, ULONG infoLevel, void* buffer, ULONG bufferSize)
+{
     if (infoLevel != FSIL_ALLOC && infoLevel != FSIL_VOLSER) {
         return ERROR_INVALID_LEVEL;
     }
@@ -108,7 +112,8 @@ APIRET DosQueryFSInfo(ULONG driveNumber, ULONG infoLevel, void* buffer, ULONG bu
 // DosQueryFSAttach: only the query by name ("X:") is served; the ordinal is not needed then.
 
 APIRET DosQueryFSAttach(const std::string& deviceName, ULONG /*ordinal*/, ULONG infoLevel, FSQBUFFER2* buffer,
-                        ULONG* bufferLength) {
+                        ULONG* bufferLength)
+{
     if (infoLevel != FSAIL_QUERYNAME) {
         return ERROR_INVALID_LEVEL;
     }

@@ -6,7 +6,8 @@
 
 namespace dos {
 
-bool HostLiesInside(const std::string& target, const struct stat& directory) {
+bool HostLiesInside(const std::string& target, const struct stat& directory)
+{
     char resolved[PATH_MAX];
     if (::realpath(HostParentOf(target).c_str(), resolved) == nullptr) {
         return false;

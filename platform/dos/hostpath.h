@@ -10,7 +10,8 @@
 namespace dos {
 
 // The directory holding a host path: "/a" for "/a/b", "/" for "/a", "." for a bare name.
-inline std::string HostParentOf(const std::string& path) {
+inline std::string HostParentOf(const std::string& path)
+{
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
         return ".";
@@ -19,12 +20,14 @@ inline std::string HostParentOf(const std::string& path) {
 }
 
 // A name inside a host directory.
-inline std::string HostJoin(const std::string& directory, const std::string& name) {
+inline std::string HostJoin(const std::string& directory, const std::string& name)
+{
     return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
 // Two status records of the same file, whatever names led to them.
-inline bool SameEntry(const struct stat& a, const struct stat& b) {
+inline bool SameEntry(const struct stat& a, const struct stat& b)
+{
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

@@ -1,9 +1,9 @@
 // DosCopyLink: a symbolic link copied as a link with the same text, never followed. The new
 // link is made under a hidden temporary name beside the target and renamed into place, so an
 // existing target is replaced in one step or not at all.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,8 @@
 
 namespace {
 
-int ReadLinkText(const std::string& path, std::string& text) {
+int ReadLinkText(const std::string& path, std::string& text)
+{
     std::vector<char> buffer(256);
     for (;;) {
         const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -32,11 +33,12 @@ int ReadLinkText(const std::string& path, std::string& text) {
 }
 
 // A fresh hidden name beside the target that holds the new link.
-int MakeTemporaryLink(const std::string& text, const std::string& target, std::string& temporary) {
+int MakeTemporaryLink(const std::string& text, const std::string& target, std::string& temporary)
+{
     const std::string directory = dos::HostParentOf(target);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        temporary = dos::HostJoin(directory, ".ostrel-link-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(attempt));
+        temporary =
+            dos::HostJoin(directory, ".ostrel-link-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         if (::symlink(text.c_str(), temporary.c_str()) == 0) {
             return 0;
         }
@@ -52,7 +54,8 @@ int MakeTemporaryLink(const std::string& text, const std::string& target, std::s
 // ---------------------------------------------------------------------------------------
 // DosCopyLink
 
-APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options) {
+APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options)
+{
     if ((options & ~DCPY_EXISTING) != 0) {
         return ERROR_INVALID_PARAMETER;
     }

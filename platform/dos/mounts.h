@@ -11,15 +11,15 @@ namespace dos {
 
 // One line of /proc/self/mountinfo. Paths have their octal escapes ("\040") decoded.
 struct MountRecord {
-    unsigned long long id = 0; // the mount's id (statx's stx_mnt_id names the same mount)
-    std::string mountPoint;    // where the volume is mounted, "/media/u/STICK"
-    std::string root;          // the directory of the file system mounted there, "/" mostly
-    std::string fsType;        // "ext4", "vfat", "nfs4", "fuse.sshfs", ...
-    std::string source;        // "/dev/sdb1", "server:/export", "//host/share", ...
-    unsigned major = 0;        // device number of the file system (st_dev's major)
-    unsigned minor = 0;        // and its minor
-    std::string mountOptions;  // per-mount options, "rw,nosuid,relatime"
-    std::string superOptions;  // file-system options, "rw,errors=remount-ro"
+    unsigned long long id = 0;  // the mount's id (statx's stx_mnt_id names the same mount)
+    std::string mountPoint;     // where the volume is mounted, "/media/u/STICK"
+    std::string root;           // the directory of the file system mounted there, "/" mostly
+    std::string fsType;         // "ext4", "vfat", "nfs4", "fuse.sshfs", ...
+    std::string source;         // "/dev/sdb1", "server:/export", "//host/share", ...
+    unsigned major = 0;         // device number of the file system (st_dev's major)
+    unsigned minor = 0;         // and its minor
+    std::string mountOptions;   // per-mount options, "rw,nosuid,relatime"
+    std::string superOptions;   // file-system options, "rw,errors=remount-ro"
 };
 
 // Parses text in the mountinfo format; lines that do not parse are skipped.

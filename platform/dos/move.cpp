@@ -2,10 +2,10 @@
 // One drive letter behaves as one volume: when the two names lie on different host file
 // systems under the same drive, the entry is copied (as DosCopy copies, made durable) and
 // only then is the source removed. Moves between drive letters are the caller's copy.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
-#include "platform/dos/hostpath.h"
 #include "platform/dos/fileops.h"
+#include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,14 +19,14 @@
 
 namespace {
 
-APIRET PathCode(int error) {
+APIRET PathCode(int error)
+{
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
-
-
 // The last component of a drive-form path as the caller wrote it ("A.TXT" of "D:\X\A.TXT").
-std::string GivenName(const std::string& path) {
+std::string GivenName(const std::string& path)
+{
     std::size_t end = path.size();
     while (end > 0 && (path[end - 1] == '\\' || path[end - 1] == '/')) {
         --end;
@@ -38,7 +38,8 @@ std::string GivenName(const std::string& path) {
     return path.substr(begin, end - begin);
 }
 
-int SyncDirectory(const std::string& directory) {
+int SyncDirectory(const std::string& directory)
+{
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
@@ -51,7 +52,8 @@ int SyncDirectory(const std::string& directory) {
 // Renames without replacing: answers EEXIST when the target name is taken. File systems
 // that cannot refuse by themselves get a hard link (which refuses an existing name) or,
 // for directories, a test just before the rename.
-int RenameNoReplace(const std::string& from, const std::string& to, bool directory) {
+int RenameNoReplace(const std::string& from, const std::string& to, bool directory)
+{
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
@@ -75,7 +77,8 @@ int RenameNoReplace(const std::string& from, const std::string& to, bool directo
 
 // A name that differs from the source's only in case names the source itself on this
 // drive: the entry is renamed to the new spelling.
-APIRET RenameCase(const std::string& from, const struct stat& source, const std::string& to) {
+APIRET RenameCase(const std::string& from, const struct stat& source, const std::string& to)
+{
     if (to == from) {
         return NO_ERROR;
     }
@@ -96,7 +99,8 @@ APIRET RenameCase(const std::string& from, const struct stat& source, const std:
 // copied is removed: links travel as links, pipes, sockets and devices are made anew (one
 // the target refuses fails the move), and a mount inside the tree (a bind mount among them)
 // fails the move before anything is removed.
-APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, const std::string& to) {
+APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, const std::string& to)
+{
     dos::CopyOptions options;
     options.existing = dos::Existing::Refuse;
     options.ownership = dos::Ownership::Source;
@@ -125,7 +129,8 @@ APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, con
 // ---------------------------------------------------------------------------------------
 // DosMove
 
-APIRET DosMove(const std::string& source, const std::string& target) {
+APIRET DosMove(const std::string& source, const std::string& target)
+{
     dos::ResolvedPath from;
     if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
         return rc;

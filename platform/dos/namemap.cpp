@@ -13,21 +13,26 @@ namespace {
 constexpr std::string_view kBackslashStandIn = "\xE2\x88\x96";  // U+2216
 constexpr std::string_view kEscape = "\xEE\x81\x9C";            // U+E05C, private use
 
-bool StartsWithAt(std::string_view text, size_t at, std::string_view what) {
+bool StartsWithAt(std::string_view text, size_t at, std::string_view what)
+{
     return text.compare(at, what.size(), what) == 0;
 }
 
 }  // namespace
 
-bool NameNeedsTranslation(std::string_view name) {
+bool NameNeedsTranslation(std::string_view name)
+{
     // One pass over the name for the common case: no backslash and no lead byte of the two.
-    if (name.find_first_of("\\\xE2\xEE") == std::string_view::npos) return false;
+    if (name.find_first_of("\\\xE2\xEE") == std::string_view::npos)
+        return false;
     return name.find('\\') != std::string_view::npos || name.find(kBackslashStandIn) != std::string_view::npos ||
-           name.find(kEscape) != std::string_view::npos;
+        name.find(kEscape) != std::string_view::npos;
 }
 
-std::string DriveNameOf(std::string_view hostName) {
-    if (!NameNeedsTranslation(hostName)) return std::string(hostName);
+std::string DriveNameOf(std::string_view hostName)
+{
+    if (!NameNeedsTranslation(hostName))
+        return std::string(hostName);
     std::string out;
     out.reserve(hostName.size() + 8);
     for (size_t i = 0; i < hostName.size();) {
@@ -45,8 +50,10 @@ std::string DriveNameOf(std::string_view hostName) {
     return out;
 }
 
-std::string HostNameOf(std::string_view driveName) {
-    if (driveName.find(kBackslashStandIn) == std::string_view::npos && driveName.find(kEscape) == std::string_view::npos) {
+std::string HostNameOf(std::string_view driveName)
+{
+    if (driveName.find(kBackslashStandIn) == std::string_view::npos &&
+        driveName.find(kEscape) == std::string_view::npos) {
         return std::string(driveName);
     }
     std::string out;

@@ -1,10 +1,10 @@
 // DosQueryPathInfo and DosSetPathInfo at FIL_STANDARD: dates, times, sizes and attributes of
 // one file or directory by its drive-form name; DosQueryPathInfo at FIL_QUERYFULLNAME: its
 // fully qualified name.
-#include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,20 +18,25 @@ namespace {
 constexpr ULONG kSettableBits = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 
 // The status of a path, following a symbolic link; a dangling link answers for itself.
-APIRET StatusOf(const std::string& hostPath, struct stat& info) {
-    if (::stat(hostPath.c_str(), &info) == 0) return NO_ERROR;
-    if (::lstat(hostPath.c_str(), &info) == 0) return NO_ERROR;
+APIRET StatusOf(const std::string& hostPath, struct stat& info)
+{
+    if (::stat(hostPath.c_str(), &info) == 0)
+        return NO_ERROR;
+    if (::lstat(hostPath.c_str(), &info) == 0)
+        return NO_ERROR;
     return dos::ApiretFromErrno(errno, dos::NotFound::File);
 }
 
 // utimensat's time for one date/time pair: UTIME_OMIT when the pair is all zero.
-APIRET TimeSpecFor(const FDATE& date, const FTIME& time, struct timespec& spec) {
+APIRET TimeSpecFor(const FDATE& date, const FTIME& time, struct timespec& spec)
+{
     if (dos::IsZeroDateTime(date, time)) {
         spec = {0, UTIME_OMIT};
         return NO_ERROR;
     }
     std::time_t when = 0;
-    if (!dos::UnpackLocalTime(date, time, when)) return ERROR_INVALID_PARAMETER;
+    if (!dos::UnpackLocalTime(date, time, when))
+        return ERROR_INVALID_PARAMETER;
     spec = {when, 0};
     return NO_ERROR;
 }
@@ -41,15 +46,20 @@ APIRET TimeSpecFor(const FDATE& date, const FTIME& time, struct timespec& spec) 
 // =======================================================================================
 // DosQueryPathInfo
 
-APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* info) {
-    if (infoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
-    if (info == nullptr) return ERROR_INVALID_PARAMETER;
+APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* info)
+{
+    if (infoLevel != FIL_STANDARD)
+        return ERROR_INVALID_LEVEL;
+    if (info == nullptr)
+        return ERROR_INVALID_PARAMETER;
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
-    if (rc != NO_ERROR) return rc;
-    struct stat status{};
+    if (rc != NO_ERROR)
+        return rc;
+    struct stat status {};
     rc = StatusOf(resolved.hostPath, status);
-    if (rc != NO_ERROR) return rc;
+    if (rc != NO_ERROR)
+        return rc;
 
     bool directory = S_ISDIR(status.st_mode);
     FILESTATUS3 result;
@@ -68,13 +78,17 @@ APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* i
 // =======================================================================================
 // DosQueryPathInfo at FIL_QUERYFULLNAME
 
-APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& fullName) {
-    if (infoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
+APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& fullName)
+{
+    if (infoLevel != FIL_QUERYFULLNAME)
+        return ERROR_INVALID_LEVEL;
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
-    if (rc != NO_ERROR) return rc;
+    if (rc != NO_ERROR)
+        return rc;
     char real[PATH_MAX];
-    if (::realpath(resolved.hostPath.c_str(), real) == nullptr) return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    if (::realpath(resolved.hostPath.c_str(), real) == nullptr)
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
     // A link that leads off every drive keeps the name it was reached by.
     const std::string driveForm = dos::DriveFormOf(real);
     fullName = driveForm.empty() ? resolved.drivePath : driveForm;
@@ -89,21 +103,28 @@ APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& f
 // extended attributes; hidden cleared on a name that begins with a dot) are left as the
 // volume has them and do not fail the call; everything else that cannot be applied does.
 
-APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS3* info, ULONG options) {
+APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS3* info, ULONG options)
+{
     (void)options;
-    if (infoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
-    if (info == nullptr) return ERROR_INVALID_PARAMETER;
+    if (infoLevel != FIL_STANDARD)
+        return ERROR_INVALID_LEVEL;
+    if (info == nullptr)
+        return ERROR_INVALID_PARAMETER;
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
-    if (rc != NO_ERROR) return rc;
-    struct stat status{};
+    if (rc != NO_ERROR)
+        return rc;
+    struct stat status {};
     rc = StatusOf(resolved.hostPath, status);
-    if (rc != NO_ERROR) return rc;
+    if (rc != NO_ERROR)
+        return rc;
 
     struct timespec times[2] = {};
     rc = TimeSpecFor(info->fdateLastAccess, info->ftimeLastAccess, times[0]);
-    if (rc == NO_ERROR) rc = TimeSpecFor(info->fdateLastWrite, info->ftimeLastWrite, times[1]);
-    if (rc != NO_ERROR) return rc;
+    if (rc == NO_ERROR)
+        rc = TimeSpecFor(info->fdateLastWrite, info->ftimeLastWrite, times[1]);
+    if (rc != NO_ERROR)
+        return rc;
     if (times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT) {
         if (::utimensat(AT_FDCWD, resolved.hostPath.c_str(), times, 0) != 0) {
             return dos::ApiretFromErrno(errno, dos::NotFound::File);
@@ -111,10 +132,12 @@ APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS
     }
 
     dos::AttributeWrite written = dos::WriteAttributes(resolved.hostPath, info->attrFile & kSettableBits);
-    if (written.rc != NO_ERROR) return written.rc;
+    if (written.rc != NO_ERROR)
+        return written.rc;
     ULONG now = 0;
     rc = dos::ReadAttributes(resolved.hostPath, now);
-    if (rc != NO_ERROR) return rc;
+    if (rc != NO_ERROR)
+        return rc;
     ULONG differing = (now ^ info->attrFile) & kSettableBits & ~written.unheld;
     return differing == 0 ? NO_ERROR : ERROR_ACCESS_DENIED;
 }

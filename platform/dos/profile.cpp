@@ -3,9 +3,9 @@
 // the table of open profiles, the argument checks, and the one parse per file version that
 // every handle shares (read again when another program's write replaced the file). The format,
 // the lock and the atomic replacement are profilefile.cpp's.
-#include "platform/pmprf.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/profilefile.h"
+#include "platform/pmprf.h"
 
 #include <chrono>
 #include <climits>
@@ -172,8 +172,7 @@ const std::string* QueryValue(OpenProfile& profile, const char* application, con
 }
 
 // Sets (value non-null), deletes the key (value null) or deletes the application (key null).
-BOOL WriteValue(HINI hini, const char* application, const char* key, const std::string* value,
-                dos::ProfileForm form)
+BOOL WriteValue(HINI hini, const char* application, const char* key, const std::string* value, dos::ProfileForm form)
 {
     if (application == nullptr || *application == '\0' || (key != nullptr && *key == '\0'))
         return Fail(PMERR_INI_INVALID_PARAMETERS);
@@ -243,8 +242,8 @@ BOOL PrfQueryProfileSize(HINI hini, const char* application, const char* key, UL
     return TRUE;
 }
 
-ULONG PrfQueryProfileString(HINI hini, const char* application, const char* key, const char* defaultText,
-                            void* buffer, ULONG bufferMax)
+ULONG PrfQueryProfileString(HINI hini, const char* application, const char* key, const char* defaultText, void* buffer,
+                            ULONG bufferMax)
 {
     if (application == nullptr || key == nullptr || buffer == nullptr || bufferMax == 0)
         return Fail(PMERR_INI_INVALID_PARAMETERS);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dos {
@@ -24,10 +24,14 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 bool NameByteNeedsEscape(unsigned char byte)
 {
     switch (byte) {
-    case '\\': case '=': case '[': case ']': case '"': case '#': case ';':
-        return true;
-    default:
-        return byte <= ' ' || byte == 0x7F;
+    case '\\':
+    case '=':
+    case '[':
+    case ']':
+    case '"':
+    case '#':
+    case ';': return true;
+    default: return byte <= ' ' || byte == 0x7F;
     }
 }
 
@@ -147,11 +151,26 @@ bool DecodeQuoted(std::string_view written, std::string& value)
         if (i + 1 >= end)
             return false;
         switch (written[i + 1]) {
-        case '\\': value += '\\'; i += 2; break;
-        case '"': value += '"'; i += 2; break;
-        case 'n': value += '\n'; i += 2; break;
-        case 'r': value += '\r'; i += 2; break;
-        case 't': value += '\t'; i += 2; break;
+        case '\\':
+            value += '\\';
+            i += 2;
+            break;
+        case '"':
+            value += '"';
+            i += 2;
+            break;
+        case 'n':
+            value += '\n';
+            i += 2;
+            break;
+        case 'r':
+            value += '\r';
+            i += 2;
+            break;
+        case 't':
+            value += '\t';
+            i += 2;
+            break;
         case 'x': {
             int byte = i + 4 <= end ? HexEscapeAt(written, i) : -1;
             if (byte < 0)
@@ -160,8 +179,7 @@ bool DecodeQuoted(std::string_view written, std::string& value)
             i += 4;
             break;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
     value += '\0';
@@ -207,7 +225,8 @@ bool ParseValueLine(std::string_view line, ProfileLine& parsed)
     std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return false;
-    return DecodeName(line.substr(0, equals), parsed.text) && DecodeValue(line.substr(equals + 1), parsed.value, parsed.form);
+    return DecodeName(line.substr(0, equals), parsed.text) &&
+        DecodeValue(line.substr(equals + 1), parsed.value, parsed.form);
 }
 
 ProfileSection* FindSection(ProfileText& profile, std::string_view application)
@@ -456,8 +475,8 @@ const std::string* FindProfileValue(const ProfileText& profile, std::string_view
     return line == nullptr ? nullptr : &line->value;
 }
 
-bool SetProfileValue(ProfileText& profile, std::string_view application, std::string_view key,
-                     const std::string* value, ProfileForm form)
+bool SetProfileValue(ProfileText& profile, std::string_view application, std::string_view key, const std::string* value,
+                     ProfileForm form)
 {
     ProfileSection* section = FindSection(profile, application);
     ProfileLine* line = section == nullptr ? nullptr : FindLine(*section, key);

@@ -38,9 +38,9 @@ enum class ProfileForm { Data, Text };
 
 // One line of a section: a value, or a line kept as it was read.
 struct ProfileLine {
-    bool kept = false;   // true: `text` is a line that did not parse, written back verbatim
-    std::string text;    // kept: the line without its line end; else: the key
-    std::string value;   // the value's bytes (a text with its NUL)
+    bool kept = false;  // true: `text` is a line that did not parse, written back verbatim
+    std::string text;   // kept: the line without its line end; else: the key
+    std::string value;  // the value's bytes (a text with its NUL)
     ProfileForm form = ProfileForm::Data;
 };
 
@@ -48,14 +48,14 @@ struct ProfileLine {
 // name. The functions below keep the maps; code that edits `lines` or `sections` itself must
 // call ReindexProfile afterwards.
 struct ProfileSection {
-    std::string application;          // the section's name
-    std::vector<ProfileLine> lines;   // in file order
+    std::string application;                            // the section's name
+    std::vector<ProfileLine> lines;                     // in file order
     std::unordered_map<std::string, std::size_t> keys;  // key -> its index in lines
 };
 
 struct ProfileText {
-    std::vector<std::string> preamble;     // kept lines before the first section
-    std::vector<ProfileSection> sections;  // in file order
+    std::vector<std::string> preamble;                          // kept lines before the first section
+    std::vector<ProfileSection> sections;                       // in file order
     std::unordered_map<std::string, std::size_t> applications;  // name -> index in sections
 };
 
@@ -70,12 +70,11 @@ ProfileText ParseProfile(std::string_view text);
 std::string FormatProfile(const ProfileText& profile);
 
 // The value's bytes, or null when the application or key is absent.
-const std::string* FindProfileValue(const ProfileText& profile, std::string_view application,
-                                    std::string_view key);
+const std::string* FindProfileValue(const ProfileText& profile, std::string_view application, std::string_view key);
 // Sets a value (appending the key, and the section, when they are new) or, with a null value,
 // deletes the key. True when the text changed.
-bool SetProfileValue(ProfileText& profile, std::string_view application, std::string_view key,
-                     const std::string* value, ProfileForm form = ProfileForm::Data);
+bool SetProfileValue(ProfileText& profile, std::string_view application, std::string_view key, const std::string* value,
+                     ProfileForm form = ProfileForm::Data);
 // Deletes a whole section, its kept lines too. True when there was one.
 bool DeleteProfileApplication(ProfileText& profile, std::string_view application);
 
@@ -109,9 +108,8 @@ inline constexpr std::chrono::milliseconds kProfileLockWait{3000};
 // written. `known`, when given, is the text of the file whose stamp is `knownStamp`: when the
 // file is still that version it is not read again.
 APIRET UpdateProfileFile(const std::string& hostPath, const std::function<bool(ProfileText&)>& change,
-                         ProfileText& profile, FileStamp& stamp,
-                         std::chrono::milliseconds lockWait = kProfileLockWait, const ProfileText* known = nullptr,
-                         const FileStamp& knownStamp = FileStamp{});
+                         ProfileText& profile, FileStamp& stamp, std::chrono::milliseconds lockWait = kProfileLockWait,
+                         const ProfileText* known = nullptr, const FileStamp& knownStamp = FileStamp{});
 
 // The lock file beside a profile file, and the temporary file its writes are made in.
 std::string ProfileLockPath(const std::string& hostPath);

@@ -1,9 +1,9 @@
 // DosRenameEntry: a file or link renamed within one host file system, replacing an existing
 // target in the same atomic step when asked. A move that replaces never deletes its target
 // first, so a rename that fails leaves both entries as they were.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +14,15 @@
 
 namespace {
 
-APIRET PathCode(int error) {
+APIRET PathCode(int error)
+{
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
 // What may not be renamed over: a directory, a read-only file (the caller clears that
 // attribute first when the user allows it), and the source itself under another name.
-APIRET CheckTarget(const struct stat& source, const std::string& target, ULONG options, bool& exists) {
+APIRET CheckTarget(const struct stat& source, const std::string& target, ULONG options, bool& exists)
+{
     struct stat existing;
     exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists) {
@@ -40,7 +42,8 @@ APIRET CheckTarget(const struct stat& source, const std::string& target, ULONG o
 
 // The target of a rename: its last component kept as given, without the search for a case
 // variant, when the caller knows that name to be free.
-APIRET ResolveTarget(const std::string& target, ULONG options, dos::ResolvedPath& to) {
+APIRET ResolveTarget(const std::string& target, ULONG options, dos::ResolvedPath& to)
+{
     if ((options & RENAME_NEW_NAME) == 0) {
         return dos::ResolvePath(target, dos::Lookup::ForCreate, to);
     }
@@ -64,7 +67,8 @@ APIRET ResolveTarget(const std::string& target, ULONG options, dos::ResolvedPath
 // ---------------------------------------------------------------------------------------
 // DosRenameEntry
 
-APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options) {
+APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options)
+{
     if ((options & ~(DCPY_EXISTING | RENAME_NEW_NAME)) != 0) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -87,9 +91,9 @@ APIRET DosRenameEntry(const std::string& source, const std::string& target, ULON
     if (APIRET rc = CheckTarget(status, to.hostPath, options, exists)) {
         return rc;
     }
-    const int renamed = exists ? ::rename(from.hostPath.c_str(), to.hostPath.c_str())
-                               : ::renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, to.hostPath.c_str(),
-                                             RENAME_NOREPLACE);
+    const int renamed = exists
+        ? ::rename(from.hostPath.c_str(), to.hostPath.c_str())
+        : ::renameat2(AT_FDCWD, from.hostPath.c_str(), AT_FDCWD, to.hostPath.c_str(), RENAME_NOREPLACE);
     if (renamed != 0) {
         return errno == EEXIST ? ERROR_ACCESS_DENIED : PathCode(errno);  // EXDEV: ERROR_NOT_SAME_DEVICE
     }

@@ -2,10 +2,10 @@
 // telling whether two names lead to one entry. DosMove (move.cpp) refuses an existing target
 // on purpose; a rename the user has confirmed over a target comes here instead, so the old
 // target is never deleted before the new entry takes its place.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +15,16 @@
 
 namespace {
 
-APIRET PathCode(int error) {
+APIRET PathCode(int error)
+{
     return dos::ApiretFromErrno(error, dos::NotFound::Path);
 }
 
 // A file on another host file system of the same drive: a copy made durable under a
 // temporary name and renamed over the target, then the source removed. A failed copy leaves
 // the target as it was.
-APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to) {
+APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to)
+{
     dos::CopyOptions options;
     options.existing = dos::Existing::Replace;
     options.ownership = dos::Ownership::Source;
@@ -38,7 +40,8 @@ APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to) {
 // ---------------------------------------------------------------------------------------
 // DosMoveReplace
 
-APIRET DosMoveReplace(const std::string& source, const std::string& target) {
+APIRET DosMoveReplace(const std::string& source, const std::string& target)
+{
     dos::ResolvedPath from;
     if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
         return rc;

@@ -41,19 +41,19 @@ struct EventSem {
 struct MutexSem {
     std::mutex lock;
     std::condition_variable released;
-    std::thread::id owner;  // default id = unowned
-    ULONG requestCount = 0; // nested requests of the owner
-    unsigned waiters = 0;   // threads blocked in DosRequestMutexSem
+    std::thread::id owner;   // default id = unowned
+    ULONG requestCount = 0;  // nested requests of the owner
+    unsigned waiters = 0;    // threads blocked in DosRequestMutexSem
     bool closed = false;
 };
 
 struct Slot {
-    std::uint16_t generation = 1;     // changes whenever the slot is freed, so old handles fail
+    std::uint16_t generation = 1;  // changes whenever the slot is freed, so old handles fail
     bool used = false;
     SemKind kind = SemKind::Event;
     std::shared_ptr<EventSem> event;  // kept alive by waiters while a close runs
     std::shared_ptr<MutexSem> mutex;
-    std::string name;                 // "" when unnamed
+    std::string name;  // "" when unnamed
 };
 
 struct SemTable {
@@ -114,8 +114,8 @@ APIRET CheckCreation(const char* name, ULONG attributes, std::string& key)
 }
 
 // Enters a new semaphore in the table and gives its handle.
-APIRET AddSlot(const std::string& key, SemKind kind, std::shared_ptr<EventSem> event,
-               std::shared_ptr<MutexSem> mutex, ULONG* handle)
+APIRET AddSlot(const std::string& key, SemKind kind, std::shared_ptr<EventSem> event, std::shared_ptr<MutexSem> mutex,
+               ULONG* handle)
 {
     SemTable& table = Table();
     std::lock_guard guard(table.lock);
@@ -170,8 +170,8 @@ std::shared_ptr<MutexSem> FindMutex(HMTX handle)
 // Waits on a condition until done() holds, the time-out passes or the semaphore closes.
 // Answers NO_ERROR, ERROR_TIMEOUT or ERROR_INVALID_HANDLE.
 template <typename Sem, typename Done>
-APIRET WaitUntil(Sem& sem, std::condition_variable& condition, std::unique_lock<std::mutex>& held,
-                 ULONG timeout, Done done)
+APIRET WaitUntil(Sem& sem, std::condition_variable& condition, std::unique_lock<std::mutex>& held, ULONG timeout,
+                 Done done)
 {
     auto finished = [&] { return sem.closed || done(); };
     if (timeout == SEM_INDEFINITE_WAIT) {
@@ -261,8 +261,8 @@ APIRET DosWaitEventSem(HEV handle, ULONG timeout)
         return ERROR_INVALID_HANDLE;
     const std::uint64_t round = event->postRound;
     ++event->waiters;
-    APIRET rc = WaitUntil(*event, event->changed, held, timeout,
-                          [&] { return event->posted || event->postRound != round; });
+    APIRET rc =
+        WaitUntil(*event, event->changed, held, timeout, [&] { return event->posted || event->postRound != round; });
     --event->waiters;
     return rc;
 }

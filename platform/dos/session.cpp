@@ -2,9 +2,9 @@
 // another program, as independent processes that are reaped when they end. The terminal is
 // chosen and its options for maximized and minimized windows are mapped here; the switch-list
 // entries of running sessions are the window system's, told through the session watch.
-#include "platform/dossession.h"
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
+#include "platform/dossession.h"
 
 #include <atomic>
 #include <cerrno>
@@ -69,7 +69,7 @@ bool IsExecutable(const std::string& path)
 {
     struct stat status {};
     return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+        ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string OwnDirectory()

@@ -6,8 +6,8 @@
 // receiver maps it with DosAttachSharedMem. Named blocks are not supported.
 // Serves DosAllocSharedMem, DosGiveSharedMem, DosGetSharedMem, DosFreeMem,
 // DosSharedMemDescriptor, DosAttachSharedMem and DosQueryMem.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,10 +32,10 @@ constexpr ULONG kAllocFlags = kAccessFlags | PAG_COMMIT | OBJ_TILE | OBJ_GIVEABL
 constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW;
 
 struct Block {
-    int descriptor = -1;     // the memfd, kept by the allocating process; -1 for a received block
-    ULONG size = 0;          // bytes usable from the base
-    ULONG flags = 0;         // PAG_* and OBJ_* flags the block was allocated or mapped with
-    std::vector<PID> givenTo; // processes given access with DosGiveSharedMem
+    int descriptor = -1;       // the memfd, kept by the allocating process; -1 for a received block
+    ULONG size = 0;            // bytes usable from the base
+    ULONG flags = 0;           // PAG_* and OBJ_* flags the block was allocated or mapped with
+    std::vector<PID> givenTo;  // processes given access with DosGiveSharedMem
 };
 
 struct Registry {
@@ -89,8 +89,8 @@ APIRET CreateBlock(ULONG size, ULONG flags, void** base, int* descriptor)
 ULONG AccessOfReceived(int fd, int seals)
 {
     int status = fcntl(fd, F_GETFL);
-    bool writable = status >= 0 && (status & O_ACCMODE) == O_RDWR &&
-                    (seals & (F_SEAL_WRITE | F_SEAL_FUTURE_WRITE)) == 0;
+    bool writable =
+        status >= 0 && (status & O_ACCMODE) == O_RDWR && (seals & (F_SEAL_WRITE | F_SEAL_FUTURE_WRITE)) == 0;
     return writable ? PAG_READ | PAG_WRITE : PAG_READ;
 }
 
@@ -161,8 +161,7 @@ APIRET DosGiveSharedMem(void* base, PID process, ULONG flags)
         return ERROR_INVALID_ADDRESS;
     Block& block = found->second;
     // A received block has no descriptor left to pass on, and no one gives more than it has.
-    if (block.descriptor < 0 || !(block.flags & OBJ_GIVEABLE) ||
-        ((flags & PAG_WRITE) && !(block.flags & PAG_WRITE)))
+    if (block.descriptor < 0 || !(block.flags & OBJ_GIVEABLE) || ((flags & PAG_WRITE) && !(block.flags & PAG_WRITE)))
         return ERROR_ACCESS_DENIED;
     if (APIRET rc = CheckTargetProcess(process))
         return rc;

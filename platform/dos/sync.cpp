@@ -1,9 +1,9 @@
 // Durability in batches: DosSyncFileSystem writes out everything of the file system that
 // holds a path (syncfs), and DosSetVerifyBatched lets a thread that syncs its target that way
 // copy under write verification without an fsync per file.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,14 +17,16 @@ thread_local bool verifyBatched = false;
 
 }  // namespace
 
-bool dos::VerifyEachWrite() {
+bool dos::VerifyEachWrite()
+{
     return dos::VerifyWrites() && !verifyBatched;
 }
 
 // ---------------------------------------------------------------------------------------
 // DosSetVerifyBatched
 
-APIRET DosSetVerifyBatched(BOOL batched) {
+APIRET DosSetVerifyBatched(BOOL batched)
+{
     verifyBatched = batched != 0;
     return NO_ERROR;
 }
@@ -32,7 +34,8 @@ APIRET DosSetVerifyBatched(BOOL batched) {
 // ---------------------------------------------------------------------------------------
 // DosSyncFileSystem
 
-APIRET DosSyncFileSystem(const std::string& path) {
+APIRET DosSyncFileSystem(const std::string& path)
+{
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;
@@ -49,7 +52,8 @@ APIRET DosSyncFileSystem(const std::string& path) {
 // ---------------------------------------------------------------------------------------
 // DosQueryFileSystemId
 
-APIRET DosQueryFileSystemId(const std::string& path, ULONGLONG* id) {
+APIRET DosQueryFileSystemId(const std::string& path, ULONGLONG* id)
+{
     if (id == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -23,7 +23,7 @@ namespace {
 // deepest tree the path limit allows, with room to spare.
 constexpr std::size_t kMinimumStack = std::size_t(64) << 20;
 
-std::atomic<TID> nextOrdinal{2};  // the main thread is 1
+std::atomic<TID> nextOrdinal{2};     // the main thread is 1
 thread_local TID threadOrdinal = 0;  // 0 until the thread starts or first asks
 
 TID CurrentOrdinal()

@@ -4,9 +4,9 @@
 // volume has its own ($topdir/.Trash/$uid under a sticky shared .Trash, else
 // $topdir/.Trash-$uid). Each entry gets info/NAME.trashinfo, created exclusively first (it
 // reserves NAME), and only then is the entry renamed to files/NAME.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/doscalls.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -31,9 +31,11 @@ struct TrashPlace {
     std::string topDir;     // the volume's top directory; empty for the home trash
 };
 
-std::string DataHome() {
+std::string DataHome()
+{
     const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return data;
+    if (data != nullptr && data[0] == '/')
+        return data;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
         const struct passwd* entry = ::getpwuid(::getuid());
@@ -43,42 +45,52 @@ std::string DataHome() {
 }
 
 // Every missing level of an absolute host path made with mode 0700.
-bool MakeLevels(const std::string& path) {
+bool MakeLevels(const std::string& path)
+{
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string level = path.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) return true;
+        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
     }
 }
 
 // A directory that is really one (no link may redirect the trash elsewhere), owned by the
 // user when `owned` asks it, made (0700) when missing.
-bool UsableDirectory(const std::string& path, bool owned) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+bool UsableDirectory(const std::string& path, bool owned)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
     return !owned || status.st_uid == ::getuid();
 }
 
-bool UsableTrash(const std::string& trash) {
+bool UsableTrash(const std::string& trash)
+{
     return UsableDirectory(trash, true) && UsableDirectory(trash + "/files", true) &&
-           UsableDirectory(trash + "/info", true);
+        UsableDirectory(trash + "/info", true);
 }
 
 // The top directory of the volume holding a directory: the highest directory above it
 // still on the same device.
-std::string TopDirectoryOf(std::string directory, dev_t device) {
+std::string TopDirectoryOf(std::string directory, dev_t device)
+{
     while (directory != "/") {
         const std::string parent = dos::HostParentOf(directory);
         struct stat status;
-        if (::stat(parent.c_str(), &status) != 0 || status.st_dev != device) break;
+        if (::stat(parent.c_str(), &status) != 0 || status.st_dev != device)
+            break;
         directory = parent;
     }
     return directory;
 }
 
 // The trash for an entry on the device; false when the volume has none the user may use.
-bool TrashFor(const std::string& hostPath, dev_t device, TrashPlace& place) {
+bool TrashFor(const std::string& hostPath, dev_t device, TrashPlace& place)
+{
     const std::string dataHome = DataHome();
     struct stat home;
     if (MakeLevels(dataHome) && ::stat(dataHome.c_str(), &home) == 0 && home.st_dev == device) {
@@ -92,19 +104,21 @@ bool TrashFor(const std::string& hostPath, dev_t device, TrashPlace& place) {
     // A shared trash counts only as a real sticky directory, so no user can swap another's.
     if (::lstat(shared.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX)) {
         place = {shared + "/" + uid, topDir};
-        if (UsableTrash(place.directory)) return true;
+        if (UsableTrash(place.directory))
+            return true;
     }
     place = {dos::HostJoin(topDir, ".Trash-" + uid), topDir};
     return UsableTrash(place.directory);
 }
 
 // The path as a URI path: unreserved characters and "/" as they are, every other byte %XX.
-std::string PercentEncoded(const std::string& path) {
+std::string PercentEncoded(const std::string& path)
+{
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~' || c == '/';
+            c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -116,7 +130,8 @@ std::string PercentEncoded(const std::string& path) {
     return out;
 }
 
-std::string DeletionDate() {
+std::string DeletionDate()
+{
     const std::time_t now = std::time(nullptr);
     struct tm local;
     ::localtime_r(&now, &local);
@@ -127,30 +142,36 @@ std::string DeletionDate() {
 
 // The n-th candidate name for an entry: the name itself, then "name.2", "name.3", ...; cut
 // (at a character boundary) so that its info file's name still fits the file system.
-std::string Candidate(const std::string& name, unsigned n) {
+std::string Candidate(const std::string& name, unsigned n)
+{
     const std::string suffix = n <= 1 ? "" : "." + std::to_string(n);
     std::size_t room = kNameMax - std::char_traits<char>::length(kInfoSuffix) - suffix.size();
     std::string base = name;
     if (base.size() > room) {
-        while (room > 0 && (static_cast<unsigned char>(base[room]) & 0xC0) == 0x80) --room;
+        while (room > 0 && (static_cast<unsigned char>(base[room]) & 0xC0) == 0x80)
+            --room;
         base.resize(room);
     }
     return base + suffix;
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, const std::string& text)
+{
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
         done += static_cast<std::size_t>(wrote);
     }
     return true;
 }
 
 // Reserves a name with its info file and renames the entry into files/ under it.
-APIRET MoveInto(const TrashPlace& place, const std::string& hostPath) {
+APIRET MoveInto(const TrashPlace& place, const std::string& hostPath)
+{
     std::string recorded = hostPath;
     if (!place.topDir.empty()) {
         recorded = place.topDir == "/" ? hostPath.substr(1) : hostPath.substr(place.topDir.size() + 1);
@@ -163,7 +184,8 @@ APIRET MoveInto(const TrashPlace& place, const std::string& hostPath) {
         const std::string infoPath = place.directory + "/info/" + candidate + kInfoSuffix;
         const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
+            if (errno == EEXIST)
+                continue;
             return dos::ApiretFromErrno(errno, dos::NotFound::Path);
         }
         const bool written = WriteAll(fd, info);
@@ -195,7 +217,8 @@ APIRET MoveInto(const TrashPlace& place, const std::string& hostPath) {
 // ---------------------------------------------------------------------------------------
 // DosMoveToTrash
 
-APIRET DosMoveToTrash(const std::string& path) {
+APIRET DosMoveToTrash(const std::string& path)
+{
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::string ParentOf(const std::string& path) {
+std::string ParentOf(const std::string& path)
+{
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos || slash == 0) {
         return "/";
@@ -25,28 +26,35 @@ std::string ParentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string LeafOf(const std::string& path) {
+std::string LeafOf(const std::string& path)
+{
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The first line of a small sysfs file, "" when it cannot be read.
-std::string FirstLine(const std::string& path) {
+std::string FirstLine(const std::string& path)
+{
     std::ifstream file(path);
     std::string line;
     std::getline(file, line);
     return line;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat status;
     return ::stat(path.c_str(), &status) == 0;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -54,7 +62,8 @@ int HexValue(char c) {
 
 namespace dos {
 
-APIRET FindDriveVolume(char letter, DriveVolume& volume) {
+APIRET FindDriveVolume(char letter, DriveVolume& volume)
+{
     const Drive* drive = FindDrive(letter);
     if (drive == nullptr) {
         return ERROR_INVALID_DRIVE;
@@ -86,19 +95,20 @@ APIRET FindDriveVolume(char letter, DriveVolume& volume) {
     return NO_ERROR;
 }
 
-bool IsNetworkVolume(const DriveVolume& volume) {
+bool IsNetworkVolume(const DriveVolume& volume)
+{
     return volume.mounted && IsNetworkFileSystem(volume.mount.fsType);
 }
 
-bool BlockDeviceOf(const MountRecord& mount, unsigned& major, unsigned& minor) {
+bool BlockDeviceOf(const MountRecord& mount, unsigned& major, unsigned& minor)
+{
     if (mount.major != 0) {
         major = mount.major;
         minor = mount.minor;
         return true;
     }
     struct stat status;
-    if (mount.source.rfind("/dev/", 0) == 0 && ::stat(mount.source.c_str(), &status) == 0 &&
-        S_ISBLK(status.st_mode)) {
+    if (mount.source.rfind("/dev/", 0) == 0 && ::stat(mount.source.c_str(), &status) == 0 && S_ISBLK(status.st_mode)) {
         major = ::major(status.st_rdev);
         minor = ::minor(status.st_rdev);
         return true;
@@ -106,7 +116,8 @@ bool BlockDeviceOf(const MountRecord& mount, unsigned& major, unsigned& minor) {
     return false;
 }
 
-DeviceKind ClassifyBlockDevice(unsigned major, unsigned minor, const std::string& sysfsRoot) {
+DeviceKind ClassifyBlockDevice(unsigned major, unsigned minor, const std::string& sysfsRoot)
+{
     const std::string link = sysfsRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor);
     char resolved[PATH_MAX];
     if (::realpath(link.c_str(), resolved) == nullptr) {
@@ -123,7 +134,8 @@ DeviceKind ClassifyBlockDevice(unsigned major, unsigned minor, const std::string
     return DeviceKind::Fixed;
 }
 
-std::string DecodeUdevName(const std::string& name) {
+std::string DecodeUdevName(const std::string& name)
+{
     std::string decoded;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && HexValue(name[i + 2]) >= 0 &&
@@ -137,7 +149,8 @@ std::string DecodeUdevName(const std::string& name) {
     return decoded;
 }
 
-std::string VolumeLabel(unsigned major, unsigned minor, const std::string& byLabelDirectory) {
+std::string VolumeLabel(unsigned major, unsigned minor, const std::string& byLabelDirectory)
+{
     DIR* stream = ::opendir(byLabelDirectory.c_str());
     if (stream == nullptr) {
         return {};

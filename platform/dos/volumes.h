@@ -4,8 +4,8 @@
 // DosDevIOCtl (devices.cpp). Only the files of platform/dos include it.
 #pragma once
 
-#include "platform/os2def.h"
 #include "platform/dos/mounts.h"
+#include "platform/os2def.h"
 
 #include <string>
 
@@ -13,11 +13,11 @@ namespace dos {
 
 // The volume under a drive letter, read afresh from the mount table.
 struct DriveVolume {
-    char letter = 0;        // 'A'..'Z'
-    std::string hostRoot;   // the drive's root with its links resolved (as mapped when absent)
-    bool present = false;   // the root exists as a directory (else: a medium or share is gone)
-    bool mounted = false;   // a mount record holds the root
-    MountRecord mount;      // that record, valid when mounted
+    char letter = 0;       // 'A'..'Z'
+    std::string hostRoot;  // the drive's root with its links resolved (as mapped when absent)
+    bool present = false;  // the root exists as a directory (else: a medium or share is gone)
+    bool mounted = false;  // a mount record holds the root
+    MountRecord mount;     // that record, valid when mounted
 };
 
 // ERROR_INVALID_DRIVE when the map has no such drive.

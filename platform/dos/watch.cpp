@@ -24,15 +24,15 @@ namespace {
 
 // What the host reports as a change of an entry; access and open are left out, so that the
 // program's own scans never wake its watch.
-constexpr uint32_t kEntryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
-                                  IN_CLOSE_WRITE;
+constexpr uint32_t kEntryEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 constexpr uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
 constexpr const char* kLimitFile = "/proc/sys/fs/inotify/max_user_watches";
 
 // One watch: its inotify instance, the event that ends it and the thread that reads both.
 struct Watch {
-    int inotify = -1;        // the inotify descriptor
-    int wake = -1;           // eventfd written by DosCloseWatch
+    int inotify = -1;  // the inotify descriptor
+    int wake = -1;     // eventfd written by DosCloseWatch
     PFNWATCH report = nullptr;
     void* context = nullptr;
     std::set<int> watching;  // watch descriptors of the current set (the caller's thread only)
@@ -201,8 +201,8 @@ APIRET OpenWatch(Watch& watch)
 // =======================================================================================
 // DosWatchDirectories
 
-APIRET DosWatchDirectories(const std::vector<std::string>& directories, PFNWATCH report, void* context,
-                           HWATCH* watch, WATCHINFO* info)
+APIRET DosWatchDirectories(const std::vector<std::string>& directories, PFNWATCH report, void* context, HWATCH* watch,
+                           WATCHINFO* info)
 {
     if (directories.empty() || watch == nullptr || (*watch == 0 && report == nullptr))
         return ERROR_INVALID_PARAMETER;

@@ -20,13 +20,13 @@ bool HandOverLines(const std::string& text, std::vector<std::string>* lines);
 // Where the next command runs and what it is, from the lines of one hand-over: a drive line
 // ("C:") and a "CD" line change the box's drive and directory, anything else is the command.
 struct BoxState {
-    char drive = 'C';             // the box's current drive
-    std::string directory = "\\"; // its current directory on that drive, "\" at the root
+    char drive = 'C';              // the box's current drive
+    std::string directory = "\\";  // its current directory on that drive, "\" at the root
 };
 struct Planned {
-    std::string hostDirectory;    // where the command runs
-    std::string shownDirectory;   // "C:\SRC", for the prompt line the box shows
-    std::string command;          // the command text, "" when the lines held none
+    std::string hostDirectory;   // where the command runs
+    std::string shownDirectory;  // "C:\SRC", for the prompt line the box shows
+    std::string command;         // the command text, "" when the lines held none
 };
 // NO_ERROR with the plan, else the code the box answers (the drive or directory is not there).
 APIRET PlanHandOver(const std::vector<std::string>& lines, BoxState& state, Planned* plan);

@@ -23,19 +23,22 @@ std::atomic<HAB> nextAnchor{1};
 thread_local HAB threadAnchor = 0;
 thread_local int threadInitCount = 0;
 
-void hookSessionEnd() {
+void hookSessionEnd()
+{
     static bool hooked = false;
     if (hooked) {
         return;
     }
     hooked = true;
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
-                     [](QSessionManager&) { NotifySaveApplication(); }, Qt::DirectConnection);
+    QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager&) { NotifySaveApplication(); },
+        Qt::DirectConnection);
 }
 
 }  // namespace
 
-bool EnsureWindowSystem() {
+bool EnsureWindowSystem()
+{
     if (QCoreApplication::instance() == nullptr) {
         if (ownApplication != nullptr) {
             return false;
@@ -50,7 +53,8 @@ bool EnsureWindowSystem() {
     return true;
 }
 
-void NotifySaveApplication() {
+void NotifySaveApplication()
+{
     for (const WindowPtr& window : AllWindows()) {
         if (window->kind == WindowKind::Frame) {
             Deliver(window->hwnd, WM_SAVEAPPLICATION, 0, 0);
@@ -65,7 +69,8 @@ using namespace pm;
 // ---------------------------------------------------------------------------------------
 // WinInitialize: an anchor block for the calling thread. Threads other than the window
 // thread may initialise to post and send; they own no windows.
-HAB WinInitialize(ULONG) {
+HAB WinInitialize(ULONG)
+{
     if (threadAnchor == 0) {
         threadAnchor = nextAnchor++;
     }
@@ -77,7 +82,8 @@ HAB WinInitialize(ULONG) {
     return threadAnchor;
 }
 
-BOOL WinTerminate(HAB hab) {
+BOOL WinTerminate(HAB hab)
+{
     if (hab == 0 || hab != threadAnchor || threadInitCount == 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }

@@ -19,37 +19,39 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 // One scan line through the operation: the common ones as plain loops the compiler turns
 // into vector code, every other one through ApplyRop. The line is read and written forward;
 // `in` never overlaps `out` except where it is the same pels (an operation in place).
-void RopLine(std::uint8_t rop, QRgb pattern, const QRgb* in, QRgb* out, int count) {
+void RopLine(std::uint8_t rop, QRgb pattern, const QRgb* in, QRgb* out, int count)
+{
     switch (rop) {
     case 0xCC:
-        for (int i = 0; i < count; ++i) out[i] = in[i] | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = in[i] | kOpaque;
         break;
     case 0x33:
-        for (int i = 0; i < count; ++i) out[i] = ~in[i] | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = ~in[i] | kOpaque;
         break;
     case 0x88:
-        for (int i = 0; i < count; ++i) out[i] = (in[i] & out[i]) | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = (in[i] & out[i]) | kOpaque;
         break;
     case 0x66:
-        for (int i = 0; i < count; ++i) out[i] = (in[i] ^ out[i]) | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = (in[i] ^ out[i]) | kOpaque;
         break;
     case 0xEE:
-        for (int i = 0; i < count; ++i) out[i] = in[i] | out[i] | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = in[i] | out[i] | kOpaque;
         break;
     case 0x55:
-        for (int i = 0; i < count; ++i) out[i] = ~out[i] | kOpaque;
+        for (int i = 0; i < count; ++i)
+            out[i] = ~out[i] | kOpaque;
         break;
-    case 0xF0:
-        std::fill(out, out + count, pattern | kOpaque);
-        break;
-    case 0x00:
-        std::fill(out, out + count, kOpaque);
-        break;
-    case 0xFF:
-        std::fill(out, out + count, 0xFFFFFFFFu);
-        break;
+    case 0xF0: std::fill(out, out + count, pattern | kOpaque); break;
+    case 0x00: std::fill(out, out + count, kOpaque); break;
+    case 0xFF: std::fill(out, out + count, 0xFFFFFFFFu); break;
     default:
-        for (int i = 0; i < count; ++i) out[i] = ApplyRop(rop, pattern, in[i], out[i]);
+        for (int i = 0; i < count; ++i)
+            out[i] = ApplyRop(rop, pattern, in[i], out[i]);
         break;
     }
 }
@@ -57,7 +59,8 @@ void RopLine(std::uint8_t rop, QRgb pattern, const QRgb* in, QRgb* out, int coun
 }  // namespace
 
 void BlitPixels(PaintSurface& target, const RECTL& rect, const RECTL& clip, const QImage& source, std::uint8_t rop,
-                QRgb pattern) {
+                QRgb pattern)
+{
     const QRect whole = target.PhysicalUnclipped(rect);
     const QRect visible = target.Physical(IntersectRect(rect, clip));
     if (whole.isEmpty() || visible.isEmpty() || source.isNull()) {
@@ -66,8 +69,8 @@ void BlitPixels(PaintSurface& target, const RECTL& rect, const RECTL& clip, cons
     // Different pixel ratios (a bitmap in pels onto a window of ratio 2) or a stretching blit:
     // the source is resampled to the target's pixels, nearest pel, no smoothing.
     QImage pels = source.size() == whole.size()
-                      ? source
-                      : source.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        ? source
+        : source.scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (pels.format() != QImage::Format_RGB32 && pels.format() != QImage::Format_ARGB32) {
         pels = pels.convertToFormat(QImage::Format_RGB32);
     }
@@ -84,8 +87,8 @@ namespace {
 // A transfer from a surface onto itself, the rectangles of the same size and already cut to
 // the surface and the clip, without copying the source first: in place when they coincide, by
 // whole lines for a plain copy. False, with nothing drawn, for what it does not handle.
-bool BlitWithin(PaintSurface& surface, const RECTL& rect, const RECTL& sourceRect, std::uint8_t rop,
-                QRgb pattern) {
+bool BlitWithin(PaintSurface& surface, const RECTL& rect, const RECTL& sourceRect, std::uint8_t rop, QRgb pattern)
+{
     const QRect to = surface.Physical(rect);
     const QRect from = surface.Physical(sourceRect);
     if (to.isEmpty() || from.size() != to.size() || to != surface.PhysicalUnclipped(rect)) {
@@ -112,7 +115,8 @@ bool BlitWithin(PaintSurface& surface, const RECTL& rect, const RECTL& sourceRec
             const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y - dy)) + from.left();
             std::memmove(out, in, bytes);
             if (!opaque) {
-                for (int x = 0; x < to.width(); ++x) out[x] |= kOpaque;
+                for (int x = 0; x < to.width(); ++x)
+                    out[x] |= kOpaque;
             }
         }
     } else {
@@ -131,13 +135,15 @@ using namespace pm;
 namespace {
 
 // Operations that read no source: only the target and the pattern count.
-bool NeedsSource(LONG rop) {
+bool NeedsSource(LONG rop)
+{
     return ((rop >> 2) & 0x33) != (rop & 0x33);
 }
 
 }  // namespace
 
-LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options) {
+LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options)
+{
     PresentationSpace* to = FindSpace(target);
     PresentationSpace* from = source != 0 ? FindSpace(source) : nullptr;
     if (to == nullptr || points == nullptr || (count != 2 && count != 3 && count != 4) || rop < 0 || rop > 0xFF ||
@@ -174,7 +180,7 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
         sourceRect.yTop = points[3].y;
     }
     const bool sameSize = sourceRect.xRight - sourceRect.xLeft == rect.xRight - rect.xLeft &&
-                          sourceRect.yTop - sourceRect.yBottom == rect.yTop - rect.yBottom;
+        sourceRect.yTop - sourceRect.yBottom == rect.yTop - rect.yBottom;
     if (sameSize) {
         // Pels whose source lies outside the source leave the target as it was: cut both
         // rectangles to the part that has a source and a visible target.
@@ -182,8 +188,9 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
         const LONG dy = sourceRect.yBottom - rect.yBottom;
         RECTL cut = IntersectRect(rect, clip);
         const RECTL sourceBounds = SurfaceRect(*in);
-        cut = IntersectRect(cut, RECTL{sourceBounds.xLeft - dx, sourceBounds.yBottom - dy, sourceBounds.xRight - dx,
-                                       sourceBounds.yTop - dy});
+        cut = IntersectRect(cut,
+                            RECTL{sourceBounds.xLeft - dx, sourceBounds.yBottom - dy, sourceBounds.xRight - dx,
+                                  sourceBounds.yTop - dy});
         if (RectEmpty(cut)) {
             return GPI_OK;
         }

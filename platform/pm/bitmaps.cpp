@@ -29,12 +29,14 @@ struct BitmapTable {
     HBITMAP next = kFirstBitmap;
 };
 
-BitmapTable& TheBitmaps() {
+BitmapTable& TheBitmaps()
+{
     static BitmapTable table;
     return table;
 }
 
-BitmapRecord* FindBitmap(HBITMAP bitmap) {
+BitmapRecord* FindBitmap(HBITMAP bitmap)
+{
     auto& bitmaps = TheBitmaps().bitmaps;
     auto found = bitmaps.find(bitmap);
     return found == bitmaps.end() ? nullptr : &found->second;
@@ -42,7 +44,8 @@ BitmapRecord* FindBitmap(HBITMAP bitmap) {
 
 enum class PictureForm { AsDrawn, Mask, ImageOnBlack };
 
-QImage Picture(ULONG id) {
+QImage Picture(ULONG id)
+{
     ULONG drawing = id;
     PictureForm form = PictureForm::AsDrawn;
     if (id == kBitmapFixedMask || id == kBitmapParentMask) {
@@ -75,7 +78,8 @@ QImage Picture(ULONG id) {
     return result;
 }
 
-HBITMAP AddBitmap(QImage image) {
+HBITMAP AddBitmap(QImage image)
+{
     auto surface = std::make_shared<PaintSurface>();
     surface->width = image.width();
     surface->height = image.height();
@@ -88,7 +92,8 @@ HBITMAP AddBitmap(QImage image) {
 }
 
 // Transparent pels take the background colour; the rest are copied as they are.
-QImage OverBackground(const QImage& pels, QRgb background) {
+QImage OverBackground(const QImage& pels, QRgb background)
+{
     if (!pels.hasAlphaChannel()) {
         return pels;
     }
@@ -101,7 +106,8 @@ QImage OverBackground(const QImage& pels, QRgb background) {
 
 }  // namespace
 
-HBITMAP NewBitmap(int width, int height, QRgb fill) {
+HBITMAP NewBitmap(int width, int height, QRgb fill)
+{
     if (width <= 0 || height <= 0) {
         return 0;
     }
@@ -110,12 +116,14 @@ HBITMAP NewBitmap(int width, int height, QRgb fill) {
     return AddBitmap(std::move(image));
 }
 
-std::shared_ptr<PaintSurface> BitmapSurface(HBITMAP bitmap) {
+std::shared_ptr<PaintSurface> BitmapSurface(HBITMAP bitmap)
+{
     BitmapRecord* record = FindBitmap(bitmap);
     return record != nullptr ? record->surface : nullptr;
 }
 
-void DeselectBitmap(HBITMAP bitmap) {
+void DeselectBitmap(HBITMAP bitmap)
+{
     if (BitmapRecord* record = FindBitmap(bitmap)) {
         record->selectedIn = 0;
     }
@@ -123,7 +131,8 @@ void DeselectBitmap(HBITMAP bitmap) {
 
 // The frame icon of the program's resources (only the icon 280 exists), in the sizes a
 // desktop asks for, enlarged pel by pel so the drawing stays sharp.
-void SetFrameIconFromResources(HWND frame, HMODULE /*resources*/, ULONG resourceId) {
+void SetFrameIconFromResources(HWND frame, HMODULE /*resources*/, ULONG resourceId)
+{
     WindowPtr window = FindWindow(frame);
     const char* const* xpm = ResourcePicture(resourceId == 0 ? kIconProgram : resourceId);
     if (!window || !window->widget || xpm == nullptr || resourceId != kIconProgram) {
@@ -132,8 +141,8 @@ void SetFrameIconFromResources(HWND frame, HMODULE /*resources*/, ULONG resource
     const QImage picture(xpm);
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128}) {
-        icon.addPixmap(QPixmap::fromImage(picture.scaled(size, size, Qt::IgnoreAspectRatio,
-                                                         size < 32 ? Qt::SmoothTransformation : Qt::FastTransformation)));
+        icon.addPixmap(QPixmap::fromImage(picture.scaled(
+            size, size, Qt::IgnoreAspectRatio, size < 32 ? Qt::SmoothTransformation : Qt::FastTransformation)));
     }
     window->widget->setWindowIcon(icon);
 }
@@ -142,7 +151,8 @@ void SetFrameIconFromResources(HWND frame, HMODULE /*resources*/, ULONG resource
 
 using namespace pm;
 
-HBITMAP GpiLoadBitmap(HPS hps, HMODULE /*module*/, ULONG id, LONG width, LONG height) {
+HBITMAP GpiLoadBitmap(HPS hps, HMODULE /*module*/, ULONG id, LONG width, LONG height)
+{
     if (FindSpace(hps) == nullptr || width < 0 || height < 0) {
         Fail(PMERR_INVALID_PARAMETERS);
         return 0;
@@ -158,7 +168,8 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE /*module*/, ULONG id, LONG width, LONG he
     return AddBitmap(std::move(image));
 }
 
-BOOL GpiDeleteBitmap(HBITMAP bitmap) {
+BOOL GpiDeleteBitmap(HBITMAP bitmap)
+{
     BitmapRecord* record = FindBitmap(bitmap);
     if (record == nullptr || record->selectedIn != 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -167,7 +178,8 @@ BOOL GpiDeleteBitmap(HBITMAP bitmap) {
     return TRUE;
 }
 
-HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap) {
+HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap)
+{
     PresentationSpace* space = FindSpace(hps);
     BitmapRecord* record = bitmap != 0 ? FindBitmap(bitmap) : nullptr;
     if (space == nullptr || space->kind != SpaceKind::Memory || (bitmap != 0 && record == nullptr) ||
@@ -188,7 +200,8 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap) {
 }
 
 BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* source, const POINTL* point, COLOR /*foreground*/,
-                   COLOR background, ULONG options) {
+                   COLOR background, ULONG options)
+{
     PresentationSpace* space = FindSpace(hps);
     BitmapRecord* record = FindBitmap(bitmap);
     QRgb back = 0;

@@ -6,8 +6,8 @@
 // WinQueryClipbrdData and WinQueryClipbrdFmtInfo.
 #include "platform/pmshl.h"
 
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "platform/pm/utf8text.h"
 
 #include <QApplication>
@@ -40,13 +40,13 @@ constexpr ULONG kBlockFlags = PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE |
 
 struct Clipboard {
     std::mutex lock;
-    std::condition_variable closed;  // signalled when the clipboard is closed
-    bool open = false;               // some thread has it open
-    std::thread::id owner;           // that thread
-    std::map<ULONG, void*> givenBlocks;  // the block last set of each format, ours to free
+    std::condition_variable closed;                          // signalled when the clipboard is closed
+    bool open = false;                                       // some thread has it open
+    std::thread::id owner;                                   // that thread
+    std::map<ULONG, void*> givenBlocks;                      // the block last set of each format, ours to free
     std::map<ULONG, std::pair<void*, std::string>> answers;  // by format: the block of the last
-                                                              // query and the bytes it holds
-    std::map<ULONG, DesktopForms> published;  // what this opening has set, by format
+                                                             // query and the bytes it holds
+    std::map<ULONG, DesktopForms> published;                 // what this opening has set, by format
 };
 
 Clipboard& State()
@@ -188,7 +188,7 @@ QByteArray FileUrl(const std::string& hostPath)
     QByteArray url = "file://";
     for (unsigned char byte : hostPath) {
         bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-                     byte == '/' || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+            byte == '/' || byte == '-' || byte == '.' || byte == '_' || byte == '~';
         if (plain) {
             url += char(byte);
         } else {

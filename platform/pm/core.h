@@ -43,8 +43,8 @@ void DropMessagesFor(HWND hwnd);
 // ---------------------------------------------------------------------------------------
 // registry.cpp: records.
 
-WindowPtr MakeRecord(WindowKind kind, const std::string& className, PFNWP procedure, HWND parent, HWND owner,
-                     USHORT id, ULONG style);
+WindowPtr MakeRecord(WindowKind kind, const std::string& className, PFNWP procedure, HWND parent, HWND owner, USHORT id,
+                     ULONG style);
 // Gives the record its handle and enters it (with its widget, if any) in the registry.
 HWND AddRecord(const WindowPtr& record, QWidget* widget);
 std::vector<WindowPtr> AllWindows();
@@ -166,11 +166,11 @@ private:
     void action(int action);
     void report(USHORT command, int position);
     HWND hwnd_ = 0;
-    bool programMoved_ = false;  // SBM_SETPOS arrived while an action was reported
-    bool actionSeen_ = false;    // a line or page action happened since the button went down
-    bool sliderDragged_ = false; // the slider was pressed since the button went down
-    int visible_ = 0;            // SBM_SETTHUMBSIZE: visible part, 0 = not set
-    int total_ = 0;              // SBM_SETTHUMBSIZE: the whole
+    bool programMoved_ = false;   // SBM_SETPOS arrived while an action was reported
+    bool actionSeen_ = false;     // a line or page action happened since the button went down
+    bool sliderDragged_ = false;  // the slider was pressed since the button went down
+    int visible_ = 0;             // SBM_SETTHUMBSIZE: visible part, 0 = not set
+    int total_ = 0;               // SBM_SETTHUMBSIZE: the whole
 };
 
 // The top-level widget of a frame: title, menu bar, client and scroll bars.

@@ -18,13 +18,16 @@ namespace pm {
 namespace {
 
 // The widget a dialog is shown over: the owner's top-level widget, when the owner has one.
-QWidget* OwnerWidget(HWND owner) {
+QWidget* OwnerWidget(HWND owner)
+{
     WindowPtr record = FindWindow(owner);
-    if (record == nullptr || record->widget == nullptr) return nullptr;
+    if (record == nullptr || record->widget == nullptr)
+        return nullptr;
     return record->widget->window();
 }
 
-DialogUnits UnitsOf(const QWidget& widget) {
+DialogUnits UnitsOf(const QWidget& widget)
+{
     QFontMetrics metrics(widget.font());
     DialogUnits units;
     units.charWidth = std::max(1, metrics.averageCharWidth());
@@ -32,7 +35,8 @@ DialogUnits UnitsOf(const QWidget& widget) {
     return units;
 }
 
-HWND BuildDialog(HWND parent, HWND owner, PFNWP dialogProc, const DialogTemplate& dialog) {
+HWND BuildDialog(HWND parent, HWND owner, PFNWP dialogProc, const DialogTemplate& dialog)
+{
     auto* widget = new DialogWidget(OwnerWidget(owner), dialog.id);
     widget->setWindowTitle(QString::fromStdString(dialog.title));
     const DialogUnits units = UnitsOf(*widget);
@@ -58,7 +62,8 @@ HWND BuildDialog(HWND parent, HWND owner, PFNWP dialogProc, const DialogTemplate
         QPointer<DialogWidget> guarded(widget);
         record->queryText = [guarded] { return guarded ? guarded->windowTitle().toStdString() : std::string(); };
         record->setText = [guarded](const std::string& text) {
-            if (guarded) guarded->setWindowTitle(QString::fromStdString(text));
+            if (guarded)
+                guarded->setWindowTitle(QString::fromStdString(text));
         };
     }
     for (const auto& control : dialog.controls) {
@@ -68,7 +73,8 @@ HWND BuildDialog(HWND parent, HWND owner, PFNWP dialogProc, const DialogTemplate
 }
 
 // The first control that takes the focus by Tab, for a dialog whose WM_INITDLG left it.
-void FocusFirstTabStop(HWND dialog) {
+void FocusFirstTabStop(HWND dialog)
+{
     for (HWND child : ChildWindows(dialog)) {
         WindowPtr record = FindWindow(child);
         if (record != nullptr && (record->style & WS_TABSTOP) && record->widget != nullptr &&
@@ -79,7 +85,8 @@ void FocusFirstTabStop(HWND dialog) {
     }
 }
 
-void ShowDialog(DialogWidget& widget, bool modal) {
+void ShowDialog(DialogWidget& widget, bool modal)
+{
     widget.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     widget.show();
     widget.raise();
@@ -88,19 +95,23 @@ void ShowDialog(DialogWidget& widget, bool modal) {
 
 }  // namespace
 
-DialogWidget* DialogOf(HWND dialog) {
+DialogWidget* DialogOf(HWND dialog)
+{
     WindowPtr record = FindWindow(dialog);
-    if (record == nullptr || record->kind != WindowKind::Dialog) return nullptr;
+    if (record == nullptr || record->kind != WindowKind::Dialog)
+        return nullptr;
     return dynamic_cast<DialogWidget*>(record->widget.data());
 }
 
-void DialogWidget::dismiss(ULONG result) {
+void DialogWidget::dismiss(ULONG result)
+{
     result_ = result;
     dismissed_ = true;
     hide();
 }
 
-void DialogWidget::key(QKeyEvent* event) {
+void DialogWidget::key(QKeyEvent* event)
+{
     MPARAM mp1 = 0, mp2 = 0;
     if (hwnd_ != 0 && KeyEventToChar(*event, mp1, mp2)) {
         Deliver(hwnd_, WM_CHAR, mp1, mp2);
@@ -108,16 +119,25 @@ void DialogWidget::key(QKeyEvent* event) {
     event->accept();
 }
 
-void DialogWidget::keyPressEvent(QKeyEvent* event) { key(event); }
-void DialogWidget::keyReleaseEvent(QKeyEvent* event) { key(event); }
-
-// The close button asks the procedure; the window goes only when the procedure says so.
-void DialogWidget::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    if (hwnd_ != 0) Deliver(hwnd_, WM_CLOSE, 0, 0);
+void DialogWidget::keyPressEvent(QKeyEvent* event)
+{
+    key(event);
+}
+void DialogWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    key(event);
 }
 
-bool RunModalLoop(const std::function<bool()>& done) {
+// The close button asks the procedure; the window goes only when the procedure says so.
+void DialogWidget::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (hwnd_ != 0)
+        Deliver(hwnd_, WM_CLOSE, 0, 0);
+}
+
+bool RunModalLoop(const std::function<bool()>& done)
+{
     while (!done()) {
         QMSG message;
         if (!WinGetMsg(0, &message, 0, 0, 0)) {
@@ -133,12 +153,16 @@ bool RunModalLoop(const std::function<bool()>& done) {
     return true;
 }
 
-QString MnemonicText(const std::string& text) {
+QString MnemonicText(const std::string& text)
+{
     QString result;
     for (QChar c : QString::fromStdString(text)) {
-        if (c == QLatin1Char('&')) result += QStringLiteral("&&");
-        else if (c == QLatin1Char('~')) result += QLatin1Char('&');
-        else result += c;
+        if (c == QLatin1Char('&'))
+            result += QStringLiteral("&&");
+        else if (c == QLatin1Char('~'))
+            result += QLatin1Char('&');
+        else
+            result += c;
     }
     return result;
 }
@@ -155,16 +179,22 @@ namespace {
 enum class Announce { Modeless, Later };
 
 HWND LoadDialog(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams,
-                Announce announce) {
-    if (!OnWindowThread()) return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
+                Announce announce)
+{
+    if (!OnWindowThread())
+        return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     std::optional<DialogTemplate> dialog = FindDialogTemplate(module, dialogId);
-    if (!dialog) return Fail(PMERR_INVALID_PARAMETERS);
+    if (!dialog)
+        return Fail(PMERR_INVALID_PARAMETERS);
     const HWND hwnd = BuildDialog(parent, owner, dialogProc, *dialog);
-    if (hwnd == 0) return 0;
+    if (hwnd == 0)
+        return 0;
     const MRESULT focusTaken = Deliver(hwnd, WM_INITDLG, 0, MPFROMP(createParams));
     if (DialogWidget* widget = DialogOf(hwnd)) {
-        if (!focusTaken) FocusFirstTabStop(hwnd);
-        if ((dialog->style & WS_VISIBLE) && !widget->dismissed()) ShowDialog(*widget, false);
+        if (!focusTaken)
+            FocusFirstTabStop(hwnd);
+        if ((dialog->style & WS_VISIBLE) && !widget->dismissed())
+            ShowDialog(*widget, false);
         if (AutomationOn() && announce == Announce::Modeless) {
             AutomationDialogShown(hwnd, dialog->id, dialog->title, false);
         }
@@ -174,14 +204,16 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG
 
 }  // namespace
 
-HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams) {
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams)
+{
     return LoadDialog(parent, owner, dialogProc, module, dialogId, createParams, Announce::Modeless);
 }
 
 // ---------------------------------------------------------------------------------------
 // WinProcessDlg: shows the dialog modally and runs the loop until it is dismissed.
 
-ULONG WinProcessDlg(HWND dialog) {
+ULONG WinProcessDlg(HWND dialog)
+{
     DialogWidget* widget = DialogOf(dialog);
     if (widget == nullptr) {
         Fail(PMERR_INVALID_HWND);
@@ -190,13 +222,17 @@ ULONG WinProcessDlg(HWND dialog) {
     QPointer<DialogWidget> guarded(widget);
     if (!widget->dismissed()) {
         ShowDialog(*widget, true);
-        if (AutomationOn()) AutomationDialogShown(dialog, widget->templateId(), widget->windowTitle().toStdString(), true);
+        if (AutomationOn())
+            AutomationDialogShown(dialog, widget->templateId(), widget->windowTitle().toStdString(), true);
     }
     const bool ended = RunModalLoop([guarded] { return guarded == nullptr || guarded->dismissed(); });
-    if (guarded == nullptr) return DID_ERROR;
-    if (!ended && !guarded->dismissed()) guarded->dismiss(DID_CANCEL);
+    if (guarded == nullptr)
+        return DID_ERROR;
+    if (!ended && !guarded->dismissed())
+        guarded->dismiss(DID_CANCEL);
     const ULONG result = guarded->result();
-    if (AutomationOn()) AutomationDialogEnded(dialog, result);
+    if (AutomationOn())
+        AutomationDialogEnded(dialog, result);
     guarded->rearm();
     return result;
 }
@@ -204,17 +240,22 @@ ULONG WinProcessDlg(HWND dialog) {
 // ---------------------------------------------------------------------------------------
 // WinDlgBox: load, process, destroy.
 
-ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams) {
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams)
+{
     const HWND hwnd = LoadDialog(parent, owner, dialogProc, module, dialogId, createParams, Announce::Later);
-    if (hwnd == 0) return DID_ERROR;
+    if (hwnd == 0)
+        return DID_ERROR;
     const ULONG result = WinProcessDlg(hwnd);
-    if (WinIsWindow(0, hwnd)) WinDestroyWindow(hwnd);
+    if (WinIsWindow(0, hwnd))
+        WinDestroyWindow(hwnd);
     return result;
 }
 
-BOOL WinDismissDlg(HWND dialog, ULONG result) {
+BOOL WinDismissDlg(HWND dialog, ULONG result)
+{
     DialogWidget* widget = DialogOf(dialog);
-    if (widget == nullptr) return Fail(PMERR_INVALID_HWND);
+    if (widget == nullptr)
+        return Fail(PMERR_INVALID_HWND);
     widget->dismiss(result);
     // Wakes the loop that waits for the dialog, in case no message follows.
     WinPostMsg(dialog, WM_NULL, 0, 0);
@@ -226,35 +267,36 @@ BOOL WinDismissDlg(HWND dialog, ULONG result) {
 
 namespace {
 
-MRESULT DialogEnter(HWND dialog) {
+MRESULT DialogEnter(HWND dialog)
+{
     const HWND button = DefaultPushButton(dialog);
-    if (button != 0) WinSendMsg(button, BM_CLICK, 0, 0);
+    if (button != 0)
+        WinSendMsg(button, BM_CLICK, 0, 0);
     return 1;
 }
 
-MRESULT DialogChar(HWND dialog, MPARAM mp1, MPARAM mp2) {
+MRESULT DialogChar(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
     const USHORT flags = SHORT1FROMMP(mp1);
-    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return 0;
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
+        return 0;
     switch (SHORT2FROMMP(mp2)) {
     case VK_ENTER:
     case VK_NEWLINE: return DialogEnter(dialog);
-    case VK_ESC:
-        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return 1;
+    case VK_ESC: WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); return 1;
     default: return 0;
     }
 }
 
 }  // namespace
 
-MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG: return 0;
     case WM_COMMAND: WinDismissDlg(dialog, SHORT1FROMMP(mp1)); return 0;
     case WM_CHAR: return DialogChar(dialog, mp1, mp2);
-    case WM_CLOSE:
-        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        return 0;
+    case WM_CLOSE: WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); return 0;
     default: return WinDefWindowProc(dialog, msg, mp1, mp2);
     }
 }
@@ -262,19 +304,23 @@ MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // ---------------------------------------------------------------------------------------
 // Dialog items.
 
-MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinSendDlgItemMsg(HWND dialog, ULONG id, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     const HWND item = WinWindowFromID(dialog, id);
     return item == 0 ? 0 : WinSendMsg(item, msg, mp1, mp2);
 }
 
-LONG WinQueryDlgItemText(HWND dialog, ULONG id, std::string& text) {
+LONG WinQueryDlgItemText(HWND dialog, ULONG id, std::string& text)
+{
     text.clear();
     const HWND item = WinWindowFromID(dialog, id);
     return item == 0 ? 0 : WinQueryWindowText(item, text);
 }
 
-LONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferLength, char* buffer) {
-    if (buffer == nullptr || bufferLength <= 0) return Fail(PMERR_INVALID_PARAMETERS);
+LONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferLength, char* buffer)
+{
+    if (buffer == nullptr || bufferLength <= 0)
+        return Fail(PMERR_INVALID_PARAMETERS);
     const HWND item = WinWindowFromID(dialog, id);
     if (item == 0) {
         buffer[0] = '\0';
@@ -283,34 +329,44 @@ LONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferLength, char* buffer)
     return WinQueryWindowText(item, bufferLength, buffer);
 }
 
-BOOL WinSetDlgItemText(HWND dialog, ULONG id, const std::string& text) {
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, const std::string& text)
+{
     const HWND item = WinWindowFromID(dialog, id);
     return item == 0 ? FALSE : WinSetWindowText(item, text);
 }
 
-BOOL WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result, BOOL isSigned) {
-    if (result == nullptr) return Fail(PMERR_INVALID_PARAMETERS);
+BOOL WinQueryDlgItemShort(HWND dialog, ULONG id, SHORT* result, BOOL isSigned)
+{
+    if (result == nullptr)
+        return Fail(PMERR_INVALID_PARAMETERS);
     std::string text;
-    if (WinQueryDlgItemText(dialog, id, text) <= 0) return FALSE;
+    if (WinQueryDlgItemText(dialog, id, text) <= 0)
+        return FALSE;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    while (end != nullptr && *end == ' ') ++end;
+    while (end != nullptr && *end == ' ')
+        ++end;
     const long low = isSigned ? -32768 : 0;
     const long high = isSigned ? 32767 : 65535;
-    if (end == text.c_str() || *end != '\0' || value < low || value > high) return FALSE;
+    if (end == text.c_str() || *end != '\0' || value < low || value > high)
+        return FALSE;
     *result = static_cast<SHORT>(value);
     return TRUE;
 }
 
-BOOL WinSetDlgItemShort(HWND dialog, ULONG id, USHORT value, BOOL isSigned) {
+BOOL WinSetDlgItemShort(HWND dialog, ULONG id, USHORT value, BOOL isSigned)
+{
     const long number = isSigned ? static_cast<long>(static_cast<SHORT>(value)) : static_cast<long>(value);
     return WinSetDlgItemText(dialog, id, std::to_string(number));
 }
 
-BOOL WinEnableWindowUpdate(HWND hwnd, BOOL enable) {
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL enable)
+{
     WindowPtr record = FindWindow(hwnd);
-    if (record == nullptr || record->widget == nullptr) return Fail(PMERR_INVALID_HWND);
+    if (record == nullptr || record->widget == nullptr)
+        return Fail(PMERR_INVALID_HWND);
     record->widget->setUpdatesEnabled(enable != FALSE);
-    if (enable) record->widget->update();
+    if (enable)
+        record->widget->update();
     return TRUE;
 }

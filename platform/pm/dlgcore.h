@@ -26,8 +26,8 @@ QString MnemonicText(const std::string& text);
 
 // Dialog units of a font: 1/4 of the average character width across, 1/8 of the height up.
 struct DialogUnits {
-    int charWidth = 8;   // pels
-    int charHeight = 16; // pels
+    int charWidth = 8;    // pels
+    int charHeight = 16;  // pels
     int x(LONG units) const { return static_cast<int>(units * charWidth / 4); }
     int y(LONG units) const { return static_cast<int>(units * charHeight / 8); }
 };

@@ -12,16 +12,16 @@
 #include "platform/pm/core.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScreen>
-#include <QCursor>
 #include <QUrl>
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,7 +59,7 @@ std::string StringOf(HSTR handle)
 struct DragRecord {
     std::unique_ptr<DRAGINFO> info;
     std::vector<DRAGITEM> items;
-    bool ownDrag = false;        // allocated by this process's source for DrgDrag
+    bool ownDrag = false;  // allocated by this process's source for DrgDrag
 };
 
 struct Drags {
@@ -144,8 +144,8 @@ DRAGITEM ItemFromUrl(const QUrl& url, USHORT ops)
     DRAGITEM item;
     item.hstrType = DrgAddStrHandle("Unknown");
     item.fsSupportedOps = ops;
-    const bool local = url.scheme() == QLatin1String("file") &&
-                       (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
+    const bool local =
+        url.scheme() == QLatin1String("file") && (url.host().isEmpty() || url.host() == QLatin1String("localhost"));
     // The path percent-decoded; Qt's toLocalFile would keep a host as a UNC prefix.
     const std::string host = local ? url.path(QUrl::FullyDecoded).toStdString() : std::string();
     const std::string drivePath = host.empty() || host[0] != '/' ? std::string() : dos::DriveFormOf(host);
@@ -257,12 +257,14 @@ std::vector<std::string> DragItemUrls(DRAGINFO* info)
         return urls;
     for (const DRAGITEM& item : record->items) {
         const auto pairs = RmfPairs(StringOf(item.hstrRMF));
-        const bool file = std::any_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "DRM_OS2FILE"; });
+        const bool file =
+            std::any_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "DRM_OS2FILE"; });
         if (!file || item.hstrSourceName == 0)
             continue;
         const std::string host = HostOf(StringOf(item.hstrContainerName) + StringOf(item.hstrSourceName));
         if (!host.empty())
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(host)).toString(QUrl::FullyEncoded).toStdString());
+            urls.push_back(
+                QUrl::fromLocalFile(QString::fromStdString(host)).toString(QUrl::FullyEncoded).toStdString());
     }
     return urls;
 }
@@ -343,8 +345,8 @@ BOOL DrgDeleteDraginfoStrHandles(DRAGINFO* info)
     if (record == nullptr)
         return Fail(PMERR_INVALID_PARAMETERS);
     for (DRAGITEM& item : record->items) {
-        for (HSTR* handle : {&item.hstrType, &item.hstrRMF, &item.hstrContainerName, &item.hstrSourceName,
-                             &item.hstrTargetName}) {
+        for (HSTR* handle :
+             {&item.hstrType, &item.hstrRMF, &item.hstrContainerName, &item.hstrSourceName, &item.hstrTargetName}) {
             if (*handle != 0)
                 DrgDeleteStrHandle(*handle);
             *handle = 0;
@@ -419,9 +421,12 @@ HWND DrgDrag(HWND source, DRAGINFO* info, const DRAGIMAGE* images, ULONG imageCo
         for (const DRAGITEM& item : record->items)
             ops &= item.fsSupportedOps;
         Qt::DropActions actions;
-        if (ops & DO_COPYABLE) actions |= Qt::CopyAction;
-        if (ops & DO_MOVEABLE) actions |= Qt::MoveAction;
-        if (ops & DO_LINKABLE) actions |= Qt::LinkAction;
+        if (ops & DO_COPYABLE)
+            actions |= Qt::CopyAction;
+        if (ops & DO_MOVEABLE)
+            actions |= Qt::MoveAction;
+        if (ops & DO_LINKABLE)
+            actions |= Qt::LinkAction;
         QList<QUrl> urls;
         for (const std::string& url : DragItemUrls(info))
             urls.push_back(QUrl(QString::fromStdString(url)));

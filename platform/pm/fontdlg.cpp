@@ -23,14 +23,16 @@ namespace pm {
 
 namespace {
 
-FontDialogAnswer& Answer() {
+FontDialogAnswer& Answer()
+{
     static FontDialogAnswer answer;
     return answer;
 }
 
 // The font to show first: the record's attributes when it asks for that, else its family
 // name; its point size when one is given.
-QFont InitialFont(const FONTDLG& dialog) {
+QFont InitialFont(const FONTDLG& dialog)
+{
     QFont font = DefaultFont();
     if ((dialog.fl & FNTS_INITFROMFATTRS) && dialog.fAttrs.szFacename[0] != '\0') {
         font = FontFromAttrs(dialog.fAttrs, nullptr);
@@ -50,7 +52,8 @@ QFont InitialFont(const FONTDLG& dialog) {
 // width ("Book" rather than "Condensed"). Qt's dialog looks the style up by name and, finding
 // no "Normal" among DejaVu's "Book", "Oblique", ..., falls on another one, which OK would
 // then make the listing's font; naming the style outright makes it start on the font itself.
-QString StyleOf(const QFont& font) {
+QString StyleOf(const QFont& font)
+{
     const QString family = font.family();
     QString best;
     int bestScore = 0;
@@ -58,8 +61,8 @@ QString StyleOf(const QFont& font) {
         int score = std::abs(QFontDatabase::weight(family, style) - font.weight()) * 4;
         // The database calls an oblique style upright; the font it makes is slanted all the same.
         const bool slanted = QFontDatabase::italic(family, style) ||
-                             QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal ||
-                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+            QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal ||
+            style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
         if (slanted != font.italic()) {
             score += 100000;
         }
@@ -77,7 +80,8 @@ QString StyleOf(const QFont& font) {
 }
 
 // Qt's dialog has no setter for its sample text; its sample is the one line edit it holds.
-void SetPreview(QFontDialog& dialog, const char* preview) {
+void SetPreview(QFontDialog& dialog, const char* preview)
+{
     if (preview == nullptr) {
         return;
     }
@@ -89,7 +93,8 @@ void SetPreview(QFontDialog& dialog, const char* preview) {
     }
 }
 
-void CopyFamily(FONTDLG& dialog, const QString& family) {
+void CopyFamily(FONTDLG& dialog, const QString& family)
+{
     if (dialog.pszFamilyname == nullptr || dialog.usFamilyBufLen == 0) {
         return;
     }
@@ -106,7 +111,8 @@ void CopyFamily(FONTDLG& dialog, const QString& family) {
 // The chosen font into the record. The size in pels follows the old outline-font rule
 // (point size / 72 in 16.16, times the resolution, shifted back), so that a program that
 // recomputes it from fxPointSize gets the very same number.
-void Fill(FONTDLG& dialog, const QFont& chosen) {
+void Fill(FONTDLG& dialog, const QFont& chosen)
+{
     const FIXED points = static_cast<FIXED>(std::lround(chosen.pointSizeF() * 65536.0));
     const ULONG perInch = static_cast<ULONG>(points) / 72;
     const LONG height = static_cast<LONG>((perInch * static_cast<ULONG>(FontResolution(Qt::Vertical))) >> 16);
@@ -117,9 +123,9 @@ void Fill(FONTDLG& dialog, const QFont& chosen) {
 
     FATTRS attrs;
     attrs.usRecordLength = FATTRS_SIZE;
-    attrs.fsSelection = static_cast<USHORT>((font.italic() ? FATTR_SEL_ITALIC : 0) | (font.bold() ? FATTR_SEL_BOLD : 0) |
-                                            (font.underline() ? FATTR_SEL_UNDERSCORE : 0) |
-                                            (font.strikeOut() ? FATTR_SEL_STRIKEOUT : 0));
+    attrs.fsSelection = static_cast<USHORT>(
+        (font.italic() ? FATTR_SEL_ITALIC : 0) | (font.bold() ? FATTR_SEL_BOLD : 0) |
+        (font.underline() ? FATTR_SEL_UNDERSCORE : 0) | (font.strikeOut() ? FATTR_SEL_STRIKEOUT : 0));
     attrs.lMatch = 0;  // sized by the character box, not a listed size
     std::memcpy(attrs.szFacename, metrics.szFacename, FACESIZE);
     attrs.lMaxBaselineExt = std::max<LONG>(height, 1);
@@ -141,7 +147,8 @@ void Fill(FONTDLG& dialog, const QFont& chosen) {
 
 }  // namespace
 
-void SetFontDialogAnswer(FontDialogAnswer answer) {
+void SetFontDialogAnswer(FontDialogAnswer answer)
+{
     Answer() = std::move(answer);
 }
 
@@ -149,7 +156,8 @@ void SetFontDialogAnswer(FontDialogAnswer answer) {
 
 using namespace pm;
 
-HWND WinFontDlg(HWND /*parent*/, HWND owner, FONTDLG* dialog) {
+HWND WinFontDlg(HWND /*parent*/, HWND owner, FONTDLG* dialog)
+{
     if (dialog == nullptr || !OnWindowThread()) {
         Fail(PMERR_INVALID_PARAMETERS);
         return 0;

@@ -25,20 +25,24 @@
 
 namespace {
 
-void Put16(BYTE* at, USHORT value) {
+void Put16(BYTE* at, USHORT value)
+{
     at[0] = static_cast<BYTE>(value & 0xFF);
     at[1] = static_cast<BYTE>(value >> 8);
 }
-void Put32(BYTE* at, LONG value) {
+void Put32(BYTE* at, LONG value)
+{
     const auto bits = static_cast<ULONG>(value);
     for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<BYTE>((bits >> (8 * i)) & 0xFF);
     }
 }
-USHORT Get16(const BYTE* at) {
+USHORT Get16(const BYTE* at)
+{
     return static_cast<USHORT>(at[0] | (at[1] << 8));
 }
-LONG Get32(const BYTE* at) {
+LONG Get32(const BYTE* at)
+{
     ULONG bits = 0;
     for (int i = 0; i < 4; ++i) {
         bits |= static_cast<ULONG>(at[i]) << (8 * i);
@@ -60,7 +64,8 @@ constexpr std::size_t kFontUse = 54;
 
 }  // namespace
 
-FattrsBytes FattrsPack(const FATTRS& attrs) {
+FattrsBytes FattrsPack(const FATTRS& attrs)
+{
     FattrsBytes bytes{};
     Put16(&bytes[kRecordLength], attrs.usRecordLength);
     Put16(&bytes[kSelection], attrs.fsSelection);
@@ -75,7 +80,8 @@ FattrsBytes FattrsPack(const FATTRS& attrs) {
     return bytes;
 }
 
-BOOL FattrsUnpack(const BYTE* bytes, std::size_t length, FATTRS* attrs) {
+BOOL FattrsUnpack(const BYTE* bytes, std::size_t length, FATTRS* attrs)
+{
     if (bytes == nullptr || attrs == nullptr || length != FATTRS_SIZE || Get16(bytes + kRecordLength) != FATTRS_SIZE) {
         return FALSE;
     }
@@ -101,7 +107,8 @@ namespace pm {
 // ---------------------------------------------------------------------------------------
 // Resolution, the default font, the public fonts.
 
-int FontResolution(Qt::Orientation orientation) {
+int FontResolution(Qt::Orientation orientation)
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return 96;
@@ -110,18 +117,21 @@ int FontResolution(Qt::Orientation orientation) {
     return std::max(1, static_cast<int>(std::lround(dpi)));
 }
 
-int PixelsOfPoints(qreal points) {
+int PixelsOfPoints(qreal points)
+{
     return std::max(1, static_cast<int>(std::lround(points * FontResolution(Qt::Vertical) / 72.0)));
 }
 
-QFont InPixels(QFont font) {
+QFont InPixels(QFont font)
+{
     if (font.pixelSize() <= 0) {
         font.setPixelSize(PixelsOfPoints(font.pointSizeF() > 0 ? font.pointSizeF() : 10.0));
     }
     return font;
 }
 
-QFont DefaultFont() {
+QFont DefaultFont()
+{
     // Kept while the desktop's font and resolution stay, so that every caller shares one font
     // object and with it Qt's font engine and our advance tables (textwidths.cpp): building a
     // font afresh for every text measured cost more than measuring it.
@@ -138,7 +148,8 @@ QFont DefaultFont() {
     return inPixels;
 }
 
-QFont SpaceFont(const PresentationSpace& space) {
+QFont SpaceFont(const PresentationSpace& space)
+{
     if (space.charSet != LCID_DEFAULT) {
         auto found = space.fonts.find(space.charSet);
         if (found != space.fonts.end()) {
@@ -156,7 +167,8 @@ struct PublicFont {
 };
 
 // Built once, so that lMatch numbers stay the same for the life of the process.
-const std::vector<PublicFont>& PublicFonts() {
+const std::vector<PublicFont>& PublicFonts()
+{
     static const std::vector<PublicFont> fonts = [] {
         std::vector<PublicFont> list;
         for (const QString& family : QFontDatabase::families()) {
@@ -186,7 +198,8 @@ const std::vector<PublicFont>& PublicFonts() {
 
 // The family of the desktop whose name is the face, ignoring case; a face cut to 31 bytes
 // matches a family that begins with it.
-QString FindFamily(const QString& face) {
+QString FindFamily(const QString& face)
+{
     if (face.isEmpty()) {
         return {};
     }
@@ -206,21 +219,24 @@ QString FindFamily(const QString& face) {
     return {};
 }
 
-LONG MatchOf(const QFont& font) {
+LONG MatchOf(const QFont& font)
+{
     const QFontInfo info(font);
     if (info.bold() || info.italic()) {
         return 0;
     }
     const auto& fonts = PublicFonts();
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i].pixelSize == info.pixelSize() && fonts[i].family.compare(info.family(), Qt::CaseInsensitive) == 0) {
+        if (fonts[i].pixelSize == info.pixelSize() &&
+            fonts[i].family.compare(info.family(), Qt::CaseInsensitive) == 0) {
             return static_cast<LONG>(i + 1);
         }
     }
     return 0;
 }
 
-void CopyName(char (&target)[FACESIZE], const QString& name) {
+void CopyName(char (&target)[FACESIZE], const QString& name)
+{
     QByteArray bytes = name.toUtf8();
     // Cut at a character boundary so that the stored name stays valid UTF-8.
     int length = std::min<int>(bytes.size(), FACESIZE - 1);
@@ -234,7 +250,8 @@ void CopyName(char (&target)[FACESIZE], const QString& name) {
 // The pixel size whose line height (ascent + descent) is the wanted extent: the smallest of
 // those that give it exactly (the one a font of that extent was measured at), preferring the
 // wanted average width; else the largest that stays below.
-int PixelSizeForExtent(QFont font, LONG extent, LONG averageWidth) {
+int PixelSizeForExtent(QFont font, LONG extent, LONG averageWidth)
+{
     int exact = 0;
     int below = 1;
     const int lowest = std::max(1, static_cast<int>(extent * 6 / 10));
@@ -259,7 +276,8 @@ int PixelSizeForExtent(QFont font, LONG extent, LONG averageWidth) {
 
 }  // namespace
 
-QFont FontFromAttrs(const FATTRS& attrs, LONG* result) {
+QFont FontFromAttrs(const FATTRS& attrs, LONG* result)
+{
     const QString face = QString::fromUtf8(attrs.szFacename, static_cast<int>(strnlen(attrs.szFacename, FACESIZE)));
     QString family = FindFamily(face);
     LONG match = family.isEmpty() ? FONT_DEFAULT : FONT_MATCH;
@@ -293,7 +311,8 @@ QFont FontFromAttrs(const FATTRS& attrs, LONG* result) {
     return font;
 }
 
-FONTMETRICS MetricsOf(const QFont& font) {
+FONTMETRICS MetricsOf(const QFont& font)
+{
     const QFontMetrics metrics(font);
     const QFontInfo info(font);
     FONTMETRICS fm;
@@ -321,9 +340,9 @@ FONTMETRICS MetricsOf(const QFont& font) {
     fm.sMaximumPointSize = fm.sNominalPointSize;
     fm.fsType = info.fixedPitch() ? FM_TYPE_FIXED : (font.kerning() ? FM_TYPE_KERNING : 0);
     fm.fsDefn = QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()) ? FM_DEFN_OUTLINE : 0;
-    fm.fsSelection = static_cast<USHORT>((info.italic() ? FM_SEL_ITALIC : 0) | (info.bold() ? FM_SEL_BOLD : 0) |
-                                         (info.underline() ? FM_SEL_UNDERSCORE : 0) |
-                                         (info.strikeOut() ? FM_SEL_STRIKEOUT : 0));
+    fm.fsSelection =
+        static_cast<USHORT>((info.italic() ? FM_SEL_ITALIC : 0) | (info.bold() ? FM_SEL_BOLD : 0) |
+                            (info.underline() ? FM_SEL_UNDERSCORE : 0) | (info.strikeOut() ? FM_SEL_STRIKEOUT : 0));
     fm.lUnderscoreSize = metrics.lineWidth();
     fm.lUnderscorePosition = metrics.underlinePos();
     fm.lStrikeoutSize = metrics.lineWidth();
@@ -339,7 +358,8 @@ using namespace pm;
 // ---------------------------------------------------------------------------------------
 // Logical fonts.
 
-LONG GpiCreateLogFont(HPS hps, const char* /*name*/, LONG lcid, const FATTRS* attrs) {
+LONG GpiCreateLogFont(HPS hps, const char* /*name*/, LONG lcid, const FATTRS* attrs)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || attrs == nullptr || lcid < 1 || lcid > 254 || attrs->usRecordLength != FATTRS_SIZE ||
         space->fonts.count(lcid) != 0) {
@@ -352,7 +372,8 @@ LONG GpiCreateLogFont(HPS hps, const char* /*name*/, LONG lcid, const FATTRS* at
     return result;
 }
 
-BOOL GpiSetCharSet(HPS hps, LONG lcid) {
+BOOL GpiSetCharSet(HPS hps, LONG lcid)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || (lcid != LCID_DEFAULT && space->fonts.count(lcid) == 0)) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -361,7 +382,8 @@ BOOL GpiSetCharSet(HPS hps, LONG lcid) {
     return TRUE;
 }
 
-LONG GpiQueryCharSet(HPS hps) {
+LONG GpiQueryCharSet(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -370,7 +392,8 @@ LONG GpiQueryCharSet(HPS hps) {
     return space->charSet;
 }
 
-BOOL GpiDeleteSetId(HPS hps, LONG lcid) {
+BOOL GpiDeleteSetId(HPS hps, LONG lcid)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || space->fonts.count(lcid) == 0 || space->charSet == lcid) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -379,7 +402,8 @@ BOOL GpiDeleteSetId(HPS hps, LONG lcid) {
     return TRUE;
 }
 
-BOOL GpiQueryFontMetrics(HPS hps, LONG length, FONTMETRICS* metrics) {
+BOOL GpiQueryFontMetrics(HPS hps, LONG length, FONTMETRICS* metrics)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || length <= 0 || metrics == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -388,7 +412,8 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG length, FONTMETRICS* metrics) {
     return TRUE;
 }
 
-LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* requested, LONG length, FONTMETRICS* metrics) {
+LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* requested, LONG length, FONTMETRICS* metrics)
+{
     if (FindSpace(hps) == nullptr || requested == nullptr || *requested < 0 || (*requested > 0 && metrics == nullptr) ||
         length <= 0) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -426,7 +451,8 @@ LONG GpiQueryFonts(HPS hps, ULONG options, const char* face, LONG* requested, LO
 // ---------------------------------------------------------------------------------------
 // Device capabilities: every context is the display's.
 
-BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* values) {
+BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* values)
+{
     if (FindContext(hdc) == nullptr || start < 0 || count < 0 || (count > 0 && values == nullptr)) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }

@@ -25,32 +25,40 @@ constexpr USHORT kSystemCommandClose = 0x8004;  // SC_CLOSE of the system menu
 
 int shellPlacements = 0;  // frames placed so far, for the cascade
 
-Qt::WindowFlags windowFlagsFor(ULONG frameFlags) {
+Qt::WindowFlags windowFlagsFor(ULONG frameFlags)
+{
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    if (frameFlags & FCF_TITLEBAR) flags |= Qt::WindowTitleHint;
-    if (frameFlags & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (frameFlags & FCF_MINBUTTON) flags |= Qt::WindowMinimizeButtonHint;
-    if (frameFlags & FCF_MAXBUTTON) flags |= Qt::WindowMaximizeButtonHint;
+    if (frameFlags & FCF_TITLEBAR)
+        flags |= Qt::WindowTitleHint;
+    if (frameFlags & FCF_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (frameFlags & FCF_MINBUTTON)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (frameFlags & FCF_MAXBUTTON)
+        flags |= Qt::WindowMaximizeButtonHint;
     return flags;
 }
 
 // Where the desktop shell puts a new main window: three quarters of the work area,
 // each further window a step down and to the right of the one before.
-QRect shellPosition() {
+QRect shellPosition()
+{
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int step = 32 * (shellPlacements++ % 8);
-    return QRect(area.left() + area.width() / 16 + step, area.top() + area.height() / 16 + step,
-                 area.width() * 3 / 4, area.height() * 3 / 4);
+    return QRect(area.left() + area.width() / 16 + step, area.top() + area.height() / 16 + step, area.width() * 3 / 4,
+                 area.height() * 3 / 4);
 }
 
 // A frame control without a widget of its own (title bar, system menu, min/max buttons):
 // a record so that WinWindowFromID finds it, as programs expect.
-void addControlRecord(HWND frame, const char* className, ULONG id) {
+void addControlRecord(HWND frame, const char* className, ULONG id)
+{
     auto record = MakeRecord(WindowKind::Child, className, nullptr, frame, frame, static_cast<USHORT>(id), WS_VISIBLE);
     AddRecord(record, nullptr);
 }
 
-FrameScrollBar* addScrollBar(HWND frame, FrameWidget* widget, Qt::Orientation orientation, ULONG id) {
+FrameScrollBar* addScrollBar(HWND frame, FrameWidget* widget, Qt::Orientation orientation, ULONG id)
+{
     auto* bar = new FrameScrollBar(orientation, widget);
     auto record = MakeRecord(WindowKind::ScrollBar, kScrollBarClass, ScrollBarProcedure, frame, frame,
                              static_cast<USHORT>(id), WS_VISIBLE);
@@ -58,7 +66,8 @@ FrameScrollBar* addScrollBar(HWND frame, FrameWidget* widget, Qt::Orientation or
     return bar;
 }
 
-void addMenu(const WindowPtr& frame, FrameWidget* widget) {
+void addMenu(const WindowPtr& frame, FrameWidget* widget)
+{
     if (!PmHooks().createFrameMenu) {
         return;
     }
@@ -79,7 +88,8 @@ void addMenu(const WindowPtr& frame, FrameWidget* widget) {
 // ---------------------------------------------------------------------------------------
 // FrameWidget
 
-FrameWidget::FrameWidget(ULONG frameFlags) : QWidget(nullptr, windowFlagsFor(frameFlags)) {
+FrameWidget::FrameWidget(ULONG frameFlags) : QWidget(nullptr, windowFlagsFor(frameFlags))
+{
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
@@ -91,20 +101,24 @@ FrameWidget::FrameWidget(ULONG frameFlags) : QWidget(nullptr, windowFlagsFor(fra
 
 // The close button is the system menu's Close: the frame gets WM_CLOSE through the queue
 // and the window stays until the program destroys it.
-void FrameWidget::closeEvent(QCloseEvent* event) {
+void FrameWidget::closeEvent(QCloseEvent* event)
+{
     event->ignore();
     WinPostMsg(hwnd_, WM_CLOSE, 0, 0);
 }
 
-void FrameWidget::moveEvent(QMoveEvent*) {
+void FrameWidget::moveEvent(QMoveEvent*)
+{
     noteRestorePosition();
 }
 
-void FrameWidget::resizeEvent(QResizeEvent*) {
+void FrameWidget::resizeEvent(QResizeEvent*)
+{
     noteRestorePosition();
 }
 
-void FrameWidget::changeEvent(QEvent* event) {
+void FrameWidget::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::ActivationChange && hwnd_ != 0) {
         Deliver(hwnd_, WM_ACTIVATE, MPFROMSHORT(isActiveWindow() ? TRUE : FALSE), MPFROMHWND(hwnd_));
     }
@@ -128,7 +142,8 @@ void FrameWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void FrameWidget::relayout() {
+void FrameWidget::relayout()
+{
     column_->invalidate();
     column_->activate();
     const HWND client = WinWindowFromID(hwnd_, FID_CLIENT);
@@ -139,7 +154,8 @@ void FrameWidget::relayout() {
     }
 }
 
-void FrameWidget::noteRestorePosition() {
+void FrameWidget::noteRestorePosition()
+{
     WindowPtr frame = FindWindow(hwnd_);
     if (frame == nullptr || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         return;
@@ -151,7 +167,8 @@ void FrameWidget::noteRestorePosition() {
 // ---------------------------------------------------------------------------------------
 // FrameScrollBar
 
-FrameScrollBar::FrameScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {
+FrameScrollBar::FrameScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+{
     setTracking(false);
     setFocusPolicy(Qt::NoFocus);
     setRange(0, 0);
@@ -163,7 +180,8 @@ FrameScrollBar::FrameScrollBar(Qt::Orientation orientation, QWidget* parent) : Q
 
 // Qt has already moved the slider for the action; the old system left that to the program,
 // so the slider goes back unless the program moved it while the message was handled.
-void FrameScrollBar::action(int kind) {
+void FrameScrollBar::action(int kind)
+{
     USHORT command = 0;
     switch (kind) {
     case SliderSingleStepAdd: command = SB_LINEDOWN; break;
@@ -181,7 +199,8 @@ void FrameScrollBar::action(int kind) {
     }
 }
 
-void FrameScrollBar::report(USHORT command, int position) {
+void FrameScrollBar::report(USHORT command, int position)
+{
     WindowPtr bar = FindWindow(hwnd_);
     if (bar == nullptr) {
         return;
@@ -191,7 +210,8 @@ void FrameScrollBar::report(USHORT command, int position) {
             MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(position)), command));
 }
 
-void FrameScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+void FrameScrollBar::mouseReleaseEvent(QMouseEvent* event)
+{
     QScrollBar::mouseReleaseEvent(event);
     if (actionSeen_ || sliderDragged_) {
         actionSeen_ = false;
@@ -200,12 +220,14 @@ void FrameScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void FrameScrollBar::setByProgram(int position) {
+void FrameScrollBar::setByProgram(int position)
+{
     programMoved_ = true;
     setValue(position);
 }
 
-void FrameScrollBar::setThumbSize(int visible, int total) {
+void FrameScrollBar::setThumbSize(int visible, int total)
+{
     visible_ = visible;
     total_ = total;
     applyThumbSize();
@@ -213,7 +235,8 @@ void FrameScrollBar::setThumbSize(int visible, int total) {
 
 // Qt sizes the slider as pageStep / (range + pageStep); the page step is chosen so that
 // share equals visible / total. A document that fits disables the bar.
-void FrameScrollBar::applyThumbSize() {
+void FrameScrollBar::applyThumbSize()
+{
     if (total_ <= 0) {
         return;
     }
@@ -229,7 +252,8 @@ void FrameScrollBar::applyThumbSize() {
 
 // ---------------------------------------------------------------------------------------
 // The scroll bar's procedure.
-MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     WindowPtr window = FindWindow(hwnd);
     auto* bar = window != nullptr ? dynamic_cast<FrameScrollBar*>(window->widget.data()) : nullptr;
     if (bar == nullptr) {
@@ -246,8 +270,7 @@ MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case SBM_SETPOS: bar->setByProgram(static_cast<SHORT>(SHORT1FROMMP(mp1))); return TRUE;
     case SBM_QUERYPOS: return MRFROMSHORT(static_cast<USHORT>(bar->value()));
-    case SBM_QUERYRANGE:
-        return MRFROM2SHORT(static_cast<USHORT>(bar->minimum()), static_cast<USHORT>(bar->maximum()));
+    case SBM_QUERYRANGE: return MRFROM2SHORT(static_cast<USHORT>(bar->minimum()), static_cast<USHORT>(bar->maximum()));
     case SBM_SETTHUMBSIZE:
         bar->setThumbSize(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
         return TRUE;
@@ -257,7 +280,8 @@ MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // A system command from the frame's menu or system menu: the help commands go to the help
 // manager, Close becomes WM_CLOSE as the frame's own close button does.
-MRESULT FrameSystemCommand(HWND frame, USHORT command) {
+MRESULT FrameSystemCommand(HWND frame, USHORT command)
+{
     if (PmHooks().helpSystemCommand && PmHooks().helpSystemCommand(frame, command)) {
         return 0;
     }
@@ -270,7 +294,8 @@ MRESULT FrameSystemCommand(HWND frame, USHORT command) {
 // ---------------------------------------------------------------------------------------
 // The frame's procedure: what its controls and the desktop tell the frame goes on to the
 // client; the help key goes to the help manager.
-MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_COMMAND:
     case WM_CONTROL:
@@ -305,7 +330,8 @@ using namespace pm;
 // ---------------------------------------------------------------------------------------
 // WinCreateStdWindow
 HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, const char* clientClass, const char* title,
-                        ULONG clientStyle, HMODULE resources, ULONG resourceId, HWND* client) {
+                        ULONG clientStyle, HMODULE resources, ULONG resourceId, HWND* client)
+{
     if (createFlags == nullptr || (parent != HWND_DESKTOP && FindWindow(parent) == nullptr)) {
         return Fail(createFlags == nullptr ? PMERR_INVALID_PARAMETERS : PMERR_INVALID_HWND);
     }
@@ -331,10 +357,14 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, const
     widget->attach(hwnd);
     widget->setWindowTitle(QString::fromStdString(frame->text));
 
-    if (flags & FCF_TITLEBAR) addControlRecord(hwnd, kTitleBarClass, FID_TITLEBAR);
-    if (flags & FCF_SYSMENU) addControlRecord(hwnd, kMenuClass, FID_SYSMENU);
-    if (flags & FCF_MINMAX) addControlRecord(hwnd, kMenuClass, FID_MINMAX);
-    if (flags & FCF_MENU) addMenu(frame, widget);
+    if (flags & FCF_TITLEBAR)
+        addControlRecord(hwnd, kTitleBarClass, FID_TITLEBAR);
+    if (flags & FCF_SYSMENU)
+        addControlRecord(hwnd, kMenuClass, FID_SYSMENU);
+    if (flags & FCF_MINMAX)
+        addControlRecord(hwnd, kMenuClass, FID_MINMAX);
+    if (flags & FCF_MENU)
+        addMenu(frame, widget);
     if ((flags & FCF_ACCELTABLE) && PmHooks().loadAccelerators) {
         frame->accelTable = PmHooks().loadAccelerators(hwnd, resources, resourceId);
     }
@@ -353,8 +383,10 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, const
         clientWidget->attach(clientHwnd);
         widget->row()->addWidget(clientWidget, 1);
     }
-    if (flags & FCF_VERTSCROLL) widget->row()->addWidget(addScrollBar(hwnd, widget, Qt::Vertical, FID_VERTSCROLL));
-    if (flags & FCF_HORZSCROLL) widget->column()->addWidget(addScrollBar(hwnd, widget, Qt::Horizontal, FID_HORZSCROLL));
+    if (flags & FCF_VERTSCROLL)
+        widget->row()->addWidget(addScrollBar(hwnd, widget, Qt::Vertical, FID_VERTSCROLL));
+    if (flags & FCF_HORZSCROLL)
+        widget->column()->addWidget(addScrollBar(hwnd, widget, Qt::Horizontal, FID_HORZSCROLL));
 
     if (clientHwnd != 0 && Deliver(clientHwnd, WM_CREATE, 0, 0) != 0) {
         WinDestroyWindow(hwnd);

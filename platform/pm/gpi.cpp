@@ -40,25 +40,29 @@ struct Registry {
     HDC nextContext = kFirstContext;
 };
 
-Registry& TheRegistry() {
+Registry& TheRegistry()
+{
     static Registry registry;
     return registry;
 }
 
-std::shared_ptr<PaintSurface>& ScreenSurface() {
+std::shared_ptr<PaintSurface>& ScreenSurface()
+{
     static std::shared_ptr<PaintSurface> screen;
     return screen;
 }
 
 }  // namespace
 
-PresentationSpace* FindSpace(HPS hps) {
+PresentationSpace* FindSpace(HPS hps)
+{
     auto& spaces = TheRegistry().spaces;
     auto found = spaces.find(hps);
     return found == spaces.end() ? nullptr : found->second.get();
 }
 
-PresentationSpace& NewSpace(SpaceKind kind) {
+PresentationSpace& NewSpace(SpaceKind kind)
+{
     Registry& registry = TheRegistry();
     auto space = std::make_unique<PresentationSpace>();
     space->hps = registry.nextSpace++;
@@ -68,17 +72,20 @@ PresentationSpace& NewSpace(SpaceKind kind) {
     return result;
 }
 
-void DeleteSpace(HPS hps) {
+void DeleteSpace(HPS hps)
+{
     TheRegistry().spaces.erase(hps);
 }
 
-DeviceContext* FindContext(HDC hdc) {
+DeviceContext* FindContext(HDC hdc)
+{
     auto& contexts = TheRegistry().contexts;
     auto found = contexts.find(hdc);
     return found == contexts.end() ? nullptr : &found->second;
 }
 
-DeviceContext& NewContext(LONG type, HWND hwnd) {
+DeviceContext& NewContext(LONG type, HWND hwnd)
+{
     Registry& registry = TheRegistry();
     DeviceContext context;
     context.hdc = registry.nextContext++;
@@ -87,11 +94,13 @@ DeviceContext& NewContext(LONG type, HWND hwnd) {
     return registry.contexts[context.hdc] = context;
 }
 
-void DeleteContext(HDC hdc) {
+void DeleteContext(HDC hdc)
+{
     TheRegistry().contexts.erase(hdc);
 }
 
-void ForgetWindowSpaces(HWND hwnd) {
+void ForgetWindowSpaces(HWND hwnd)
+{
     Registry& registry = TheRegistry();
     for (auto& [handle, space] : registry.spaces) {
         if (space->kind == SpaceKind::Window && space->hwnd == hwnd) {
@@ -109,7 +118,8 @@ void ForgetWindowSpaces(HWND hwnd) {
     }
 }
 
-PaintSurface* SpaceSurface(PresentationSpace& space) {
+PaintSurface* SpaceSurface(PresentationSpace& space)
+{
     switch (space.kind) {
     case SpaceKind::Window:
         if (!space.surface && space.hwnd != 0) {
@@ -128,13 +138,13 @@ PaintSurface* SpaceSurface(PresentationSpace& space) {
             space.surface = screen;
         }
         break;
-    case SpaceKind::Memory:
-        break;
+    case SpaceKind::Memory: break;
     }
     return space.surface && !space.surface->Empty() ? space.surface.get() : nullptr;
 }
 
-RECTL SpaceClip(PresentationSpace& space, const PaintSurface& surface) {
+RECTL SpaceClip(PresentationSpace& space, const PaintSurface& surface)
+{
     const RECTL whole = SurfaceRect(surface);
     return space.painting ? IntersectRect(whole, space.paintClip) : whole;
 }
@@ -144,13 +154,15 @@ RECTL SpaceClip(PresentationSpace& space, const PaintSurface& surface) {
 
 namespace {
 
-QRgb PaletteColor(QPalette::ColorRole role) {
+QRgb PaletteColor(QPalette::ColorRole role)
+{
     return QGuiApplication::palette().color(QPalette::Active, role).rgb();
 }
 
 // The palette's placeholder text is a translucent text colour; laid over the base it gives
 // the dimmer text the old system used for static text.
-QRgb StaticTextColor() {
+QRgb StaticTextColor()
+{
     const QPalette palette = QGuiApplication::palette();
     const QColor over = palette.color(QPalette::Active, QPalette::PlaceholderText);
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
@@ -159,7 +171,8 @@ QRgb StaticTextColor() {
     QColor result(mix(over.red(), base.red()), mix(over.green(), base.green()), mix(over.blue(), base.blue()));
     if (result == palette.color(QPalette::Active, QPalette::Text)) {
         // A palette whose placeholder equals the text would hide the difference: use a mid tone.
-        result = QColor(mix(over.red(), base.red()) / 2 + base.red() / 2, mix(over.green(), base.green()) / 2 + base.green() / 2,
+        result = QColor(mix(over.red(), base.red()) / 2 + base.red() / 2,
+                        mix(over.green(), base.green()) / 2 + base.green() / 2,
                         mix(over.blue(), base.blue()) / 2 + base.blue() / 2);
     }
     return result.rgb();
@@ -187,7 +200,8 @@ constexpr QRgb kIndexColors[16] = {
 
 }  // namespace
 
-bool ResolveColor(COLOR color, QRgb* pel) {
+bool ResolveColor(COLOR color, QRgb* pel)
+{
     QRgb value = 0;
     switch (color) {
     case SYSCLR_WINDOW:
@@ -209,7 +223,8 @@ bool ResolveColor(COLOR color, QRgb* pel) {
     return true;
 }
 
-QRgb ColorOrDefault(COLOR color) {
+QRgb ColorOrDefault(COLOR color)
+{
     QRgb pel = 0;
     if (!ResolveColor(color, &pel)) {
         ResolveColor(CLR_DEFAULT, &pel);
@@ -217,7 +232,8 @@ QRgb ColorOrDefault(COLOR color) {
     return pel;
 }
 
-QString TextFromBytes(const char* text, LONG length) {
+QString TextFromBytes(const char* text, LONG length)
+{
     QString result;
     if (text == nullptr || length <= 0) {
         return result;
@@ -255,7 +271,8 @@ using namespace pm;
 // ---------------------------------------------------------------------------------------
 // Device contexts.
 
-HDC WinOpenWindowDC(HWND hwnd) {
+HDC WinOpenWindowDC(HWND hwnd)
+{
     InstallPaintHooks();
     if (!FindWindow(hwnd)) {
         Fail(PMERR_INVALID_HWND);
@@ -271,7 +288,8 @@ HDC WinOpenWindowDC(HWND hwnd) {
 }
 
 HDC DevOpenDC(HAB /*hab*/, LONG type, const char* /*token*/, LONG /*count*/, const DEVOPENSTRUC* /*data*/,
-              HDC /*compatible*/) {
+              HDC /*compatible*/)
+{
     if (type != OD_MEMORY && type != OD_INFO) {
         // Printers, queues and metafiles have no use in this program.
         Fail(PMERR_INVALID_PARAMETERS);
@@ -280,7 +298,8 @@ HDC DevOpenDC(HAB /*hab*/, LONG type, const char* /*token*/, LONG /*count*/, con
     return NewContext(type, 0).hdc;
 }
 
-HMF DevCloseDC(HDC hdc) {
+HMF DevCloseDC(HDC hdc)
+{
     DeviceContext* context = FindContext(hdc);
     if (context == nullptr || context->space != 0) {
         // A context with a space still associated is in use and stays open.
@@ -294,7 +313,8 @@ HMF DevCloseDC(HDC hdc) {
 // ---------------------------------------------------------------------------------------
 // Presentation spaces.
 
-HPS GpiCreatePS(HAB /*hab*/, HDC hdc, const SIZEL* /*size*/, ULONG options) {
+HPS GpiCreatePS(HAB /*hab*/, HDC hdc, const SIZEL* /*size*/, ULONG options)
+{
     InstallPaintHooks();
     DeviceContext* context = nullptr;
     if (options & GPIA_ASSOC) {
@@ -314,7 +334,8 @@ HPS GpiCreatePS(HAB /*hab*/, HDC hdc, const SIZEL* /*size*/, ULONG options) {
     return space.hps;
 }
 
-BOOL GpiDestroyPS(HPS hps) {
+BOOL GpiDestroyPS(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || space->cached) {
         // Cached spaces go back with WinReleasePS.
@@ -330,7 +351,8 @@ BOOL GpiDestroyPS(HPS hps) {
     return TRUE;
 }
 
-HDC GpiQueryDevice(HPS hps) {
+HDC GpiQueryDevice(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -345,7 +367,8 @@ HDC GpiQueryDevice(HPS hps) {
     return space->hdc;
 }
 
-HPS WinGetScreenPS(HWND /*desktop*/) {
+HPS WinGetScreenPS(HWND /*desktop*/)
+{
     InstallPaintHooks();
     PresentationSpace& space = NewSpace(SpaceKind::Screen);
     space.cached = true;
@@ -355,7 +378,8 @@ HPS WinGetScreenPS(HWND /*desktop*/) {
 // ---------------------------------------------------------------------------------------
 // Fills, colours and line types.
 
-BOOL WinFillRect(HPS hps, const RECTL* rect, COLOR color) {
+BOOL WinFillRect(HPS hps, const RECTL* rect, COLOR color)
+{
     PresentationSpace* space = FindSpace(hps);
     QRgb pel = 0;
     if (space == nullptr || rect == nullptr || !ResolveColor(color, &pel)) {
@@ -367,7 +391,8 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, COLOR color) {
     return TRUE;
 }
 
-BOOL GpiSetColor(HPS hps, COLOR color) {
+BOOL GpiSetColor(HPS hps, COLOR color)
+{
     PresentationSpace* space = FindSpace(hps);
     QRgb pel = 0;
     if (space == nullptr || !ResolveColor(color, &pel)) {
@@ -377,7 +402,8 @@ BOOL GpiSetColor(HPS hps, COLOR color) {
     return TRUE;
 }
 
-COLOR GpiQueryColor(HPS hps) {
+COLOR GpiQueryColor(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -386,7 +412,8 @@ COLOR GpiQueryColor(HPS hps) {
     return space->color;
 }
 
-BOOL GpiSetLineType(HPS hps, LONG lineType) {
+BOOL GpiSetLineType(HPS hps, LONG lineType)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || lineType < LINETYPE_DEFAULT || lineType > LINETYPE_ALTERNATE) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -396,7 +423,8 @@ BOOL GpiSetLineType(HPS hps, LONG lineType) {
     return TRUE;
 }
 
-LONG GpiQueryLineType(HPS hps) {
+LONG GpiQueryLineType(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -405,7 +433,8 @@ LONG GpiQueryLineType(HPS hps) {
     return space->lineType;
 }
 
-BOOL GpiMove(HPS hps, const POINTL* point) {
+BOOL GpiMove(HPS hps, const POINTL* point)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || point == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -415,7 +444,8 @@ BOOL GpiMove(HPS hps, const POINTL* point) {
     return TRUE;
 }
 
-BOOL GpiQueryCurrentPosition(HPS hps, POINTL* point) {
+BOOL GpiQueryCurrentPosition(HPS hps, POINTL* point)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || point == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -448,7 +478,8 @@ constexpr LinePattern kPatterns[] = {
     {2, {1, 1}},              // LINETYPE_ALTERNATE
 };
 
-bool PatternOn(LONG lineType, LONG phase) {
+bool PatternOn(LONG lineType, LONG phase)
+{
     if (lineType == LINETYPE_INVISIBLE) {
         return false;
     }
@@ -473,7 +504,8 @@ bool PatternOn(LONG lineType, LONG phase) {
 // Draws the pels from `from` to `to` with the space's pattern; when skipFirst, the first pel
 // (already drawn as the end of the previous side) is neither drawn nor counted.
 void TracePels(PresentationSpace& space, PaintSurface* surface, const RECTL& clip, QRgb pel, POINTL from, POINTL to,
-               bool skipFirst) {
+               bool skipFirst)
+{
     const LONG dx = std::abs(to.x - from.x);
     const LONG dy = -std::abs(to.y - from.y);
     const LONG sx = from.x < to.x ? 1 : -1;
@@ -507,7 +539,8 @@ void TracePels(PresentationSpace& space, PaintSurface* surface, const RECTL& cli
 
 }  // namespace
 
-LONG GpiLine(HPS hps, const POINTL* point) {
+LONG GpiLine(HPS hps, const POINTL* point)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || point == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -523,7 +556,8 @@ LONG GpiLine(HPS hps, const POINTL* point) {
     return GPI_OK;
 }
 
-LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG /*hRound*/, LONG /*vRound*/) {
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG /*hRound*/, LONG /*vRound*/)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || corner == nullptr || control < DRO_FILL || control > DRO_OUTLINEFILL) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -564,8 +598,8 @@ LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG /*hRound*/, LONG /
 // ---------------------------------------------------------------------------------------
 // Text.
 
-
-LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG count, const char* text) {
+LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG count, const char* text)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || point == nullptr || count < 0 || (count > 0 && text == nullptr)) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -595,7 +629,8 @@ LONG GpiCharStringAt(HPS hps, const POINTL* point, LONG count, const char* text)
     return GPI_OK;
 }
 
-LONG GpiCharString(HPS hps, LONG count, const char* text) {
+LONG GpiCharString(HPS hps, LONG count, const char* text)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -605,7 +640,8 @@ LONG GpiCharString(HPS hps, LONG count, const char* text) {
     return GpiCharStringAt(hps, &at, count, text);
 }
 
-BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LONG* widths) {
+BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LONG* widths)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || count < 0 || (count > 0 && (texts == nullptr || widths == nullptr))) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -644,7 +680,8 @@ BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LO
     return TRUE;
 }
 
-BOOL GpiQueryTextBox(HPS hps, LONG textLength, const char* text, LONG count, POINTL* points) {
+BOOL GpiQueryTextBox(HPS hps, LONG textLength, const char* text, LONG count, POINTL* points)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || textLength < 0 || (textLength > 0 && text == nullptr) || count < 0 ||
         (count > 0 && points == nullptr)) {

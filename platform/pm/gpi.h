@@ -33,12 +33,12 @@ struct PresentationSpace {
     HBITMAP bitmap = 0;                     // Memory kind: the selected bitmap, 0 = none
     COLOR color = CLR_DEFAULT;              // line, text and area colour
     LONG lineType = LINETYPE_DEFAULT;
-    LONG linePhase = 0;                     // pels of the line pattern used since the start
-    POINTL position{};                      // current position
-    std::map<LONG, QFont> fonts;            // logical fonts by local id
-    LONG charSet = LCID_DEFAULT;            // the selected logical font
-    bool painting = false;                  // between WinBeginPaint and WinEndPaint
-    RECTL paintClip{};                      // while painting: the update rectangle
+    LONG linePhase = 0;           // pels of the line pattern used since the start
+    POINTL position{};            // current position
+    std::map<LONG, QFont> fonts;  // logical fonts by local id
+    LONG charSet = LCID_DEFAULT;  // the selected logical font
+    bool painting = false;        // between WinBeginPaint and WinEndPaint
+    RECTL paintClip{};            // while painting: the update rectangle
 };
 
 struct DeviceContext {

@@ -49,7 +49,7 @@ struct HelpInstance {
 struct Instances {
     std::mutex lock;
     std::map<HWND, std::shared_ptr<HelpInstance>> byWindow;  // by instance window
-    std::map<HWND, HWND> associations;                      // application window -> instance
+    std::map<HWND, HWND> associations;                       // application window -> instance
 };
 
 Instances& All()
@@ -310,8 +310,8 @@ bool HelpRequested(HWND hwnd, MPARAM mp1, MPARAM mp2)
 bool HelpSystemCommand(HWND hwnd, USHORT command)
 {
     ULONG msg = command == SC_HELPEXTENDED ? HM_EXT_HELP
-                : command == SC_HELPKEYS   ? HM_KEYS_HELP
-                : command == SC_HELPINDEX  ? HM_HELP_INDEX
+        : command == SC_HELPKEYS           ? HM_KEYS_HELP
+        : command == SC_HELPINDEX          ? HM_HELP_INDEX
                                            : 0;
     HWND hwndHelp = msg != 0 ? WinQueryHelpInstance(hwnd) : 0;
     if (hwndHelp == 0)

@@ -15,11 +15,11 @@ namespace pm {
 
 // One panel of a library.
 struct HelpPanel {
-    USHORT id = 0;          // panel id, 1..65535
-    std::string name;       // name= for HM_PANELNAME, "" when none
-    std::string title;      // title= shown above the text
-    std::string text;       // the lines of the panel, "\n"-joined, UTF-8
-    bool usingHelp = false; // the panel shown for help on help (panel id 0)
+    USHORT id = 0;           // panel id, 1..65535
+    std::string name;        // name= for HM_PANELNAME, "" when none
+    std::string title;       // title= shown above the text
+    std::string text;        // the lines of the panel, "\n"-joined, UTF-8
+    bool usingHelp = false;  // the panel shown for help on help (panel id 0)
 };
 
 struct HelpLibrary {

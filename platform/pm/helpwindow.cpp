@@ -61,8 +61,9 @@ std::vector<Block> Blocks(const std::string& text, const HelpLinks& links)
             kind = Block::Kind::Columns;
         } else if (indent > 0 && body.rfind("- ", 0) == 0) {
             kind = Block::Kind::Item;
-        } else if (open && (blocks.back().kind == Block::Kind::Flow ||
-                            (blocks.back().kind == Block::Kind::Item && indent > 0))) {
+        } else if (open &&
+                   (blocks.back().kind == Block::Kind::Flow ||
+                    (blocks.back().kind == Block::Kind::Item && indent > 0))) {
             blocks.back().text += ' ' + body;
             continue;
         } else {
@@ -114,20 +115,24 @@ QString HelpPanelHtml(const std::string& text, const HelpLinks& links)
         const QString top = block.gapBefore ? QStringLiteral("0.8em") : QStringLiteral("0");
         switch (block.kind) {
         case Block::Kind::Flow:
-            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0\">%2</p>").arg(top, Linked(block.text, links));
+            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0\">%2</p>")
+                        .arg(top, Linked(block.text, links));
             break;
         case Block::Kind::Item:
-            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0; margin-left:1.5em; text-indent:-1em\">- %2</p>")
+            html += QStringLiteral(
+                        "<p style=\"margin-top:%1; margin-bottom:0; margin-left:1.5em; text-indent:-1em\">- %2</p>")
                         .arg(top, Linked(block.text, links));
             break;
         case Block::Kind::Columns:
-            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0; font-family:monospace; white-space:pre\">%2</p>")
+            html += QStringLiteral(
+                        "<p style=\"margin-top:%1; margin-bottom:0; font-family:monospace; white-space:pre\">%2</p>")
                         .arg(top, Escaped(block.text));
             break;
         case Block::Kind::Link: {
             unsigned id = 0;
             IsTitle(block.text, links, id);
-            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0\">%2</p>").arg(top, Anchor(id, Escaped(block.text)));
+            html += QStringLiteral("<p style=\"margin-top:%1; margin-bottom:0\">%2</p>")
+                        .arg(top, Anchor(id, Escaped(block.text)));
             break;
         }
         }

@@ -21,13 +21,15 @@ constexpr USHORT CMDSRC_ACCELERATOR = 3;  // WM_HELP's source when it came from 
 std::atomic<HWND> captureWindow{0};  // the window holding the mouse capture, 0 = none
 int lastPressedKey = 0;              // Qt key of the last key-down, for KC_LONEKEY
 
-bool isModifierKey(int key) {
+bool isModifierKey(int key)
+{
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt;
 }
 
 // The character of a key that is no virtual key. With Ctrl or Alt held the old system still
 // reported the plain character (Ctrl+C gives "c" with KC_CTRL), where Qt gives a control code.
-USHORT characterOf(const QKeyEvent& event) {
+USHORT characterOf(const QKeyEvent& event)
+{
     const int key = event.key();
     const bool chorded = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (chorded && key >= 0x20 && key <= 0x7E) {
@@ -45,7 +47,8 @@ USHORT characterOf(const QKeyEvent& event) {
 
 }  // namespace
 
-bool KeyEventToChar(const QKeyEvent& event, MPARAM& mp1, MPARAM& mp2) {
+bool KeyEventToChar(const QKeyEvent& event, MPARAM& mp1, MPARAM& mp2)
+{
     const bool up = event.type() == QEvent::KeyRelease;
     if (up && event.isAutoRepeat()) {
         return false;
@@ -94,11 +97,12 @@ bool KeyEventToChar(const QKeyEvent& event, MPARAM& mp1, MPARAM& mp2) {
     return true;
 }
 
-bool MouseEventToMessage(const QWidget& widget, const QMouseEvent& event, ULONG& msg, MPARAM& mp1, MPARAM& mp2) {
-    const int base = event.button() == Qt::LeftButton    ? WM_BUTTON1DOWN
-                     : event.button() == Qt::RightButton ? WM_BUTTON2DOWN
-                     : event.button() == Qt::MiddleButton ? WM_BUTTON3DOWN
-                                                          : 0;
+bool MouseEventToMessage(const QWidget& widget, const QMouseEvent& event, ULONG& msg, MPARAM& mp1, MPARAM& mp2)
+{
+    const int base = event.button() == Qt::LeftButton ? WM_BUTTON1DOWN
+        : event.button() == Qt::RightButton           ? WM_BUTTON2DOWN
+        : event.button() == Qt::MiddleButton          ? WM_BUTTON3DOWN
+                                                      : 0;
     switch (event.type()) {
     case QEvent::MouseMove: msg = WM_MOUSEMOVE; break;
     case QEvent::MouseButtonPress: msg = base; break;
@@ -117,7 +121,8 @@ bool MouseEventToMessage(const QWidget& widget, const QMouseEvent& event, ULONG&
     return true;
 }
 
-MRESULT DeliverChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT DeliverChar(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
     const USHORT flags = SHORT1FROMMP(mp1);
     if ((flags & KC_KEYUP) == 0) {
         const HWND frame = FrameOf(hwnd);
@@ -136,7 +141,8 @@ MRESULT DeliverChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return Deliver(hwnd, WM_CHAR, mp1, mp2);
 }
 
-HWND CaptureWindow() {
+HWND CaptureWindow()
+{
     return captureWindow.load();
 }
 
@@ -146,7 +152,8 @@ using namespace pm;
 
 // ---------------------------------------------------------------------------------------
 // WinSetCapture: every mouse message goes to hwnd until the capture is released (hwnd 0).
-BOOL WinSetCapture(HWND, HWND hwnd) {
+BOOL WinSetCapture(HWND, HWND hwnd)
+{
     if (!OnWindowThread()) {
         return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     }
@@ -166,7 +173,8 @@ BOOL WinSetCapture(HWND, HWND hwnd) {
     return TRUE;
 }
 
-HWND WinQueryCapture(HWND) {
+HWND WinQueryCapture(HWND)
+{
     const HWND hwnd = captureWindow.load();
     return FindWindow(hwnd) != nullptr ? hwnd : 0;
 }
@@ -174,7 +182,8 @@ HWND WinQueryCapture(HWND) {
 // WinSetFocus: refused while a focus change is being delivered (a window that answers
 // WM_SETFOCUS or WM_FOCUSCHANGE by taking the focus back would otherwise keep it from every
 // dialog); asking for the focus the window already has succeeds at once, without messages.
-BOOL WinSetFocus(HWND, HWND hwnd) {
+BOOL WinSetFocus(HWND, HWND hwnd)
+{
     if (!OnWindowThread()) {
         return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     }
@@ -202,11 +211,13 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
     return TRUE;
 }
 
-HWND WinQueryFocus(HWND) {
+HWND WinQueryFocus(HWND)
+{
     return WindowOfWidget(QApplication::focusWidget());
 }
 
-BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+BOOL WinSetActiveWindow(HWND, HWND hwnd)
+{
     if (!OnWindowThread()) {
         return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     }
@@ -221,6 +232,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
 }
 
 // The active top-level window: the frame or dialog the user works in.
-HWND WinQueryActiveWindow(HWND) {
+HWND WinQueryActiveWindow(HWND)
+{
     return WindowFromWidget(QApplication::activeWindow());
 }

@@ -17,9 +17,9 @@ namespace pm {
 namespace {
 
 std::array<std::atomic<bool>, 0x100> keyDown{};  // indexed by VK_*
-std::atomic<int> peerModifiers{-1};               // KC_* flags of a peer's drop list, -1: none
-std::atomic<HWND> focusNow{0};                    // the window holding the focus
-std::atomic<HWND> focusBefore{0};                 // the one that held it before
+std::atomic<int> peerModifiers{-1};              // KC_* flags of a peer's drop list, -1: none
+std::atomic<HWND> focusNow{0};                   // the window holding the focus
+std::atomic<HWND> focusBefore{0};                // the one that held it before
 thread_local int focusChangeDepth = 0;
 
 struct KeyEntry {
@@ -31,29 +31,44 @@ struct KeyEntry {
 // Keys that arrive as virtual keys; Space, Enter, Tab, Backspace and Esc also give their
 // character, as the old keyboard driver reported them.
 constexpr KeyEntry kVirtualKeys[] = {
-    {Qt::Key_Backspace, VK_BACKSPACE, 8}, {Qt::Key_Tab, VK_TAB, 9},
-    {Qt::Key_Backtab, VK_BACKTAB, 0},     {Qt::Key_Return, VK_NEWLINE, 13},
-    {Qt::Key_Enter, VK_ENTER, 13},        {Qt::Key_Shift, VK_SHIFT, 0},
-    {Qt::Key_Control, VK_CTRL, 0},        {Qt::Key_Alt, VK_ALT, 0},
-    {Qt::Key_AltGr, VK_ALTGRAF, 0},       {Qt::Key_Pause, VK_PAUSE, 0},
-    {Qt::Key_CapsLock, VK_CAPSLOCK, 0},   {Qt::Key_Escape, VK_ESC, 27},
-    {Qt::Key_Space, VK_SPACE, ' '},       {Qt::Key_PageUp, VK_PAGEUP, 0},
-    {Qt::Key_PageDown, VK_PAGEDOWN, 0},   {Qt::Key_End, VK_END, 0},
-    {Qt::Key_Home, VK_HOME, 0},           {Qt::Key_Left, VK_LEFT, 0},
-    {Qt::Key_Up, VK_UP, 0},               {Qt::Key_Right, VK_RIGHT, 0},
-    {Qt::Key_Down, VK_DOWN, 0},           {Qt::Key_Print, VK_PRINTSCRN, 0},
-    {Qt::Key_Insert, VK_INSERT, 0},       {Qt::Key_Delete, VK_DELETE, 0},
-    {Qt::Key_ScrollLock, VK_SCRLLOCK, 0}, {Qt::Key_NumLock, VK_NUMLOCK, 0},
+    {Qt::Key_Backspace, VK_BACKSPACE, 8},
+    {Qt::Key_Tab, VK_TAB, 9},
+    {Qt::Key_Backtab, VK_BACKTAB, 0},
+    {Qt::Key_Return, VK_NEWLINE, 13},
+    {Qt::Key_Enter, VK_ENTER, 13},
+    {Qt::Key_Shift, VK_SHIFT, 0},
+    {Qt::Key_Control, VK_CTRL, 0},
+    {Qt::Key_Alt, VK_ALT, 0},
+    {Qt::Key_AltGr, VK_ALTGRAF, 0},
+    {Qt::Key_Pause, VK_PAUSE, 0},
+    {Qt::Key_CapsLock, VK_CAPSLOCK, 0},
+    {Qt::Key_Escape, VK_ESC, 27},
+    {Qt::Key_Space, VK_SPACE, ' '},
+    {Qt::Key_PageUp, VK_PAGEUP, 0},
+    {Qt::Key_PageDown, VK_PAGEDOWN, 0},
+    {Qt::Key_End, VK_END, 0},
+    {Qt::Key_Home, VK_HOME, 0},
+    {Qt::Key_Left, VK_LEFT, 0},
+    {Qt::Key_Up, VK_UP, 0},
+    {Qt::Key_Right, VK_RIGHT, 0},
+    {Qt::Key_Down, VK_DOWN, 0},
+    {Qt::Key_Print, VK_PRINTSCRN, 0},
+    {Qt::Key_Insert, VK_INSERT, 0},
+    {Qt::Key_Delete, VK_DELETE, 0},
+    {Qt::Key_ScrollLock, VK_SCRLLOCK, 0},
+    {Qt::Key_NumLock, VK_NUMLOCK, 0},
     {Qt::Key_SysReq, VK_SYSRQ, 0},
 };
 
-void setKey(USHORT virtualKey, bool down) {
+void setKey(USHORT virtualKey, bool down)
+{
     keyDown[virtualKey & 0xFF].store(down);
 }
 
 class KeyStateFilter : public QObject {
 public:
-    bool eventFilter(QObject* target, QEvent* event) override {
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -72,7 +87,8 @@ public:
     }
 
 private:
-    static void key(QKeyEvent* event) {
+    static void key(QKeyEvent* event)
+    {
         if (event->isAutoRepeat()) {
             return;
         }
@@ -88,7 +104,8 @@ private:
         }
     }
 
-    static void focusIn(QObject* target) {
+    static void focusIn(QObject* target)
+    {
         auto* widget = qobject_cast<QWidget*>(target);
         if (widget == nullptr) {
             return;
@@ -101,7 +118,8 @@ private:
     }
 
     // Keys released while another program has the keyboard never reach us.
-    static void releaseAll() {
+    static void releaseAll()
+    {
         for (auto& key : keyDown) {
             key.store(false);
         }
@@ -110,7 +128,8 @@ private:
 
 }  // namespace
 
-bool VirtualKeyFor(int qtKey, VirtualKeyInfo& info) {
+bool VirtualKeyFor(int qtKey, VirtualKeyInfo& info)
+{
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
         info = {static_cast<USHORT>(VK_F1 + (qtKey - Qt::Key_F1)), 0};
         return true;
@@ -124,47 +143,61 @@ bool VirtualKeyFor(int qtKey, VirtualKeyInfo& info) {
     return false;
 }
 
-void NoteKey(USHORT virtualKey, bool down) {
+void NoteKey(USHORT virtualKey, bool down)
+{
     setKey(virtualKey, down);
 }
 
-void SyncModifiers(Qt::KeyboardModifiers modifiers) {
+void SyncModifiers(Qt::KeyboardModifiers modifiers)
+{
     setKey(VK_SHIFT, modifiers.testFlag(Qt::ShiftModifier));
     setKey(VK_CTRL, modifiers.testFlag(Qt::ControlModifier));
     setKey(VK_ALT, modifiers.testFlag(Qt::AltModifier));
 }
 
-void SyncButtons(Qt::MouseButtons buttons) {
+void SyncButtons(Qt::MouseButtons buttons)
+{
     setKey(VK_BUTTON1, buttons.testFlag(Qt::LeftButton));
     setKey(VK_BUTTON2, buttons.testFlag(Qt::RightButton));
     setKey(VK_BUTTON3, buttons.testFlag(Qt::MiddleButton));
 }
 
-USHORT KeyFlagsFromModifiers(Qt::KeyboardModifiers modifiers) {
+USHORT KeyFlagsFromModifiers(Qt::KeyboardModifiers modifiers)
+{
     USHORT flags = 0;
-    if (modifiers.testFlag(Qt::ShiftModifier)) flags |= KC_SHIFT;
-    if (modifiers.testFlag(Qt::ControlModifier)) flags |= KC_CTRL;
-    if (modifiers.testFlag(Qt::AltModifier)) flags |= KC_ALT;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        flags |= KC_SHIFT;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        flags |= KC_CTRL;
+    if (modifiers.testFlag(Qt::AltModifier))
+        flags |= KC_ALT;
     return flags;
 }
 
-USHORT HeldModifierFlags() {
+USHORT HeldModifierFlags()
+{
     USHORT flags = 0;
-    if (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000) flags |= KC_SHIFT;
-    if (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) flags |= KC_CTRL;
-    if (WinGetKeyState(HWND_DESKTOP, VK_ALT) & 0x8000) flags |= KC_ALT;
+    if (WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000)
+        flags |= KC_SHIFT;
+    if (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000)
+        flags |= KC_CTRL;
+    if (WinGetKeyState(HWND_DESKTOP, VK_ALT) & 0x8000)
+        flags |= KC_ALT;
     return flags;
 }
 
-void SetPeerModifiers(USHORT flags) {
+void SetPeerModifiers(USHORT flags)
+{
     peerModifiers.store(flags & (KC_SHIFT | KC_CTRL | KC_ALT));
 }
 
-void ClearPeerModifiers() {
+void ClearPeerModifiers()
+{
     peerModifiers.store(-1);
 }
 
-void InstallKeyStateFilter() {
+void InstallKeyStateFilter()
+{
     static KeyStateFilter* filter = nullptr;
     if (filter == nullptr && qApp != nullptr) {
         filter = new KeyStateFilter;
@@ -172,19 +205,23 @@ void InstallKeyStateFilter() {
     }
 }
 
-HWND PreviousFocus() {
+HWND PreviousFocus()
+{
     return focusBefore.load();
 }
 
-bool InFocusChange() {
+bool InFocusChange()
+{
     return focusChangeDepth > 0;
 }
 
-FocusChangeScope::FocusChangeScope() {
+FocusChangeScope::FocusChangeScope()
+{
     ++focusChangeDepth;
 }
 
-FocusChangeScope::~FocusChangeScope() {
+FocusChangeScope::~FocusChangeScope()
+{
     --focusChangeDepth;
 }
 
@@ -193,7 +230,8 @@ FocusChangeScope::~FocusChangeScope() {
 // ---------------------------------------------------------------------------------------
 // WinGetKeyState: 0x8000 while the key or button is down. Mouse buttons follow the buttons
 // Qt reports with every mouse event; keys follow presses and releases.
-LONG WinGetKeyState(HWND, LONG virtualKey) {
+LONG WinGetKeyState(HWND, LONG virtualKey)
+{
     if (virtualKey <= 0 || virtualKey > 0xFF) {
         return pm::Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -205,6 +243,7 @@ LONG WinGetKeyState(HWND, LONG virtualKey) {
     return pm::keyDown[virtualKey].load() ? 0x8000 : 0;
 }
 
-LONG WinQueryKeyState(HWND desktop, LONG virtualKey) {
+LONG WinQueryKeyState(HWND desktop, LONG virtualKey)
+{
     return WinGetKeyState(desktop, virtualKey);
 }

@@ -9,7 +9,8 @@ thread_local ERRORID lastError = 0;  // MAKEERRORID(severity, error) of the last
 
 namespace pm {
 
-BOOL Fail(ERRORID error) {
+BOOL Fail(ERRORID error)
+{
     lastError = MAKEERRORID(SEVERITY_ERROR, error);
     return FALSE;
 }
@@ -19,7 +20,8 @@ BOOL Fail(ERRORID error) {
 // ---------------------------------------------------------------------------------------
 // WinGetLastError: answers the calling thread's last error and clears it, so that a later
 // failure is not confused with an old one.
-ERRORID WinGetLastError(HAB) {
+ERRORID WinGetLastError(HAB)
+{
     const ERRORID error = lastError;
     lastError = 0;
     return error;

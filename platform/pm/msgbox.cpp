@@ -14,12 +14,13 @@ namespace pm {
 namespace {
 
 struct BoxButton {
-    ULONG answer;             // MBID_*
+    ULONG answer;  // MBID_*
     const char* label;
     QMessageBox::ButtonRole role;
 };
 
-std::vector<BoxButton> ButtonsOf(ULONG style) {
+std::vector<BoxButton> ButtonsOf(ULONG style)
+{
     using R = QMessageBox::ButtonRole;
     const BoxButton ok{MBID_OK, "OK", R::AcceptRole}, cancel{MBID_CANCEL, "Cancel", R::RejectRole},
         abort{MBID_ABORT, "Abort", R::RejectRole}, retry{MBID_RETRY, "Retry", R::AcceptRole},
@@ -38,7 +39,8 @@ std::vector<BoxButton> ButtonsOf(ULONG style) {
     }
 }
 
-QMessageBox::Icon IconOf(ULONG style) {
+QMessageBox::Icon IconOf(ULONG style)
+{
     switch (style & MB_ICONS) {
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONEXCLAMATION: return QMessageBox::Warning;
@@ -48,7 +50,8 @@ QMessageBox::Icon IconOf(ULONG style) {
     }
 }
 
-ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, ULONG style) {
+ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, ULONG style)
+{
     WindowPtr record = owner > HWND_BOTTOM ? FindWindow(owner) : nullptr;
     QWidget* parent = record != nullptr && record->widget != nullptr ? record->widget->window() : nullptr;
     auto* box = new QMessageBox(parent);
@@ -60,9 +63,11 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
     box->setWindowModality(wholeProgram ? Qt::ApplicationModal : Qt::WindowModal);
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     std::vector<std::pair<QAbstractButton*, ULONG>> made;
-    for (const auto& button : buttons) made.emplace_back(box->addButton(button.label, button.role), button.answer);
+    for (const auto& button : buttons)
+        made.emplace_back(box->addButton(button.label, button.role), button.answer);
     const size_t defaultIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
-    if (defaultIndex < made.size()) box->setDefaultButton(static_cast<QPushButton*>(made[defaultIndex].first));
+    if (defaultIndex < made.size())
+        box->setDefaultButton(static_cast<QPushButton*>(made[defaultIndex].first));
     QPointer<QMessageBox> guarded(box);
     // Closing the box is a Qt event, not a message: wake the loop below, which waits for
     // messages, so that it sees the box gone.
@@ -73,7 +78,8 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
     ULONG answer = MBID_ERROR;
     if (guarded != nullptr) {
         for (const auto& [button, id] : made) {
-            if (guarded->clickedButton() == button) answer = id;
+            if (guarded->clickedButton() == button)
+                answer = id;
         }
         delete guarded.data();
     }
@@ -87,11 +93,13 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
 // WinMessageBox
 
 ULONG WinMessageBox(HWND /*parent*/, HWND owner, const std::string& text, const std::string& caption, ULONG windowId,
-                    ULONG style) {
+                    ULONG style)
+{
     if (!pm::OnWindowThread()) {
         pm::Fail(PMERR_CALLED_FROM_WRONG_THREAD);
         return MBID_ERROR;
     }
-    if (pm::AutomationOn()) return pm::AutomationMessageBox(owner, text, caption, windowId, style);
+    if (pm::AutomationOn())
+        return pm::AutomationMessageBox(owner, text, caption, windowId, style);
     return pm::ShowBox(owner, text, caption, style);
 }

@@ -19,7 +19,8 @@ void SetFrameIconFromResources(HWND frame, HMODULE resources, ULONG resourceId);
 
 namespace {
 
-RECTL WindowRect(const WindowRecord& window) {
+RECTL WindowRect(const WindowRecord& window)
+{
     if (window.surface) {
         return SurfaceRect(*window.surface);
     }
@@ -30,7 +31,8 @@ RECTL WindowRect(const WindowRecord& window) {
 }
 
 // A PM rectangle of the window in the widget's coordinates (y down).
-QRect WidgetArea(const WindowRecord& window, const RECTL& rect) {
+QRect WidgetArea(const WindowRecord& window, const RECTL& rect)
+{
     const int height = window.widget ? window.widget->height() : 0;
     return QRect(QPoint(rect.xLeft, height - rect.yTop), QPoint(rect.xRight - 1, height - rect.yBottom - 1));
 }
@@ -39,7 +41,8 @@ QRect WidgetArea(const WindowRecord& window, const RECTL& rect) {
 // exposed area to the update rectangle, sends WM_PAINT and shows the surface. So invalidating
 // is asking Qt for a paint of the area, and the update rectangle always lies inside the area
 // of the paint event that answers it.
-void AddUpdate(WindowRecord& window, const RECTL& rect) {
+void AddUpdate(WindowRecord& window, const RECTL& rect)
+{
     const RECTL area = IntersectRect(rect, WindowRect(window));
     if (RectEmpty(area)) {
         return;
@@ -53,7 +56,8 @@ void AddUpdate(WindowRecord& window, const RECTL& rect) {
     }
 }
 
-qreal WidgetRatio(const WindowRecord& window) {
+qreal WidgetRatio(const WindowRecord& window)
+{
     return window.widget ? window.widget->devicePixelRatioF() : 1.0;
 }
 
@@ -61,7 +65,8 @@ qreal WidgetRatio(const WindowRecord& window) {
 // distance from the lower edge) and what is new waits for WM_PAINT (all of it for a class
 // that asks to be redrawn on every size change). A change of height moves the picture on the
 // widget, so the widget shows all of it again.
-void ResizeSurface(WindowRecord& window, LONG cx, LONG cy) {
+void ResizeSurface(WindowRecord& window, LONG cx, LONG cy)
+{
     std::shared_ptr<PaintSurface> surface = WindowSurface(window.hwnd);
     if (!surface) {
         return;
@@ -91,7 +96,8 @@ void ResizeSurface(WindowRecord& window, LONG cx, LONG cy) {
     }
 }
 
-void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area) {
+void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area)
+{
     std::shared_ptr<PaintSurface> surface = WindowSurface(window.hwnd);
     if (!surface || !window.widget) {
         return;
@@ -116,7 +122,8 @@ void ShowSurface(WindowRecord& window, QPainter& painter, const QRect& area) {
     }
 }
 
-void WindowGone(WindowRecord& window) {
+void WindowGone(WindowRecord& window)
+{
     ForgetWindowSpaces(window.hwnd);
     std::lock_guard guard(window.lock);
     window.surface.reset();
@@ -125,7 +132,8 @@ void WindowGone(WindowRecord& window) {
 
 }  // namespace
 
-void InstallPaintHooks() {
+void InstallPaintHooks()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         Hooks& hooks = PmHooks();
@@ -141,7 +149,8 @@ namespace {
 const bool kHooksInstalled = (InstallPaintHooks(), true);
 }
 
-std::shared_ptr<PaintSurface> WindowSurface(HWND hwnd) {
+std::shared_ptr<PaintSurface> WindowSurface(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     if (!window) {
         return nullptr;
@@ -171,7 +180,8 @@ std::shared_ptr<PaintSurface> WindowSurface(HWND hwnd) {
 
 using namespace pm;
 
-HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update) {
+HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update)
+{
     InstallPaintHooks();
     WindowPtr window = FindWindow(hwnd);
     if (!window) {
@@ -204,7 +214,8 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update) {
     return space->hps;
 }
 
-BOOL WinEndPaint(HPS hps) {
+BOOL WinEndPaint(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || !space->painting) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -222,7 +233,8 @@ BOOL WinEndPaint(HPS hps) {
     return TRUE;
 }
 
-BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL /*includeChildren*/) {
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL /*includeChildren*/)
+{
     InstallPaintHooks();
     if (hwnd == HWND_DESKTOP) {
         return TRUE;  // the desktop paints itself
@@ -235,7 +247,8 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL /*includeChildren*/) {
     return TRUE;
 }
 
-BOOL WinUpdateWindow(HWND hwnd) {
+BOOL WinUpdateWindow(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     if (!window) {
         return Fail(PMERR_INVALID_HWND);
@@ -251,7 +264,8 @@ BOOL WinUpdateWindow(HWND hwnd) {
     return TRUE;
 }
 
-HPS WinGetPS(HWND hwnd) {
+HPS WinGetPS(HWND hwnd)
+{
     InstallPaintHooks();
     if (hwnd == HWND_DESKTOP || hwnd == 0) {
         return WinGetScreenPS(HWND_DESKTOP);
@@ -266,7 +280,8 @@ HPS WinGetPS(HWND hwnd) {
     return space.hps;
 }
 
-BOOL WinReleasePS(HPS hps) {
+BOOL WinReleasePS(HPS hps)
+{
     PresentationSpace* space = FindSpace(hps);
     if (space == nullptr || !space->cached || space->painting) {
         return Fail(PMERR_INVALID_PARAMETERS);

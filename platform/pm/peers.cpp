@@ -49,8 +49,8 @@ struct WireRequest {
 };
 
 struct WireReply {
-    char tag[8];             // kPeerTag
-    std::uint64_t result;    // what the receiving procedure answered
+    char tag[8];           // kPeerTag
+    std::uint64_t result;  // what the receiving procedure answered
 };
 
 struct Listener {
@@ -74,7 +74,7 @@ void CloseAll(const std::vector<int>& descriptors)
 
 bool SameUser(int socket, PID expected)
 {
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof credentials;
     if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
         return false;
@@ -100,7 +100,7 @@ bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descript
     // One byte more than a request, so that a longer packet shows as longer, not as a request.
     char buffer[sizeof(WireRequest) + 1];
     iovec data{buffer, sizeof buffer};
-    msghdr message {};
+    msghdr message{};
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = control;
@@ -124,7 +124,7 @@ bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descript
 
 void Reply(int socket, MRESULT result)
 {
-    WireReply reply {};
+    WireReply reply{};
     std::memcpy(reply.tag, kPeerTag, sizeof kPeerTag);
     reply.result = std::uint64_t(result);
     send(socket, &reply, sizeof reply, MSG_NOSIGNAL);
@@ -154,8 +154,8 @@ void HandleRequest(int socket, const WireRequest& request, std::vector<int>& des
     const bool send = request.delivery == 0;
     const bool dropList = send && request.msg == kPeerDropList;
     const bool allowed = (send && request.msg == kPeerQueryInstance && descriptors.empty()) ||
-                         (dropList && descriptors.size() == 1) ||
-                         (request.delivery == 1 && request.msg == WM_COMMAND && descriptors.empty());
+        (dropList && descriptors.size() == 1) ||
+        (request.delivery == 1 && request.msg == WM_COMMAND && descriptors.empty());
     if (!allowed) {
         ++refused.badMessage;
         CloseAll(descriptors);
@@ -187,7 +187,7 @@ void HandleConnection(int socket)
         ++PeerRefusalCounts().wrongUser;
         return;
     }
-    WireRequest request {};
+    WireRequest request{};
     std::vector<int> descriptors;
     if (!WaitFor(socket, POLLIN, kPacketWaitMs) || !ReceiveRequest(socket, request, descriptors)) {
         ++PeerRefusalCounts().badPacket;
@@ -226,7 +226,7 @@ void RemoveAtExit()
 int Connect(PID process)
 {
     const std::string path = PeerSocketPath(process);
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (path.empty() || path.size() >= sizeof address.sun_path)
         return -1;
     address.sun_family = AF_UNIX;
@@ -235,7 +235,7 @@ int Connect(PID process)
     if (fd < 0)
         return -1;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-        !(errno == EINPROGRESS || errno == EAGAIN) ) {
+        !(errno == EINPROGRESS || errno == EAGAIN)) {
         close(fd);
         return -1;
     }
@@ -250,7 +250,7 @@ int Connect(PID process)
 bool SendRequest(int fd, const WireRequest& request, int descriptor)
 {
     iovec data{const_cast<WireRequest*>(&request), sizeof request};
-    msghdr message {};
+    msghdr message{};
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     char control[CMSG_SPACE(sizeof(int))] = {};
@@ -281,7 +281,7 @@ MRESULT AwaitReply(int fd, PID process, bool untilAnswered)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready > 0) {
-            WireReply reply {};
+            WireReply reply{};
             ssize_t length = recv(fd, &reply, sizeof reply, MSG_DONTWAIT);
             if (length != ssize_t(sizeof reply) || std::memcmp(reply.tag, kPeerTag, sizeof kPeerTag) != 0)
                 return 0;  // the peer went away (end of stream) or answered nonsense
@@ -306,7 +306,7 @@ bool StartPeerListener()
     if (own.socket >= 0)
         return true;
     const std::string path = PeerSocketPath(PID(getpid()));
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (path.empty() || path.size() >= sizeof address.sun_path)
         return false;
     address.sun_family = AF_UNIX;
@@ -350,7 +350,7 @@ MRESULT PeerMessage(PID process, std::uint32_t target, ULONG msg, MPARAM mp1, MP
 {
     if (process == 0 || process > PID(INT32_MAX))
         return 0;
-    WireRequest request {};
+    WireRequest request{};
     std::memcpy(request.tag, kPeerTag, sizeof kPeerTag);
     request.version = kPeerVersion;
     request.delivery = delivery == PeerDelivery::Send ? 0 : 1;

@@ -21,21 +21,24 @@ namespace {
 
 constexpr HPOINTER kPointerBase = 0x00540000;  // a system pointer's handle is this plus its id
 
-bool IsSystemPointer(HPOINTER pointer) {
+bool IsSystemPointer(HPOINTER pointer)
+{
     const LONG id = static_cast<LONG>(pointer - kPointerBase);
     return pointer > kPointerBase &&
-           ((id >= SPTR_ARROW && id <= SPTR_ICONWARNING) || (id >= SPTR_ILLEGAL && id <= SPTR_PROGRAM));
+        ((id >= SPTR_ARROW && id <= SPTR_ICONWARNING) || (id >= SPTR_ILLEGAL && id <= SPTR_PROGRAM));
 }
 
-std::atomic<HPOINTER>& Current() {
+std::atomic<HPOINTER>& Current()
+{
     static std::atomic<HPOINTER> current{kPointerBase + SPTR_ARROW};
     return current;
 }
 
 // A sheet of paper with a folded corner, at (x, y) in a 32-pel cursor.
-void Sheet(QPainter& painter, int x, int y) {
-    const QPolygon outline({QPoint(x, y), QPoint(x + 9, y), QPoint(x + 13, y + 4), QPoint(x + 13, y + 17),
-                            QPoint(x, y + 17)});
+void Sheet(QPainter& painter, int x, int y)
+{
+    const QPolygon outline(
+        {QPoint(x, y), QPoint(x + 9, y), QPoint(x + 13, y + 4), QPoint(x + 13, y + 17), QPoint(x, y + 17)});
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
     painter.drawPolygon(outline);
@@ -45,7 +48,8 @@ void Sheet(QPainter& painter, int x, int y) {
     }
 }
 
-QCursor DrawnCursor(LONG id) {
+QCursor DrawnCursor(LONG id)
+{
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     {
@@ -76,7 +80,8 @@ QCursor DrawnCursor(LONG id) {
     return QCursor(pixmap, 16, 16);
 }
 
-QCursor IconCursor(QStyle::StandardPixmap icon) {
+QCursor IconCursor(QStyle::StandardPixmap icon)
+{
     const QStyle* style = QApplication::style();
     if (style == nullptr) {
         return QCursor(Qt::ArrowCursor);
@@ -84,7 +89,8 @@ QCursor IconCursor(QStyle::StandardPixmap icon) {
     return QCursor(style->standardIcon(icon).pixmap(32, 32), 16, 16);
 }
 
-QCursor SystemCursor(LONG id) {
+QCursor SystemCursor(LONG id)
+{
     switch (id) {
     case SPTR_ARROW: return QCursor(Qt::ArrowCursor);
     case SPTR_TEXT: return QCursor(Qt::IBeamCursor);
@@ -106,7 +112,8 @@ QCursor SystemCursor(LONG id) {
 }
 
 // Runs on the window system's thread: the override cursor is the application's.
-void ShowPointer(HPOINTER pointer) {
+void ShowPointer(HPOINTER pointer)
+{
     if (pointer == kPointerBase + SPTR_ARROW) {
         while (QApplication::overrideCursor() != nullptr) {
             QApplication::restoreOverrideCursor();
@@ -124,7 +131,8 @@ void ShowPointer(HPOINTER pointer) {
 
 }  // namespace
 
-bool CursorOfPointer(HPOINTER pointer, QCursor* cursor) {
+bool CursorOfPointer(HPOINTER pointer, QCursor* cursor)
+{
     if (!IsSystemPointer(pointer)) {
         *cursor = QCursor(Qt::ArrowCursor);
         return false;
@@ -137,7 +145,8 @@ bool CursorOfPointer(HPOINTER pointer, QCursor* cursor) {
 
 using namespace pm;
 
-HPOINTER WinQuerySysPointer(HWND /*desktop*/, LONG id, BOOL /*copy*/) {
+HPOINTER WinQuerySysPointer(HWND /*desktop*/, LONG id, BOOL /*copy*/)
+{
     const HPOINTER pointer = kPointerBase + static_cast<HPOINTER>(id);
     if (id <= 0 || !IsSystemPointer(pointer)) {
         Fail(PMERR_INVALID_PARAMETERS);
@@ -146,7 +155,8 @@ HPOINTER WinQuerySysPointer(HWND /*desktop*/, LONG id, BOOL /*copy*/) {
     return pointer;
 }
 
-BOOL WinSetPointer(HWND /*desktop*/, HPOINTER pointer) {
+BOOL WinSetPointer(HWND /*desktop*/, HPOINTER pointer)
+{
     if (!IsSystemPointer(pointer)) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -157,11 +167,13 @@ BOOL WinSetPointer(HWND /*desktop*/, HPOINTER pointer) {
     if (OnWindowThread()) {
         ShowPointer(pointer);
     } else {
-        QMetaObject::invokeMethod(qApp, [pointer] { ShowPointer(pointer); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [pointer] { ShowPointer(pointer); }, Qt::QueuedConnection);
     }
     return TRUE;
 }
 
-HPOINTER WinQueryPointer(HWND /*desktop*/) {
+HPOINTER WinQueryPointer(HWND /*desktop*/)
+{
     return Current().load();
 }

@@ -16,12 +16,14 @@
 namespace pm {
 namespace {
 
-QScreen* screen() {
+QScreen* screen()
+{
     return QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
 }
 
 // The record's widget rectangle as a PM position.
-SWP positionOf(const WindowRecord& window) {
+SWP positionOf(const WindowRecord& window)
+{
     SWP swp;
     swp.hwnd = window.hwnd;
     const QWidget* widget = window.widget;
@@ -33,14 +35,18 @@ SWP positionOf(const WindowRecord& window) {
     swp.cx = at.width();
     swp.cy = at.height();
     swp.y = ParentHeight(window) - at.y() - at.height();
-    if (widget->isMinimized()) swp.fl |= SWP_MINIMIZE;
-    if (widget->isMaximized()) swp.fl |= SWP_MAXIMIZE;
-    if (!widget->isVisible()) swp.fl |= SWP_HIDE;
+    if (widget->isMinimized())
+        swp.fl |= SWP_MINIMIZE;
+    if (widget->isMaximized())
+        swp.fl |= SWP_MAXIMIZE;
+    if (!widget->isVisible())
+        swp.fl |= SWP_HIDE;
     swp.hwndInsertBehind = widget->isWindow() ? HWND_TOP : 0;
     return swp;
 }
 
-void changeState(QWidget& widget, ULONG flags) {
+void changeState(QWidget& widget, ULONG flags)
+{
     const bool show = (flags & SWP_SHOW) || widget.isVisible();
     if (flags & SWP_MINIMIZE) {
         show ? widget.showMinimized() : widget.setWindowState(Qt::WindowMinimized);
@@ -51,7 +57,8 @@ void changeState(QWidget& widget, ULONG flags) {
     }
 }
 
-void changeZOrder(QWidget& widget, HWND insertBehind) {
+void changeZOrder(QWidget& widget, HWND insertBehind)
+{
     if (insertBehind == HWND_TOP) {
         widget.raise();
     } else if (insertBehind == HWND_BOTTOM) {
@@ -61,7 +68,8 @@ void changeZOrder(QWidget& widget, HWND insertBehind) {
     }
 }
 
-void setPosition(const WindowPtr& window, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
+void setPosition(const WindowPtr& window, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
+{
     QWidget& widget = *window->widget;
     if (flags & (SWP_SIZE | SWP_MOVE)) {
         // A size change keeps the lower left corner where it is, as the old system did.
@@ -72,10 +80,13 @@ void setPosition(const WindowPtr& window, HWND insertBehind, LONG x, LONG y, LON
         const LONG newCy = (flags & SWP_SIZE) ? cy : now.cy;
         widget.setGeometry(QtRectFromPm(*window, newX, newY, std::max<LONG>(newCx, 0), std::max<LONG>(newCy, 0)));
     }
-    if (flags & SWP_ZORDER) changeZOrder(widget, insertBehind);
+    if (flags & SWP_ZORDER)
+        changeZOrder(widget, insertBehind);
     changeState(widget, flags);
-    if ((flags & SWP_SHOW) && !widget.isVisible()) widget.show();
-    if (flags & SWP_HIDE) widget.hide();
+    if ((flags & SWP_SHOW) && !widget.isVisible())
+        widget.show();
+    if (flags & SWP_HIDE)
+        widget.hide();
     if (flags & SWP_ACTIVATE) {
         widget.window()->raise();
         widget.window()->activateWindow();
@@ -91,38 +102,51 @@ void setPosition(const WindowPtr& window, HWND insertBehind, LONG x, LONG y, LON
 // Where a window word lives. Size is 2 or 4 bytes (or pointer-wide for QWL_USER).
 enum class WordPlace { None, Id, Style, Queue, User, Frame, Class };
 
-WordPlace placeOf(const WindowRecord& window, LONG index, size_t size) {
-    if (index == QWS_ID) return size == 2 ? WordPlace::Id : WordPlace::None;
-    if (index == QWL_STYLE) return size == 4 ? WordPlace::Style : WordPlace::None;
-    if (index == QWL_HMQ) return size == 4 ? WordPlace::Queue : WordPlace::None;
-    if (index < 0) return WordPlace::None;
+WordPlace placeOf(const WindowRecord& window, LONG index, size_t size)
+{
+    if (index == QWS_ID)
+        return size == 2 ? WordPlace::Id : WordPlace::None;
+    if (index == QWL_STYLE)
+        return size == 4 ? WordPlace::Style : WordPlace::None;
+    if (index == QWL_HMQ)
+        return size == 4 ? WordPlace::Queue : WordPlace::None;
+    if (index < 0)
+        return WordPlace::None;
     const auto offset = static_cast<size_t>(index);
-    if (offset + size <= 4) return WordPlace::User;
+    if (offset + size <= 4)
+        return WordPlace::User;
     if (window.kind == WindowKind::Frame && offset >= QWS_FLAGS && offset + size <= QWS_YMINIMIZE + 2 &&
         offset % 2 == 0) {
         return WordPlace::Frame;
     }
-    if (offset >= 4 && offset - 4 + size <= window.classWords.size()) return WordPlace::Class;
+    if (offset >= 4 && offset - 4 + size <= window.classWords.size())
+        return WordPlace::Class;
     return WordPlace::None;
 }
 
 // Reads or writes `size` bytes of the word at index; false when there is no such word.
-bool accessWord(const WindowPtr& window, LONG index, size_t size, ULONG* read, const ULONG* write) {
+bool accessWord(const WindowPtr& window, LONG index, size_t size, ULONG* read, const ULONG* write)
+{
     const WordPlace place = placeOf(*window, index, size);
     std::lock_guard guard(window->lock);
     const auto offset = static_cast<size_t>(index);
     switch (place) {
     case WordPlace::None: return false;
     case WordPlace::Id:
-        if (write) window->id = static_cast<USHORT>(*write);
-        if (read) *read = window->id;
+        if (write)
+            window->id = static_cast<USHORT>(*write);
+        if (read)
+            *read = window->id;
         return true;
     case WordPlace::Style:
-        if (write) window->style = *write;
-        if (read) *read = window->style;
+        if (write)
+            window->style = *write;
+        if (read)
+            *read = window->style;
         return true;
     case WordPlace::Queue:
-        if (read) *read = window->queue;
+        if (read)
+            *read = window->queue;
         return write == nullptr;
     case WordPlace::User: {
         auto bytes = static_cast<std::uint64_t>(window->userWord);
@@ -131,23 +155,27 @@ bool accessWord(const WindowPtr& window, LONG index, size_t size, ULONG* read, c
             bytes = (bytes & ~mask) | ((static_cast<std::uint64_t>(*write) << (offset * 8)) & mask);
             window->userWord = static_cast<std::uintptr_t>(bytes);
         }
-        if (read) *read = static_cast<ULONG>((bytes >> (offset * 8)) & (size == 4 ? 0xFFFFFFFFull : 0xFFFFull));
+        if (read)
+            *read = static_cast<ULONG>((bytes >> (offset * 8)) & (size == 4 ? 0xFFFFFFFFull : 0xFFFFull));
         return true;
     }
     case WordPlace::Frame: {
         for (size_t i = 0; i < size / 2; ++i) {
             USHORT& word = window->frameWords[(offset - QWS_FLAGS) / 2 + i];
-            if (write) word = static_cast<USHORT>(*write >> (16 * i));
+            if (write)
+                word = static_cast<USHORT>(*write >> (16 * i));
         }
         if (read) {
             *read = window->frameWords[(offset - QWS_FLAGS) / 2];
-            if (size == 4) *read |= static_cast<ULONG>(window->frameWords[(offset - QWS_FLAGS) / 2 + 1]) << 16;
+            if (size == 4)
+                *read |= static_cast<ULONG>(window->frameWords[(offset - QWS_FLAGS) / 2 + 1]) << 16;
         }
         return true;
     }
     case WordPlace::Class: {
         BYTE* at = window->classWords.data() + (offset - 4);
-        if (write) std::memcpy(at, write, size);  // little-endian host, as the old words were
+        if (write)
+            std::memcpy(at, write, size);  // little-endian host, as the old words were
         if (read) {
             *read = 0;
             std::memcpy(read, at, size);
@@ -158,7 +186,8 @@ bool accessWord(const WindowPtr& window, LONG index, size_t size, ULONG* read, c
     return false;
 }
 
-LONG menuHeight() {
+LONG menuHeight()
+{
     static LONG height = [] {
         QMenuBar bar;
         bar.addMenu(QStringLiteral("File"));
@@ -169,28 +198,33 @@ LONG menuHeight() {
 
 }  // namespace
 
-LONG ScreenWidth() {
+LONG ScreenWidth()
+{
     QScreen* s = screen();
     return s != nullptr ? s->geometry().width() : 0;
 }
 
-LONG ScreenHeight() {
+LONG ScreenHeight()
+{
     QScreen* s = screen();
     return s != nullptr ? s->geometry().height() : 0;
 }
 
-LONG ParentHeight(const WindowRecord& window) {
+LONG ParentHeight(const WindowRecord& window)
+{
     if (window.widget != nullptr && window.widget->parentWidget() != nullptr && !window.widget->isWindow()) {
         return window.widget->parentWidget()->height();
     }
     return ScreenHeight();
 }
 
-QRect QtRectFromPm(const WindowRecord& window, LONG x, LONG y, LONG cx, LONG cy) {
+QRect QtRectFromPm(const WindowRecord& window, LONG x, LONG y, LONG cx, LONG cy)
+{
     return QRect(x, ParentHeight(window) - y - cy, cx, cy);
 }
 
-void SetFrameRestoreWords(WindowRecord& frame, LONG x, LONG y, LONG cx, LONG cy) {
+void SetFrameRestoreWords(WindowRecord& frame, LONG x, LONG y, LONG cx, LONG cy)
+{
     std::lock_guard guard(frame.lock);
     const auto set = [&](LONG index, LONG value) {
         frame.frameWords[(index - QWS_FLAGS) / 2] = static_cast<USHORT>(value);
@@ -207,7 +241,8 @@ using namespace pm;
 
 // ---------------------------------------------------------------------------------------
 // WinQueryWindowRect: (0, 0, cx, cy); the desktop answers the screen.
-BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
+BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect)
+{
     if (rect == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -223,7 +258,8 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
     return TRUE;
 }
 
-BOOL WinQueryWindowPos(HWND hwnd, SWP* position) {
+BOOL WinQueryWindowPos(HWND hwnd, SWP* position)
+{
     if (position == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -235,14 +271,14 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* position) {
     return TRUE;
 }
 
-BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
+BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr || window->widget == nullptr) {
         return Fail(PMERR_INVALID_HWND);
     }
     constexpr ULONG known = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_NOREDRAW | SWP_NOADJUST |
-                            SWP_ACTIVATE | SWP_DEACTIVATE | SWP_EXTSTATECHANGE | SWP_MINIMIZE | SWP_MAXIMIZE |
-                            SWP_RESTORE;
+        SWP_ACTIVATE | SWP_DEACTIVATE | SWP_EXTSTATECHANGE | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
     if ((flags & ~known) != 0) {
         return Fail(PMERR_INVALID_FLAG);
     }
@@ -251,7 +287,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 }
 
 // Points in one window's coordinates to another's (HWND_DESKTOP = the screen).
-BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count) {
+BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count)
+{
     if (points == nullptr || count < 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -286,7 +323,8 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count) {
 
 // ---------------------------------------------------------------------------------------
 // Window words.
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
+{
     WindowPtr window = FindWindow(hwnd);
     ULONG value = 0;
     if (window == nullptr) {
@@ -298,7 +336,8 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     return static_cast<USHORT>(value);
 }
 
-BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value) {
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
+{
     WindowPtr window = FindWindow(hwnd);
     const ULONG wide = value;
     if (window == nullptr) {
@@ -307,7 +346,8 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value) {
     return accessWord(window, index, 2, nullptr, &wide) ? TRUE : Fail(PMERR_INVALID_WINDOW_WORD);
 }
 
-ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+ULONG WinQueryWindowULong(HWND hwnd, LONG index)
+{
     WindowPtr window = FindWindow(hwnd);
     ULONG value = 0;
     if (window == nullptr) {
@@ -319,12 +359,13 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     if (index == QWL_STYLE && window->widget != nullptr) {
         // Visibility and the enabled state are the widget's; the style word follows them.
         value = (value & ~(WS_VISIBLE | WS_DISABLED)) | (window->widget->isVisible() ? WS_VISIBLE : 0) |
-                (window->widget->isEnabled() ? 0 : WS_DISABLED);
+            (window->widget->isEnabled() ? 0 : WS_DISABLED);
     }
     return value;
 }
 
-BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
+BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -332,20 +373,24 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
     return accessWord(window, index, 4, nullptr, &value) ? TRUE : Fail(PMERR_INVALID_WINDOW_WORD);
 }
 
-void* WinQueryWindowPtr(HWND hwnd, LONG index) {
+void* WinQueryWindowPtr(HWND hwnd, LONG index)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         Fail(PMERR_INVALID_HWND);
         return nullptr;
     }
     std::lock_guard guard(window->lock);
-    if (index == QWL_USER) return reinterpret_cast<void*>(window->userWord);
-    if (index == QWP_PFNWP) return reinterpret_cast<void*>(window->procedure);
+    if (index == QWL_USER)
+        return reinterpret_cast<void*>(window->userWord);
+    if (index == QWP_PFNWP)
+        return reinterpret_cast<void*>(window->procedure);
     Fail(PMERR_INVALID_WINDOW_WORD);
     return nullptr;
 }
 
-BOOL WinSetWindowPtr(HWND hwnd, LONG index, void* value) {
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, void* value)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -364,7 +409,8 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, void* value) {
 
 // ---------------------------------------------------------------------------------------
 // WinQuerySysValue: the screen, Qt's style metrics for the frame's parts, the mouse.
-LONG WinQuerySysValue(HWND, LONG index) {
+LONG WinQuerySysValue(HWND, LONG index)
+{
     if (QApplication::instance() == nullptr) {
         return Fail(PMERR_NOT_IN_A_PM_SESSION);
     }

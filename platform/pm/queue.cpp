@@ -37,7 +37,8 @@ struct SendRequest {
     std::mutex lock;
     std::condition_variable answered;
 
-    void finish(MRESULT value) {
+    void finish(MRESULT value)
+    {
         std::lock_guard guard(lock);
         if (!done) {
             result = value;
@@ -50,22 +51,22 @@ struct SendRequest {
 // A WinGetMsg (or WinPeekMsg) of the window thread waiting at one nesting depth of
 // procedure calls. Posted messages arriving at that depth are left for it.
 struct Waiter {
-    int depth = 0;              // procedure-call depth of the waiting call
-    QEventLoop* loop = nullptr; // quit to wake it; null for WinPeekMsg, which does not wait
+    int depth = 0;               // procedure-call depth of the waiting call
+    QEventLoop* loop = nullptr;  // quit to wake it; null for WinPeekMsg, which does not wait
 };
 
 class Waker;
 
 struct Queue {
     HMQ hmq = 0;
-    std::thread::id thread;     // the thread that owns it
-    bool windowThread = false;  // woken through Qt events rather than the condition variable
-    std::mutex lock;            // guards messages and sends
+    std::thread::id thread;           // the thread that owns it
+    bool windowThread = false;        // woken through Qt events rather than the condition variable
+    std::mutex lock;                  // guards messages and sends
     std::condition_variable arrived;  // other threads' queues: a message or a send came
     std::deque<QMSG> messages;
     std::deque<std::shared_ptr<SendRequest>> sends;  // other threads' queues only
-    std::vector<Waiter*> waiters;  // window thread only; touched only on that thread
-    Waker* waker = nullptr;        // window thread only
+    std::vector<Waiter*> waiters;                    // window thread only; touched only on that thread
+    Waker* waker = nullptr;                          // window thread only
 };
 
 thread_local int procedureDepth = 0;  // procedure calls active on this thread
@@ -78,19 +79,22 @@ struct QueueTable {
     HMQ next = 0x10;
 };
 
-QueueTable& queueTable() {
+QueueTable& queueTable()
+{
     static QueueTable table;
     return table;
 }
 
-std::shared_ptr<Queue> findQueue(HMQ hmq) {
+std::shared_ptr<Queue> findQueue(HMQ hmq)
+{
     QueueTable& t = queueTable();
     std::lock_guard guard(t.lock);
     auto found = t.queues.find(hmq);
     return found == t.queues.end() ? nullptr : found->second;
 }
 
-ULONG now() {
+ULONG now()
+{
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return static_cast<ULONG>(duration_cast<milliseconds>(steady_clock::now() - start).count());
@@ -107,7 +111,8 @@ private:
     std::shared_ptr<SendRequest> request_;
 };
 
-void runSend(SendRequest& request) {
+void runSend(SendRequest& request)
+{
     MRESULT result = 0;
     if (WindowPtr window = FindWindow(request.hwnd)) {
         ++sentDepth;
@@ -117,14 +122,16 @@ void runSend(SendRequest& request) {
     request.finish(result);
 }
 
-bool matches(const QMSG& message, HWND filter, ULONG first, ULONG last) {
+bool matches(const QMSG& message, HWND filter, ULONG first, ULONG last)
+{
     if (filter != 0 && message.hwnd != filter) {
         return false;
     }
     return (first == 0 && last == 0) || (message.msg >= first && message.msg <= last);
 }
 
-bool take(Queue& queue, QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
+bool take(Queue& queue, QMSG& out, HWND filter, ULONG first, ULONG last, bool remove)
+{
     std::lock_guard guard(queue.lock);
     for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
         if (matches(*it, filter, first, last)) {
@@ -140,7 +147,8 @@ bool take(Queue& queue, QMSG& out, HWND filter, ULONG first, ULONG last, bool re
 
 // The oldest message a nested loop may dispatch: anything but WM_QUIT, which stays for the
 // program's own WinGetMsg loop.
-bool takeForNestedLoop(Queue& queue, QMSG& out) {
+bool takeForNestedLoop(Queue& queue, QMSG& out)
+{
     std::lock_guard guard(queue.lock);
     for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
         if (it->msg != WM_QUIT) {
@@ -156,7 +164,8 @@ class Waker : public QObject {
 public:
     explicit Waker(Queue* queue) : queue_(queue) {}
 
-    bool event(QEvent* event) override {
+    bool event(QEvent* event) override
+    {
         if (event->type() == kSentEvent) {
             runSend(static_cast<SentEvent*>(event)->request());
             return true;
@@ -169,7 +178,8 @@ public:
     }
 
 private:
-    void posted() {
+    void posted()
+    {
         if (!queue_->waiters.empty() && queue_->waiters.back()->depth == procedureDepth) {
             if (QEventLoop* loop = queue_->waiters.back()->loop) {
                 loop->quit();
@@ -185,7 +195,8 @@ private:
     Queue* queue_;
 };
 
-void fillTimeAndPointer(QMSG& message, const Queue& queue) {
+void fillTimeAndPointer(QMSG& message, const Queue& queue)
+{
     message.time = now();
     if (queue.windowThread) {
         const QPoint pointer = QCursor::pos();
@@ -194,7 +205,8 @@ void fillTimeAndPointer(QMSG& message, const Queue& queue) {
 }
 
 // Other threads' queues: wait for a message, answering sends meanwhile.
-void waitOnOtherThread(Queue& queue) {
+void waitOnOtherThread(Queue& queue)
+{
     std::unique_lock guard(queue.lock);
     queue.arrived.wait(guard, [&] { return !queue.messages.empty() || !queue.sends.empty(); });
     while (!queue.sends.empty()) {
@@ -206,7 +218,8 @@ void waitOnOtherThread(Queue& queue) {
     }
 }
 
-MRESULT sendToOtherThread(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT sendToOtherThread(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     auto queue = findQueue(window->queue);
     if (queue == nullptr) {
         Fail(PMERR_NO_MSG_QUEUE);
@@ -231,12 +244,14 @@ MRESULT sendToOtherThread(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM
 
 }  // namespace
 
-bool OnWindowThread() {
+bool OnWindowThread()
+{
     QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-HMQ CreateQueueForThread() {
+HMQ CreateQueueForThread()
+{
     if (threadQueue != nullptr) {
         return threadQueue->hmq;
     }
@@ -256,14 +271,16 @@ HMQ CreateQueueForThread() {
     return queue->hmq;
 }
 
-HMQ CurrentQueue() {
+HMQ CurrentQueue()
+{
     if (threadQueue != nullptr) {
         return threadQueue->hmq;
     }
     return OnWindowThread() ? CreateQueueForThread() : 0;
 }
 
-bool DestroyQueue(HMQ hmq) {
+bool DestroyQueue(HMQ hmq)
+{
     std::shared_ptr<Queue> queue;
     {
         QueueTable& t = queueTable();
@@ -291,7 +308,8 @@ bool DestroyQueue(HMQ hmq) {
     return true;
 }
 
-MRESULT CallProcedure(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT CallProcedure(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     PFNWP procedure = nullptr;
     {
         std::lock_guard guard(window->lock);
@@ -306,7 +324,8 @@ MRESULT CallProcedure(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM mp2
     return result;
 }
 
-MRESULT Deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT Deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         Fail(PMERR_INVALID_HWND);
@@ -318,7 +337,8 @@ MRESULT Deliver(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return sendToOtherThread(window, msg, mp1, mp2);
 }
 
-bool PostToQueue(HMQ hmq, const QMSG& message, PostKind kind) {
+bool PostToQueue(HMQ hmq, const QMSG& message, PostKind kind)
+{
     auto queue = findQueue(hmq);
     if (queue == nullptr) {
         return false;
@@ -343,7 +363,8 @@ bool PostToQueue(HMQ hmq, const QMSG& message, PostKind kind) {
     return true;
 }
 
-void DropMessagesFor(HWND hwnd) {
+void DropMessagesFor(HWND hwnd)
+{
     std::vector<std::shared_ptr<Queue>> queues;
     {
         QueueTable& t = queueTable();
@@ -360,7 +381,8 @@ void DropMessagesFor(HWND hwnd) {
 
 // A window of another program: when it is another instance's, the few messages instances
 // exchange travel to it; every other window answers as a window without a procedure here.
-PID ForeignProcess(HWND hwnd) {
+PID ForeignProcess(HWND hwnd)
+{
     PID process = 0;
     if (!PmHooks().foreignWindowProcess || !PmHooks().foreignWindowProcess(hwnd, &process)) {
         return 0;
@@ -368,7 +390,8 @@ PID ForeignProcess(HWND hwnd) {
     return process;
 }
 
-MRESULT SendToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT SendToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg != kPeerQueryInstance && msg != kPeerDropList) {
         return 0;
     }
@@ -380,7 +403,8 @@ MRESULT SendToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return PeerMessage(process, static_cast<std::uint32_t>(hwnd), msg, mp1, mp2, PeerDelivery::Send);
 }
 
-BOOL PostToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL PostToPeer(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg != WM_COMMAND) {
         return Fail(PMERR_INVALID_HWND);
     }
@@ -398,17 +422,20 @@ using namespace pm;
 
 // ---------------------------------------------------------------------------------------
 // WinCreateMsgQueue / WinDestroyMsgQueue. A thread has one queue; asking again answers it.
-HMQ WinCreateMsgQueue(HAB, LONG) {
+HMQ WinCreateMsgQueue(HAB, LONG)
+{
     return CreateQueueForThread();
 }
 
-BOOL WinDestroyMsgQueue(HMQ hmq) {
+BOOL WinDestroyMsgQueue(HMQ hmq)
+{
     return DestroyQueue(hmq) ? TRUE : Fail(PMERR_INVALID_HMQ);
 }
 
 // ---------------------------------------------------------------------------------------
 // WinGetMsg: the next message of the calling thread's queue, waiting for one.
-BOOL WinGetMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last) {
+BOOL WinGetMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last)
+{
     if (message == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -444,7 +471,8 @@ BOOL WinGetMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last) {
 
 // WinPeekMsg: like WinGetMsg without waiting; the window thread first lets Qt deliver what
 // has arrived (input, sent messages) so that the answer is current.
-BOOL WinPeekMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last, ULONG options) {
+BOOL WinPeekMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last, ULONG options)
+{
     if (message == nullptr || (options & ~PM_REMOVE) != 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -465,7 +493,8 @@ BOOL WinPeekMsg(HAB, QMSG* message, HWND filter, ULONG first, ULONG last, ULONG 
     return TRUE;
 }
 
-MRESULT WinDispatchMsg(HAB, const QMSG* message) {
+MRESULT WinDispatchMsg(HAB, const QMSG* message)
+{
     if (message == nullptr || message->hwnd == 0) {
         return 0;
     }
@@ -474,7 +503,8 @@ MRESULT WinDispatchMsg(HAB, const QMSG* message) {
 
 // ---------------------------------------------------------------------------------------
 // WinPostMsg: safe from any thread. A null window posts to the calling thread's queue.
-BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     QMSG message{hwnd, msg, mp1, mp2, 0, {}};
     if (hwnd == 0) {
         const HMQ own = threadQueue != nullptr ? threadQueue->hmq : CurrentQueue();
@@ -490,23 +520,27 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return PostToQueue(window->queue, message) ? TRUE : Fail(PMERR_NO_MSG_QUEUE);
 }
 
-BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     return PostToQueue(hmq, QMSG{0, msg, mp1, mp2, 0, {}}) ? TRUE : Fail(PMERR_INVALID_HMQ);
 }
 
 // WinSendMsg: a direct call on the window's thread; from another thread it waits for the
 // answer. The window thread handles such sends in every loop it runs, modal ones included.
-MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (IsForeignWindow(hwnd)) {
         return SendToPeer(hwnd, msg, mp1, mp2);
     }
     return Deliver(hwnd, msg, mp1, mp2);
 }
 
-BOOL WinInSendMsg(HAB) {
+BOOL WinInSendMsg(HAB)
+{
     return sentDepth > 0 ? TRUE : FALSE;
 }
 
-ULONG WinQueryProcedureDepth(HAB) {
+ULONG WinQueryProcedureDepth(HAB)
+{
     return static_cast<ULONG>(procedureDepth);
 }

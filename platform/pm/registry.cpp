@@ -18,20 +18,23 @@ struct Registry {
     HWND next = kOwnWindowBase + 0x100;  // handles are never reused within a run
 };
 
-Registry& registry() {
+Registry& registry()
+{
     static Registry instance;
     return instance;
 }
 
 }  // namespace
 
-Hooks& PmHooks() {
+Hooks& PmHooks()
+{
     static Hooks hooks;
     return hooks;
 }
 
-WindowPtr MakeRecord(WindowKind kind, const std::string& className, PFNWP procedure, HWND parent, HWND owner,
-                     USHORT id, ULONG style) {
+WindowPtr MakeRecord(WindowKind kind, const std::string& className, PFNWP procedure, HWND parent, HWND owner, USHORT id,
+                     ULONG style)
+{
     auto record = std::make_shared<WindowRecord>();
     record->kind = kind;
     record->className = className;
@@ -45,7 +48,8 @@ WindowPtr MakeRecord(WindowKind kind, const std::string& className, PFNWP proced
     return record;
 }
 
-HWND AddRecord(const WindowPtr& record, QWidget* widget) {
+HWND AddRecord(const WindowPtr& record, QWidget* widget)
+{
     Registry& r = registry();
     {
         std::lock_guard guard(r.lock);
@@ -64,21 +68,24 @@ HWND AddRecord(const WindowPtr& record, QWidget* widget) {
     return record->hwnd;
 }
 
-WindowPtr FindWindow(HWND hwnd) {
+WindowPtr FindWindow(HWND hwnd)
+{
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     auto found = r.windows.find(hwnd);
     return found == r.windows.end() ? nullptr : found->second;
 }
 
-HWND WindowFromWidget(const QWidget* widget) {
+HWND WindowFromWidget(const QWidget* widget)
+{
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     auto found = r.widgets.find(widget);
     return found == r.widgets.end() ? 0 : found->second;
 }
 
-HWND WindowOfWidget(const QWidget* widget) {
+HWND WindowOfWidget(const QWidget* widget)
+{
     for (; widget != nullptr; widget = widget->parentWidget()) {
         if (HWND hwnd = WindowFromWidget(widget)) {
             return hwnd;
@@ -87,7 +94,8 @@ HWND WindowOfWidget(const QWidget* widget) {
     return 0;
 }
 
-HWND RegisterWidgetWindow(QWidget* widget, const WindowInit& init) {
+HWND RegisterWidgetWindow(QWidget* widget, const WindowInit& init)
+{
     if (widget == nullptr) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -96,7 +104,8 @@ HWND RegisterWidgetWindow(QWidget* widget, const WindowInit& init) {
     return AddRecord(record, widget);
 }
 
-void UnregisterWindow(HWND hwnd) {
+void UnregisterWindow(HWND hwnd)
+{
     Registry& r = registry();
     WindowPtr gone;
     {
@@ -114,7 +123,8 @@ void UnregisterWindow(HWND hwnd) {
     DropMessagesFor(hwnd);
 }
 
-std::vector<WindowPtr> AllWindows() {
+std::vector<WindowPtr> AllWindows()
+{
     Registry& r = registry();
     std::vector<WindowPtr> all;
     {
@@ -127,7 +137,8 @@ std::vector<WindowPtr> AllWindows() {
     return all;
 }
 
-std::vector<HWND> ChildWindows(HWND parent) {
+std::vector<HWND> ChildWindows(HWND parent)
+{
     std::vector<HWND> children;
     for (const auto& record : AllWindows()) {
         if (record->parent == parent) {
@@ -137,7 +148,8 @@ std::vector<HWND> ChildWindows(HWND parent) {
     return children;
 }
 
-HWND FrameOf(HWND hwnd) {
+HWND FrameOf(HWND hwnd)
+{
     for (WindowPtr record = FindWindow(hwnd); record != nullptr; record = FindWindow(record->parent)) {
         if (record->kind == WindowKind::Frame || record->kind == WindowKind::Dialog) {
             return record->hwnd;

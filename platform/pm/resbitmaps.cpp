@@ -5,7 +5,8 @@
 
 namespace pm {
 
-const char* const* ResourcePicture(ULONG id) {
+const char* const* ResourcePicture(ULONG id)
+{
     const auto picture = RegisteredPictures();
     return picture ? picture(id) : nullptr;
 }

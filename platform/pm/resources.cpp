@@ -13,53 +13,66 @@ namespace {
 
 struct Registry {
     std::mutex lock;
-    ResourceTables tables;                         // module 0's templates
+    ResourceTables tables;                          // module 0's templates
     const char* (*stringText)(ULONG id) = nullptr;  // module 0's string table
-    PictureLookup pictures = nullptr;              // module 0's bitmaps and icons
+    PictureLookup pictures = nullptr;               // module 0's bitmaps and icons
 };
 
-Registry& TheRegistry() {
+Registry& TheRegistry()
+{
     static Registry registry;
     return registry;
 }
 
 }  // namespace
 
-std::optional<DialogTemplate> FindDialogTemplate(HMODULE module, ULONG id) {
-    if (module != 0) return std::nullopt;
+std::optional<DialogTemplate> FindDialogTemplate(HMODULE module, ULONG id)
+{
+    if (module != 0)
+        return std::nullopt;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     auto found = registry.tables.dialogs.find(id);
-    if (found == registry.tables.dialogs.end()) return std::nullopt;
+    if (found == registry.tables.dialogs.end())
+        return std::nullopt;
     return found->second;
 }
 
-std::optional<MenuTemplate> FindMenuTemplate(HMODULE module, ULONG id) {
-    if (module != 0) return std::nullopt;
+std::optional<MenuTemplate> FindMenuTemplate(HMODULE module, ULONG id)
+{
+    if (module != 0)
+        return std::nullopt;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     auto found = registry.tables.menus.find(id);
-    if (found == registry.tables.menus.end()) return std::nullopt;
+    if (found == registry.tables.menus.end())
+        return std::nullopt;
     return found->second;
 }
 
-std::optional<AccelTableTemplate> FindAccelTemplate(HMODULE module, ULONG id) {
-    if (module != 0) return std::nullopt;
+std::optional<AccelTableTemplate> FindAccelTemplate(HMODULE module, ULONG id)
+{
+    if (module != 0)
+        return std::nullopt;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     auto found = registry.tables.accelTables.find(id);
-    if (found == registry.tables.accelTables.end()) return std::nullopt;
+    if (found == registry.tables.accelTables.end())
+        return std::nullopt;
     return found->second;
 }
 
-const char* FindString(HMODULE module, ULONG id) {
-    if (module != 0) return nullptr;
+const char* FindString(HMODULE module, ULONG id)
+{
+    if (module != 0)
+        return nullptr;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     return registry.stringText ? registry.stringText(id) : nullptr;
 }
 
-PictureLookup RegisteredPictures() {
+PictureLookup RegisteredPictures()
+{
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> hold(registry.lock);
     return registry.pictures;
@@ -70,12 +83,14 @@ PictureLookup RegisteredPictures() {
 // ---------------------------------------------------------------------------------------
 // WinRegisterResources
 
-BOOL WinRegisterResources(const ResourceSet& resources, std::string* error) {
+BOOL WinRegisterResources(const ResourceSet& resources, std::string* error)
+{
     pm::ResourceTables tables;
     for (const auto& script : resources.scripts) {
         std::string fault;
         if (!pm::ReadResourceScript(script.name ? script.name : "", script.text ? script.text : "", tables, fault)) {
-            if (error) *error = fault;
+            if (error)
+                *error = fault;
             return pm::Fail(PMERR_INVALID_PARAMETERS);
         }
     }
@@ -92,15 +107,19 @@ BOOL WinRegisterResources(const ResourceSet& resources, std::string* error) {
 // ---------------------------------------------------------------------------------------
 // WinLoadString
 
-LONG WinLoadString(HAB /*hab*/, HMODULE module, ULONG id, std::string& text) {
+LONG WinLoadString(HAB /*hab*/, HMODULE module, ULONG id, std::string& text)
+{
     const char* found = pm::FindString(module, id);
     text = found ? found : "";
-    if (!found) pm::Fail(PMERR_INVALID_PARAMETERS);
+    if (!found)
+        pm::Fail(PMERR_INVALID_PARAMETERS);
     return static_cast<LONG>(text.size());
 }
 
-LONG WinLoadString(HAB hab, HMODULE module, ULONG id, LONG bufferLength, char* buffer) {
-    if (buffer == nullptr || bufferLength <= 0) return pm::Fail(PMERR_INVALID_PARAMETERS);
+LONG WinLoadString(HAB hab, HMODULE module, ULONG id, LONG bufferLength, char* buffer)
+{
+    if (buffer == nullptr || bufferLength <= 0)
+        return pm::Fail(PMERR_INVALID_PARAMETERS);
     std::string text;
     WinLoadString(hab, module, id, text);
     size_t length = std::min(text.size(), static_cast<size_t>(bufferLength - 1));

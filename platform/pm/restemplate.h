@@ -49,18 +49,18 @@ struct ControlTemplate {
 struct DialogTemplate {
     USHORT id = 0;
     std::string title;
-    LONG x = 0, y = 0, cx = 0, cy = 0;       // dialog units
-    ULONG style = 0;                         // WS_* and FS_* bits
-    std::vector<ControlTemplate> controls;   // in template order (the tab and group order)
+    LONG x = 0, y = 0, cx = 0, cy = 0;      // dialog units
+    ULONG style = 0;                        // WS_* and FS_* bits
+    std::vector<ControlTemplate> controls;  // in template order (the tab and group order)
 };
 
 struct MenuTemplate;
 
 struct MenuItemTemplate {
-    std::string text;        // with tildes and a tab before the accelerator text
+    std::string text;  // with tildes and a tab before the accelerator text
     USHORT id = 0;
-    USHORT style = MIS_TEXT;  // MIS_*
-    USHORT attributes = 0;    // MIA_*
+    USHORT style = MIS_TEXT;              // MIS_*
+    USHORT attributes = 0;                // MIA_*
     std::vector<MenuItemTemplate> items;  // the pull-down's items when style has MIS_SUBMENU
 };
 
@@ -83,8 +83,7 @@ struct ResourceTables {
 
 // Reads one script into `tables`. False at the first fault, with `error` naming the script,
 // the line and the fault; a second template of the same kind with the same id is a fault.
-bool ReadResourceScript(const std::string& name, const std::string& text, ResourceTables& tables,
-                        std::string& error);
+bool ReadResourceScript(const std::string& name, const std::string& text, ResourceTables& tables, std::string& error);
 
 // Menu texts hold "~" for the mnemonic and a tab before the accelerator text.
 struct MenuText {

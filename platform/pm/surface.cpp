@@ -13,13 +13,15 @@ namespace pm {
 
 namespace {
 
-int ToPhysical(int logical, qreal ratio) {
+int ToPhysical(int logical, qreal ratio)
+{
     return ratio == 1.0 ? logical : static_cast<int>(std::lround(logical * ratio));
 }
 
 }  // namespace
 
-void PaintSurface::Resize(int newWidth, int newHeight, qreal newRatio, QRgb fill) {
+void PaintSurface::Resize(int newWidth, int newHeight, qreal newRatio, QRgb fill)
+{
     newWidth = std::max(newWidth, 0);
     newHeight = std::max(newHeight, 0);
     if (newRatio <= 0) {
@@ -50,11 +52,13 @@ void PaintSurface::Resize(int newWidth, int newHeight, qreal newRatio, QRgb fill
     ratio = newRatio;
 }
 
-QRect PaintSurface::LogicalDown(const RECTL& rect) const {
+QRect PaintSurface::LogicalDown(const RECTL& rect) const
+{
     return QRect(QPoint(rect.xLeft, height - rect.yTop), QPoint(rect.xRight - 1, height - rect.yBottom - 1));
 }
 
-QRect PaintSurface::Physical(const QRect& logicalDown) const {
+QRect PaintSurface::Physical(const QRect& logicalDown) const
+{
     if (logicalDown.isEmpty() || Empty()) {
         return {};
     }
@@ -65,7 +69,8 @@ QRect PaintSurface::Physical(const QRect& logicalDown) const {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image.rect());
 }
 
-QRect PaintSurface::PhysicalUnclipped(const RECTL& rect) const {
+QRect PaintSurface::PhysicalUnclipped(const RECTL& rect) const
+{
     if (RectEmpty(rect)) {
         return {};
     }
@@ -77,14 +82,16 @@ QRect PaintSurface::PhysicalUnclipped(const RECTL& rect) const {
     return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-QRect PaintSurface::Physical(const RECTL& rect) const {
+QRect PaintSurface::Physical(const RECTL& rect) const
+{
     if (RectEmpty(rect)) {
         return {};
     }
     return Physical(LogicalDown(rect));
 }
 
-void PaintSurface::Changed(const QRect& physical) {
+void PaintSurface::Changed(const QRect& physical)
+{
     if (!changed || physical.isEmpty()) {
         return;
     }
@@ -99,15 +106,18 @@ void PaintSurface::Changed(const QRect& physical) {
     changed(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
 }
 
-RECTL SurfaceRect(const PaintSurface& surface) {
+RECTL SurfaceRect(const PaintSurface& surface)
+{
     return RECTL{0, 0, surface.width, surface.height};
 }
 
-bool RectEmpty(const RECTL& rect) {
+bool RectEmpty(const RECTL& rect)
+{
     return rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom;
 }
 
-RECTL IntersectRect(const RECTL& a, const RECTL& b) {
+RECTL IntersectRect(const RECTL& a, const RECTL& b)
+{
     RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
             std::min(a.yTop, b.yTop)};
     if (RectEmpty(r)) {
@@ -116,7 +126,8 @@ RECTL IntersectRect(const RECTL& a, const RECTL& b) {
     return r;
 }
 
-RECTL UnionRect(const RECTL& a, const RECTL& b) {
+RECTL UnionRect(const RECTL& a, const RECTL& b)
+{
     if (RectEmpty(a)) {
         return b;
     }
@@ -127,7 +138,8 @@ RECTL UnionRect(const RECTL& a, const RECTL& b) {
                  std::max(a.yTop, b.yTop)};
 }
 
-std::uint32_t ApplyRop(std::uint8_t rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t target) {
+std::uint32_t ApplyRop(std::uint8_t rop, std::uint32_t pattern, std::uint32_t source, std::uint32_t target)
+{
     std::uint32_t result = 0;
     switch (rop) {
     case 0xCC: result = source; break;
@@ -152,7 +164,8 @@ std::uint32_t ApplyRop(std::uint8_t rop, std::uint32_t pattern, std::uint32_t so
     return result | 0xFF000000u;  // pels stay opaque whatever the operation did to alpha
 }
 
-void FillPels(PaintSurface& surface, const RECTL& rect, const RECTL& clip, QRgb color) {
+void FillPels(PaintSurface& surface, const RECTL& rect, const RECTL& clip, QRgb color)
+{
     const QRect area = surface.Physical(IntersectRect(rect, clip));
     if (area.isEmpty()) {
         return;
@@ -172,14 +185,16 @@ void FillPels(PaintSurface& surface, const RECTL& rect, const RECTL& clip, QRgb 
     surface.Changed(area);
 }
 
-void SetPel(PaintSurface& surface, LONG x, LONG y, const RECTL& clip, QRgb color) {
+void SetPel(PaintSurface& surface, LONG x, LONG y, const RECTL& clip, QRgb color)
+{
     if (x < clip.xLeft || x >= clip.xRight || y < clip.yBottom || y >= clip.yTop) {
         return;
     }
     FillPels(surface, RECTL{x, y, x + 1, y + 1}, clip, color);
 }
 
-QRgb PelAt(const PaintSurface& surface, LONG x, LONG y) {
+QRgb PelAt(const PaintSurface& surface, LONG x, LONG y)
+{
     const QRect area = surface.Physical(RECTL{x, y, x + 1, y + 1});
     if (area.isEmpty()) {
         return 0;

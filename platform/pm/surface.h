@@ -17,10 +17,10 @@ namespace pm {
 
 // An image that keeps what was drawn into it until it is drawn over.
 struct PaintSurface {
-    QImage image;        // physical pixels, RGB32 (ARGB32 for a bitmap with transparent pels)
-    int width = 0;       // logical pels
+    QImage image;   // physical pixels, RGB32 (ARGB32 for a bitmap with transparent pels)
+    int width = 0;  // logical pels
     int height = 0;
-    qreal ratio = 1.0;   // physical pixels per logical pel
+    qreal ratio = 1.0;  // physical pixels per logical pel
     // Called with the logical area (y down, as the widget counts) after drawing changed it,
     // so that the window shows it; empty for bitmaps and the screen.
     std::function<void(const QRect&)> changed;

@@ -19,15 +19,15 @@ std::string RuntimeDirectory();
 
 // One entry of the registry as stored: the record the program gave and who it stands for.
 struct SwitchRecord {
-    HSWITCH handle = 0;           // unique among the user's live entries
-    PID process = 0;              // the process the entry stands for
+    HSWITCH handle = 0;              // unique among the user's live entries
+    PID process = 0;                 // the process the entry stands for
     unsigned long long started = 0;  // that process's start time (clock ticks since boot),
-                                  // so a reused process id does not keep a dead entry alive
+                                     // so a reused process id does not keep a dead entry alive
     unsigned long long created = 0;  // when the entry was added (ns), the list's order
     HWND hwnd = 0;
     ULONG visibility = SWL_VISIBLE;
     ULONG jump = SWL_JUMPABLE;
-    std::string title;            // at most 63 bytes, no control characters
+    std::string title;  // at most 63 bytes, no control characters
 };
 
 // The live entries of every process of the user, oldest first; entries of processes that
@@ -50,9 +50,9 @@ std::string SwitchTitle(const std::string& title);
 // A top-level window of the desktop (another program's, or ours), as the window manager lists
 // them, or the mapped children of the root when no window manager runs.
 struct DesktopWindow {
-    HWND hwnd = 0;       // the X11 window id (a foreign window handle of the window layer)
-    PID process = 0;     // _NET_WM_PID, 0 when the window does not say
-    std::string title;   // _NET_WM_NAME, else WM_NAME, as UTF-8
+    HWND hwnd = 0;      // the X11 window id (a foreign window handle of the window layer)
+    PID process = 0;    // _NET_WM_PID, 0 when the window does not say
+    std::string title;  // _NET_WM_NAME, else WM_NAME, as UTF-8
 };
 // Empty unless the window system runs on X11.
 std::vector<DesktopWindow> DesktopTopLevelWindows();

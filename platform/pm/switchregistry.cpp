@@ -75,7 +75,7 @@ template <typename Number> bool ParseNumber(const std::string& text, Number& val
 
 unsigned long long NowNanoseconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
 }
@@ -153,13 +153,20 @@ bool Parse(const std::string& text, pm::SwitchRecord& record)
             continue;
         std::string key = line.substr(0, blank), value = line.substr(blank + 1);
         bool ok = true;
-        if (key == "process") ok = ParseNumber(value, record.process);
-        else if (key == "started") ok = ParseNumber(value, record.started);
-        else if (key == "created") ok = ParseNumber(value, record.created);
-        else if (key == "hwnd") ok = ParseNumber(value, record.hwnd);
-        else if (key == "visibility") ok = ParseNumber(value, record.visibility);
-        else if (key == "jump") ok = ParseNumber(value, record.jump);
-        else if (key == "title") record.title = pm::SwitchTitle(value);
+        if (key == "process")
+            ok = ParseNumber(value, record.process);
+        else if (key == "started")
+            ok = ParseNumber(value, record.started);
+        else if (key == "created")
+            ok = ParseNumber(value, record.created);
+        else if (key == "hwnd")
+            ok = ParseNumber(value, record.hwnd);
+        else if (key == "visibility")
+            ok = ParseNumber(value, record.visibility);
+        else if (key == "jump")
+            ok = ParseNumber(value, record.jump);
+        else if (key == "title")
+            record.title = pm::SwitchTitle(value);
         if (!ok)
             return false;
     }
@@ -173,8 +180,8 @@ bool WriteRecord(const pm::SwitchRecord& record)
     std::string directory = RegistryDirectory();
     if (directory.empty())
         return false;
-    std::string temporary = directory + "/" + kTemporaryPrefix + std::to_string(getpid()) + "-" +
-                            std::to_string(record.handle);
+    std::string temporary =
+        directory + "/" + kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(record.handle);
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;

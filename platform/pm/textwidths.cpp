@@ -21,16 +21,17 @@
 namespace pm {
 namespace {
 
-constexpr int kFirst = 0x20;                 // blank
-constexpr int kLast = 0x7E;                  // tilde
+constexpr int kFirst = 0x20;                // blank
+constexpr int kLast = 0x7E;                 // tilde
 constexpr int kChars = kLast - kFirst + 1;  // printable ASCII
 constexpr std::int32_t kUnknown = INT32_MIN;
-constexpr std::size_t kMaxTables = 16;      // fonts remembered per thread
+constexpr std::size_t kMaxTables = 16;  // fonts remembered per thread
 
 // Texts longer than three characters whose shaped advance must equal the sum wherever their
 // runs of three add up, or the font is shaped in full: its forms then depend on more context.
-constexpr const char* kProbes[] = {"AVAVA", "Th.e", "L'Tya", "1/2/3", "--->", "....", " OSTREL.INI",
-                                   "file0012345 .tar.gz", "Report7654321", "WAWAW", "rt:fi_lk"};
+constexpr const char* kProbes[] = {"AVAVA",         "Th.e",  "L'Tya",       "1/2/3",
+                                   "--->",          "....",  " OSTREL.INI", "file0012345 .tar.gz",
+                                   "Report7654321", "WAWAW", "rt:fi_lk"};
 
 qint64 Shaped64(const QFontMetricsF& metrics, const QString& text)
 {
@@ -102,7 +103,9 @@ public:
 private:
     static std::size_t TripleIndex(const char* three)
     {
-        const auto at = [three](int i) { return static_cast<std::size_t>(static_cast<unsigned char>(three[i]) - kFirst); };
+        const auto at = [three](int i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(three[i]) - kFirst);
+        };
         return (at(0) * kChars + at(1)) * kChars + at(2);
     }
 
@@ -120,7 +123,7 @@ private:
     QFontMetricsF metrics_;
     bool usable_ = false;
     std::array<std::int32_t, kChars> single_{};
-    std::vector<std::int32_t> pairs_;  // kChars x kChars, kUnknown until first needed
+    std::vector<std::int32_t> pairs_;         // kChars x kChars, kUnknown until first needed
     std::vector<std::uint64_t> tripleKnown_;  // bit per run of three: checked
     std::vector<std::uint64_t> tripleAdds_;   // bit per run of three: adds up as its pairs say
 };

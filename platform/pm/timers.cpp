@@ -14,12 +14,11 @@ namespace {
 struct TimerKey {
     HWND hwnd;
     ULONG id;
-    bool operator<(const TimerKey& other) const {
-        return hwnd != other.hwnd ? hwnd < other.hwnd : id < other.id;
-    }
+    bool operator<(const TimerKey& other) const { return hwnd != other.hwnd ? hwnd < other.hwnd : id < other.id; }
 };
 
-std::map<TimerKey, QTimer*>& timers() {  // window thread only
+std::map<TimerKey, QTimer*>& timers()
+{  // window thread only
     static std::map<TimerKey, QTimer*> table;
     return table;
 }
@@ -28,7 +27,8 @@ ULONG nextFreeId = 0x7F00;  // ids handed out for timers without a window
 
 }  // namespace
 
-void StopTimersOf(HWND hwnd) {
+void StopTimersOf(HWND hwnd)
+{
     auto& table = timers();
     for (auto it = table.begin(); it != table.end();) {
         if (it->first.hwnd == hwnd) {
@@ -44,7 +44,8 @@ void StopTimersOf(HWND hwnd) {
 
 using namespace pm;
 
-ULONG WinStartTimer(HAB, HWND hwnd, ULONG timerId, ULONG milliseconds) {
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG timerId, ULONG milliseconds)
+{
     if (!OnWindowThread()) {
         return Fail(PMERR_CALLED_FROM_WRONG_THREAD);
     }
@@ -70,7 +71,8 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG timerId, ULONG milliseconds) {
     return hwnd != 0 ? TRUE : timerId;
 }
 
-BOOL WinStopTimer(HAB, HWND hwnd, ULONG timerId) {
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG timerId)
+{
     auto& table = timers();
     auto found = table.find(TimerKey{hwnd, timerId});
     if (found == table.end()) {

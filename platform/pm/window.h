@@ -44,31 +44,34 @@ enum class WindowKind {
 // Own windows get handles from here upwards; handles below it (except the HWND_* constants)
 // are windows of other programs: their X11 window ids.
 constexpr HWND kOwnWindowBase = 0x80000000;
-constexpr bool IsForeignWindow(HWND hwnd) { return hwnd > HWND_BOTTOM && hwnd < kOwnWindowBase; }
+constexpr bool IsForeignWindow(HWND hwnd)
+{
+    return hwnd > HWND_BOTTOM && hwnd < kOwnWindowBase;
+}
 
 // The record of one window. Fields written after creation (texts, words, update area) are
 // guarded by `lock`; the identity fields are fixed once the record is registered.
 struct WindowRecord {
-    HWND hwnd = 0;                  // its handle, kOwnWindowBase and up
+    HWND hwnd = 0;  // its handle, kOwnWindowBase and up
     WindowKind kind = WindowKind::Child;
-    std::string className;          // registered class ("OstrelPM"), or a built-in class name
-    PFNWP procedure = nullptr;      // window procedure; null means WinDefWindowProc
-    HWND parent = 0;                // HWND_DESKTOP for a top-level window
-    HWND owner = 0;                 // receives notifications; 0 = none
-    USHORT id = 0;                  // window id (FID_CLIENT, a control id, a resource id)
-    ULONG style = 0;                // WS_* and class-specific style bits
-    ULONG classStyle = 0;           // CS_* of its class
-    ULONG frameFlags = 0;           // FCF_* the frame was created with (frames only)
-    QPointer<QWidget> widget;       // the widget showing it; null for object windows
-    std::thread::id thread;         // the thread that created it and runs its procedure
-    HMQ queue = 0;                  // that thread's message queue
+    std::string className;      // registered class ("OstrelPM"), or a built-in class name
+    PFNWP procedure = nullptr;  // window procedure; null means WinDefWindowProc
+    HWND parent = 0;            // HWND_DESKTOP for a top-level window
+    HWND owner = 0;             // receives notifications; 0 = none
+    USHORT id = 0;              // window id (FID_CLIENT, a control id, a resource id)
+    ULONG style = 0;            // WS_* and class-specific style bits
+    ULONG classStyle = 0;       // CS_* of its class
+    ULONG frameFlags = 0;       // FCF_* the frame was created with (frames only)
+    QPointer<QWidget> widget;   // the widget showing it; null for object windows
+    std::thread::id thread;     // the thread that created it and runs its procedure
+    HMQ queue = 0;              // that thread's message queue
 
-    mutable std::mutex lock;        // guards the fields below
-    std::string text;               // title of a frame, text of a control
-    std::uintptr_t userWord = 0;    // QWL_USER (pointer wide)
-    std::vector<BYTE> classWords;   // the class's window words after QWL_USER, offsets from 4
+    mutable std::mutex lock;             // guards the fields below
+    std::string text;                    // title of a frame, text of a control
+    std::uintptr_t userWord = 0;         // QWL_USER (pointer wide)
+    std::vector<BYTE> classWords;        // the class's window words after QWL_USER, offsets from 4
     std::array<USHORT, 8> frameWords{};  // QWS_FLAGS .. QWS_YMINIMIZE of a frame, indexed (offset-8)/2
-    bool ownsText = true;           // false: text lives in the widget (queryText / setText below)
+    bool ownsText = true;                // false: text lives in the widget (queryText / setText below)
 
     // Painting (owned by the painting module): the surface and the area waiting for WM_PAINT,
     // in window coordinates (origin lower left). An empty rectangle means nothing is invalid.
@@ -76,10 +79,10 @@ struct WindowRecord {
     RECTL updateRect{};
 
     // Frames: the menu and accelerator table the dialog module made from the frame's resources.
-    HWND menu = 0;                  // FID_MENU window, 0 = none
-    HACCEL accelTable = 0;          // consulted before WM_CHAR reaches the focus window
-    HMODULE resources = 0;          // where the frame's resources came from
-    ULONG resourceId = 0;           // the frame's resource id (menu, accelerators, icon)
+    HWND menu = 0;          // FID_MENU window, 0 = none
+    HACCEL accelTable = 0;  // consulted before WM_CHAR reaches the focus window
+    HMODULE resources = 0;  // where the frame's resources came from
+    ULONG resourceId = 0;   // the frame's resource id (menu, accelerators, icon)
 
     // Text access for widgets made by another module (an entry field keeps its own text);
     // when set, WinQueryWindowText / WinSetWindowText go through them on the window's thread.
@@ -92,9 +95,9 @@ using WindowPtr = std::shared_ptr<WindowRecord>;
 // ---------------------------------------------------------------------------------------
 // The registry. Safe from any thread; a record stays alive while someone holds its pointer.
 
-WindowPtr FindWindow(HWND hwnd);                 // null when the window does not exist
-HWND WindowFromWidget(const QWidget* widget);    // the widget's own window, 0 when none
-HWND WindowOfWidget(const QWidget* widget);      // the nearest window at or above the widget
+WindowPtr FindWindow(HWND hwnd);               // null when the window does not exist
+HWND WindowFromWidget(const QWidget* widget);  // the widget's own window, 0 when none
+HWND WindowOfWidget(const QWidget* widget);    // the nearest window at or above the widget
 
 // What another module says about a widget it made and wants to be a window.
 struct WindowInit {

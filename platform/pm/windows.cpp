@@ -15,8 +15,8 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -29,7 +29,8 @@ namespace pm {
 namespace {
 
 std::mutex classLock;
-std::map<std::string, ClassInfo>& classes() {
+std::map<std::string, ClassInfo>& classes()
+{
     static std::map<std::string, ClassInfo> table;
     return table;
 }
@@ -38,7 +39,8 @@ constexpr const char* kTitleBarClass = "#9";
 
 // Destroys a window and, after it, its children: WM_DESTROY reaches the parent first, as
 // the old system sent it. Only the top widget is deleted; Qt deletes the children with it.
-void destroyTree(const WindowPtr& window, bool top) {
+void destroyTree(const WindowPtr& window, bool top)
+{
     Deliver(window->hwnd, WM_DESTROY, 0, 0);
     for (HWND child : ChildWindows(window->hwnd)) {
         if (WindowPtr record = FindWindow(child)) {
@@ -60,14 +62,16 @@ void destroyTree(const WindowPtr& window, bool top) {
     }
 }
 
-HWND ownerOf(HWND hwnd) {
+HWND ownerOf(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     return window == nullptr ? 0 : window->owner;
 }
 
 }  // namespace
 
-bool FindClass(const std::string& name, ClassInfo& info) {
+bool FindClass(const std::string& name, ClassInfo& info)
+{
     std::lock_guard guard(classLock);
     auto found = classes().find(name);
     if (found == classes().end()) {
@@ -77,7 +81,8 @@ bool FindClass(const std::string& name, ClassInfo& info) {
     return true;
 }
 
-void RunOnWindowThread(const WindowRecord& window, const std::function<void()>& work) {
+void RunOnWindowThread(const WindowRecord& window, const std::function<void()>& work)
+{
     if (window.thread == std::this_thread::get_id() || QCoreApplication::instance() == nullptr) {
         work();
         return;
@@ -88,7 +93,8 @@ void RunOnWindowThread(const WindowRecord& window, const std::function<void()>& 
 // ---------------------------------------------------------------------------------------
 // WindowWidget
 
-WindowWidget::WindowWidget(QWidget* parent, ULONG classStyle) : QWidget(parent) {
+WindowWidget::WindowWidget(QWidget* parent, ULONG classStyle) : QWidget(parent)
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -100,7 +106,8 @@ WindowWidget::WindowWidget(QWidget* parent, ULONG classStyle) : QWidget(parent) 
     }
 }
 
-void WindowWidget::syncSize() {
+void WindowWidget::syncSize()
+{
     if (size() == reported_ || hwnd_ == 0) {
         return;
     }
@@ -113,13 +120,15 @@ void WindowWidget::syncSize() {
             MPFROM2SHORT(static_cast<USHORT>(width()), static_cast<USHORT>(height())));
 }
 
-void WindowWidget::resizeEvent(QResizeEvent*) {
+void WindowWidget::resizeEvent(QResizeEvent*)
+{
     syncSize();
 }
 
 // The exposed area joins the update rectangle, the procedure paints it into the window's
 // surface (WM_PAINT), and the widget shows the surface.
-void WindowWidget::paintEvent(QPaintEvent* event) {
+void WindowWidget::paintEvent(QPaintEvent* event)
+{
     WindowPtr window = FindWindow(hwnd_);
     if (window == nullptr) {
         return;
@@ -150,7 +159,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     }
 }
 
-void WindowWidget::key(QKeyEvent* event) {
+void WindowWidget::key(QKeyEvent* event)
+{
     event->accept();
     MPARAM mp1 = 0;
     MPARAM mp2 = 0;
@@ -159,15 +169,18 @@ void WindowWidget::key(QKeyEvent* event) {
     }
 }
 
-void WindowWidget::keyPressEvent(QKeyEvent* event) {
+void WindowWidget::keyPressEvent(QKeyEvent* event)
+{
     key(event);
 }
 
-void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+void WindowWidget::keyReleaseEvent(QKeyEvent* event)
+{
     key(event);
 }
 
-void WindowWidget::mouse(QMouseEvent* event) {
+void WindowWidget::mouse(QMouseEvent* event)
+{
     event->accept();
     ULONG msg = 0;
     MPARAM mp1 = 0;
@@ -177,23 +190,28 @@ void WindowWidget::mouse(QMouseEvent* event) {
     }
 }
 
-void WindowWidget::mousePressEvent(QMouseEvent* event) {
+void WindowWidget::mousePressEvent(QMouseEvent* event)
+{
     mouse(event);
 }
 
-void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     mouse(event);
 }
 
-void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
     mouse(event);
 }
 
-void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+void WindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
     mouse(event);
 }
 
-void WindowWidget::wheelEvent(QWheelEvent* event) {
+void WindowWidget::wheelEvent(QWheelEvent* event)
+{
     event->accept();
     constexpr int kNotch = 120;  // angle units of one notch
     wheelRest_ += event->angleDelta().y();
@@ -214,31 +232,37 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
     }
 }
 
-void WindowWidget::focusInEvent(QFocusEvent*) {
+void WindowWidget::focusInEvent(QFocusEvent*)
+{
     FocusChangeScope changing;
     Deliver(hwnd_, WM_FOCUSCHANGE, MPFROMHWND(PreviousFocus()), MPFROM2SHORT(TRUE, 0));
 }
 
-void WindowWidget::focusOutEvent(QFocusEvent*) {
+void WindowWidget::focusOutEvent(QFocusEvent*)
+{
     FocusChangeScope changing;
     Deliver(hwnd_, WM_FOCUSCHANGE, MPFROMHWND(WindowOfWidget(QApplication::focusWidget())), MPFROM2SHORT(FALSE, 0));
 }
 
 // Tab and Shift+Tab are keys of the window, not focus moves.
 // Drops from the desktop and from our own drags reach the procedure as DM_DRAGOVER, DM_DROP.
-void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event)
+{
     WindowDragEvent(hwnd_, event, DropEventKind::Enter);
 }
 
-void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event)
+{
     WindowDragEvent(hwnd_, event, DropEventKind::Move);
 }
 
-void WindowWidget::dropEvent(QDropEvent* event) {
+void WindowWidget::dropEvent(QDropEvent* event)
+{
     WindowDragEvent(hwnd_, event, DropEventKind::Drop);
 }
 
-bool WindowWidget::focusNextPrevChild(bool) {
+bool WindowWidget::focusNextPrevChild(bool)
+{
     return false;
 }
 
@@ -248,7 +272,8 @@ using namespace pm;
 
 // ---------------------------------------------------------------------------------------
 // WinRegisterClass: registering a class again replaces it, as the old system allowed.
-BOOL WinRegisterClass(HAB, const char* className, PFNWP procedure, ULONG classStyle, ULONG windowWordBytes) {
+BOOL WinRegisterClass(HAB, const char* className, PFNWP procedure, ULONG classStyle, ULONG windowWordBytes)
+{
     if (className == nullptr || *className == '\0') {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -259,7 +284,8 @@ BOOL WinRegisterClass(HAB, const char* className, PFNWP procedure, ULONG classSt
 
 // WinCreateWindow: x, y are the lower left corner in the parent's coordinates.
 HWND WinCreateWindow(HWND parent, const char* className, const char* text, ULONG style, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND owner, HWND, ULONG id, void* controlData, void*) {
+                     LONG cy, HWND owner, HWND, ULONG id, void* controlData, void*)
+{
     ClassInfo info;
     if (className == nullptr || !FindClass(className, info)) {
         return Fail(PMERR_CLASS_NOT_REGISTERED);
@@ -306,7 +332,8 @@ HWND WinCreateWindow(HWND parent, const char* className, const char* text, ULONG
     return hwnd;
 }
 
-BOOL WinDestroyWindow(HWND hwnd) {
+BOOL WinDestroyWindow(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -318,7 +345,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL WinIsWindow(HAB, HWND hwnd) {
+BOOL WinIsWindow(HAB, HWND hwnd)
+{
     if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) {
         return TRUE;
     }
@@ -328,7 +356,8 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
     return FindWindow(hwnd) != nullptr ? TRUE : FALSE;
 }
 
-HWND WinWindowFromID(HWND parent, ULONG id) {
+HWND WinWindowFromID(HWND parent, ULONG id)
+{
     for (HWND child : ChildWindows(parent)) {
         WindowPtr record = FindWindow(child);
         if (record != nullptr && record->id == id) {
@@ -339,7 +368,8 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
 }
 
 // Siblings are ordered by creation: the first child is the top of its parent's children.
-HWND WinQueryWindow(HWND hwnd, LONG relation) {
+HWND WinQueryWindow(HWND hwnd, LONG relation)
+{
     if (IsForeignWindow(hwnd) && relation == QW_PARENT) {
         const HWND parent = ForeignParent(hwnd);
         return parent != 0 ? parent : Fail(PMERR_INVALID_HWND);
@@ -370,7 +400,8 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
     }
 }
 
-BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
+BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
+{
     WindowPtr window = FindWindow(hwnd);
     WindowPtr parent = FindWindow(newParent);
     if (window == nullptr || (newParent != HWND_DESKTOP && parent == nullptr)) {
@@ -388,7 +419,8 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
     return TRUE;
 }
 
-BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
+BOOL WinSetOwner(HWND hwnd, HWND newOwner)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -397,15 +429,18 @@ BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
     return TRUE;
 }
 
-HWND WinQueryDesktopWindow(HAB, HDC) {
+HWND WinQueryDesktopWindow(HAB, HDC)
+{
     return HWND_DESKTOP;
 }
 
-HWND WinQueryObjectWindow(HWND) {
+HWND WinQueryObjectWindow(HWND)
+{
     return HWND_OBJECT;
 }
 
-LONG WinQueryClassName(HWND hwnd, std::string& className) {
+LONG WinQueryClassName(HWND hwnd, std::string& className)
+{
     if (IsForeignWindow(hwnd)) {
         // Another program's window that carries its title stands for a frame.
         className = ForeignIsClient(hwnd) ? "#1" : "#x11window";
@@ -420,7 +455,8 @@ LONG WinQueryClassName(HWND hwnd, std::string& className) {
     return static_cast<LONG>(className.size());
 }
 
-LONG WinQueryClassName(HWND hwnd, LONG bufferLength, char* buffer) {
+LONG WinQueryClassName(HWND hwnd, LONG bufferLength, char* buffer)
+{
     std::string name;
     if (buffer == nullptr || bufferLength <= 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
@@ -432,7 +468,8 @@ LONG WinQueryClassName(HWND hwnd, LONG bufferLength, char* buffer) {
     return static_cast<LONG>(length);
 }
 
-PFNWP WinSubclassWindow(HWND hwnd, PFNWP procedure) {
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP procedure)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr || procedure == nullptr) {
         Fail(window == nullptr ? PMERR_INVALID_HWND : PMERR_INVALID_PARAMETERS);
@@ -445,27 +482,33 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP procedure) {
 }
 
 // Our own windows belong to this process and its window thread (thread 1, the main thread).
-BOOL WinQueryWindowProcess(HWND hwnd, PID* process, TID* thread) {
+BOOL WinQueryWindowProcess(HWND hwnd, PID* process, TID* thread)
+{
     if (IsForeignWindow(hwnd)) {
         PID pid = 0;
         if (!PmHooks().foreignWindowProcess || !PmHooks().foreignWindowProcess(hwnd, &pid)) {
             return Fail(PMERR_INVALID_HWND);
         }
-        if (process != nullptr) *process = pid;
-        if (thread != nullptr) *thread = 0;
+        if (process != nullptr)
+            *process = pid;
+        if (thread != nullptr)
+            *thread = 0;
         return TRUE;
     }
     if (hwnd != HWND_DESKTOP && hwnd != HWND_OBJECT && FindWindow(hwnd) == nullptr) {
         return Fail(PMERR_INVALID_HWND);
     }
-    if (process != nullptr) *process = static_cast<PID>(getpid());
-    if (thread != nullptr) *thread = 1;
+    if (process != nullptr)
+        *process = static_cast<PID>(getpid());
+    if (thread != nullptr)
+        *thread = 1;
     return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------
 // WinDefWindowProc
-MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return 0;
@@ -487,7 +530,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // ---------------------------------------------------------------------------------------
 // Texts. A frame's text is its title; the title-bar control shows the frame's.
-BOOL WinSetWindowText(HWND hwnd, const std::string& text) {
+BOOL WinSetWindowText(HWND hwnd, const std::string& text)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -511,7 +555,8 @@ BOOL WinSetWindowText(HWND hwnd, const std::string& text) {
     return TRUE;
 }
 
-LONG WinQueryWindowText(HWND hwnd, std::string& text) {
+LONG WinQueryWindowText(HWND hwnd, std::string& text)
+{
     text.clear();
     if (IsForeignWindow(hwnd)) {
         if (!PmHooks().foreignWindowText || !PmHooks().foreignWindowText(hwnd, text)) {
@@ -535,7 +580,8 @@ LONG WinQueryWindowText(HWND hwnd, std::string& text) {
     return static_cast<LONG>(text.size());
 }
 
-LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer) {
+LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer)
+{
     if (buffer == nullptr || bufferLength <= 0) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
@@ -547,14 +593,16 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer) {
     return static_cast<LONG>(length);
 }
 
-LONG WinQueryWindowTextLength(HWND hwnd) {
+LONG WinQueryWindowTextLength(HWND hwnd)
+{
     std::string text;
     return WinQueryWindowText(hwnd, text);
 }
 
 // ---------------------------------------------------------------------------------------
 // Visibility and the enabled state.
-BOOL WinShowWindow(HWND hwnd, BOOL show) {
+BOOL WinShowWindow(HWND hwnd, BOOL show)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr || window->widget == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -563,12 +611,14 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
     return TRUE;
 }
 
-BOOL WinIsWindowVisible(HWND hwnd) {
+BOOL WinIsWindowVisible(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     return window != nullptr && window->widget != nullptr && window->widget->isVisible() ? TRUE : FALSE;
 }
 
-BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
+BOOL WinEnableWindow(HWND hwnd, BOOL enable)
+{
     WindowPtr window = FindWindow(hwnd);
     if (window == nullptr || window->widget == nullptr) {
         return Fail(PMERR_INVALID_HWND);
@@ -583,7 +633,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
     return TRUE;
 }
 
-BOOL WinIsWindowEnabled(HWND hwnd) {
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
     WindowPtr window = FindWindow(hwnd);
     return window != nullptr && window->widget != nullptr && window->widget->isEnabled() ? TRUE : FALSE;
 }

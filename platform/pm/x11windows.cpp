@@ -52,8 +52,8 @@ struct Atoms {
 const Atoms& AtomsOf(xcb_connection_t* connection)
 {
     static const Atoms atoms = [connection] {
-        const char* names[] = {"_NET_CLIENT_LIST", "_NET_WM_NAME", "UTF8_STRING", "COMPOUND_TEXT", "_NET_WM_PID",
-                               "WM_STATE"};
+        const char* names[] = {"_NET_CLIENT_LIST", "_NET_WM_NAME", "UTF8_STRING",
+                               "COMPOUND_TEXT",    "_NET_WM_PID",  "WM_STATE"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (std::size_t i = 0; i < std::size(names); ++i)
             cookies[i] = xcb_intern_atom(connection, 0, uint16_t(strlen(names[i])), names[i]);
@@ -164,8 +164,8 @@ std::vector<xcb_window_t> MappedChildren(xcb_connection_t* connection, xcb_windo
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
     for (int i = 0; i < count; ++i) {
-        ReplyPtr<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, children[i]), nullptr));
+        ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr));
         if (!attributes || attributes->override_redirect)
             continue;
         auto state = Property(connection, children[i], AtomsOf(connection).wmState, XCB_GET_PROPERTY_TYPE_ANY, 1);
@@ -306,8 +306,7 @@ bool RaiseDesktopWindow(HWND hwnd)
         event.type = active->atom;
         event.data.data32[0] = 2;
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     }
     std::free(active);

@@ -58,7 +58,8 @@ TEST_F(ClipboardLinesTest, LongDisplayPadsToTheLongestMarkedPath)
     ReadListing("D:\\SRC\\");
     MarkThree();
     const std::string widest = "D:\\SRC\\LONGNAME.TXT";
-    const std::string shorter = "D:\\SRC\\A.TXT" + std::string(widest.size() - std::string("D:\\SRC\\A.TXT").size(), ' ');
+    const std::string shorter =
+        "D:\\SRC\\A.TXT" + std::string(widest.size() - std::string("D:\\SRC\\A.TXT").size(), ' ');
     EXPECT_EQ(Lines(), (std::vector<std::string>{shorter + LongTexts("A.TXT"), widest + LongTexts("LONGNAME.TXT")}));
 }
 
@@ -103,7 +104,11 @@ TEST_F(ClipboardLinesTest, HostileNamesReachTheClipboardExactly)
         {"blank before a dot", "Visual Studio 7 .NET 2003.rst", "Visual Studio 7 .NET 2003.rst"},
         {"leading blank", " lead", " lead"},
         {"backslash", "back\\slash", "back\xE2\x88\x96slash"},
-        {"invalid UTF-8", "bad\xFF" "name", "bad\xFF" "name"},
+        {"invalid UTF-8",
+         "bad\xFF"
+         "name",
+         "bad\xFF"
+         "name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

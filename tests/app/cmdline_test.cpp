@@ -157,7 +157,9 @@ TEST_F(CommandLineTest, ProgramPathAndStartArgument)
     const SplitCase cases[] = {
         {"program alone", {program}, "C:\\my tools\\ostrel32", ""},
         {"program with blanks and a second word", {program, "D:\\SRC"}, "C:\\my tools\\ostrel32", "D:\\SRC"},
-        {"one word: program with blanks, blank, argument", {program + " D:\\SRC\\*.C"}, "C:\\my tools\\ostrel32",
+        {"one word: program with blanks, blank, argument",
+         {program + " D:\\SRC\\*.C"},
+         "C:\\my tools\\ostrel32",
          "D:\\SRC\\*.C"},
         {"one word in drive form", {"C:\\my tools\\ostrel32 D:\\SRC"}, "C:\\my tools\\ostrel32", "D:\\SRC"},
         {"one word naming no program", {"PROGRAM D:\\WORK", "ignored"}, "PROGRAM", "D:\\WORK"},

@@ -56,8 +56,8 @@ protected:
         ASSERT_EQ(DosCreateMutexSem(nullptr, &app.scanMutex, 0, FALSE), NO_ERROR);
         ASSERT_TRUE(WinRegisterClass(app.anchorBlock, "CommandTestClient", CommandTestClient, CS_SIZEREDRAW, 0));
         ULONG flags = 0xC47F;
-        app.frameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "CommandTestClient", "", 0, 0, 280,
-                                             &app.clientWindow);
+        app.frameWindow =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "CommandTestClient", "", 0, 0, 280, &app.clientWindow);
         ASSERT_NE(app.frameWindow, 0u);
         ASSERT_NE(app.clientWindow, 0u);
         app.currentPath = "D:\\";
@@ -76,7 +76,8 @@ protected:
         QMSG left;
         while (WinPeekMsg(app.anchorBlock, &left, 0, 0, 0, PM_REMOVE)) {
         }
-        for (ItemList** list : {&app.fileList, &app.quickDirList, &app.commandHistory, &app.tempFileList, &app.maskPatterns})
+        for (ItemList** list :
+             {&app.fileList, &app.quickDirList, &app.commandHistory, &app.tempFileList, &app.maskPatterns})
             ItemListFree(list);
     }
 
@@ -93,10 +94,7 @@ protected:
 
     // The listing of a directory of drive D: as the scan reads it (first entry with cursor
     // and mark), into fileList.
-    void ReadListing(const std::string& path)
-    {
-        ASSERT_EQ(ReadDirectory(&App().fileList, path, "*", 0x31), NO_ERROR);
-    }
+    void ReadListing(const std::string& path) { ASSERT_EQ(ReadDirectory(&App().fileList, path, "*", 0x31), NO_ERROR); }
 
     static Item* Entry(const char* plainName)
     {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The sort items carrying a check mark, in the order above.
 std::vector<USHORT> CheckedSortItems()
 {
@@ -53,7 +52,7 @@ TEST_F(CommandsTest, SortOrdersCheckExactlyTheirItem)
         USHORT order;
     };
     const Case cases[] = {
-        {"size", IDM_SORT_SIZE, 3},      {"name", IDM_SORT_NAME, 0}, {"date", IDM_SORT_DATE, 2},
+        {"size", IDM_SORT_SIZE, 3},           {"name", IDM_SORT_NAME, 0},       {"date", IDM_SORT_DATE, 2},
         {"extension", IDM_SORT_EXTENSION, 1}, {"size again", IDM_SORT_SIZE, 3},
     };
     for (const Case& c : cases) {

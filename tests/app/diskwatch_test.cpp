@@ -131,7 +131,8 @@ TEST_F(FollowDiskTest, EntriesAppearChangeAndVanishWithinASecond)
         RunFor(RescanPace::kSpacing);
         Shell(step.command);
         const long took = WaitUntil([&] {
-            return (step.present == nullptr || Listed(step.present)) && (step.absent == nullptr || !Listed(step.absent));
+            return (step.present == nullptr || Listed(step.present)) &&
+                (step.absent == nullptr || !Listed(step.absent));
         });
         EXPECT_GE(took, 0) << step.what << ": the listing did not follow";
         EXPECT_LT(took, 1000) << step.what;
@@ -201,7 +202,8 @@ TEST_F(FollowDiskTest, AVanishedDirectoryFallsBackAsAFailedRescan)
     Settle();
     bool told = false;
     for (const ShownWindow& shown : AutomationShown())
-        told = told || (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory \\WATCH\\SUB");
+        told = told ||
+            (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory \\WATCH\\SUB");
     EXPECT_TRUE(told) << "the user hears of it as after a failed Refresh";
     EXPECT_TRUE(Listed("WATCH\\")) << "the drive's root is listed";
     // The watch has moved to the root with the listing.
@@ -230,9 +232,10 @@ TEST_F(FollowDiskTest, ATreeBeyondTheWatchLimitFallsBackToItsTopWithALogLine)
     WaitForScan();
     unsetenv("OSTREL_WATCH_LIMIT");
     EXPECT_EQ(FollowDiskWatched(), 1u);
-    EXPECT_NE(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG"))
-                  .find("Following changes on disk in D:\\WATCH\\ alone: the tree's 3 directories exceed the watch limit 4"),
-              std::string::npos);
+    EXPECT_NE(
+        testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG"))
+            .find("Following changes on disk in D:\\WATCH\\ alone: the tree's 3 directories exceed the watch limit 4"),
+        std::string::npos);
     Shell("touch " + Host("WATCH/TOPFILE.TXT"));
     EXPECT_GE(WaitUntil([] { return IndexOfName("TOPFILE.TXT") >= 0; }), 0) << "the top is still followed";
 }
@@ -259,7 +262,8 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
         }
     };
     ASSERT_TRUE(WinRegisterClass(App().anchorBlock, "FollowDiskLooping", Looping::Proc, 0, 0));
-    const HWND looping = WinCreateWindow(HWND_OBJECT, "FollowDiskLooping", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND looping =
+        WinCreateWindow(HWND_OBJECT, "FollowDiskLooping", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
     ASSERT_NE(looping, 0u);
     WinSendMsg(looping, WM_USER, 0, 0);
     EXPECT_FALSE(listedInside) << "held back while the loop ran";

@@ -11,15 +11,15 @@
 #include "dragdrop/droptransfer.h"
 
 #include "app/messages.h"
-#include "platform/pm/peers.h"
-#include "platform/pmdlg.h"
 #include "app/pointerstate.h"
 #include "items/currentdir.h"
 #include "items/drives.h"
-#include "items/icons.h"
 #include "items/fonts.h"
-#include "tests/app/mainwindow_fixture.h"
+#include "items/icons.h"
+#include "platform/pm/peers.h"
+#include "platform/pmdlg.h"
 #include "resources/dialogids.h"
+#include "tests/app/mainwindow_fixture.h"
 
 #include <chrono>
 #include <cstring>
@@ -118,8 +118,8 @@ OtherWindow MakeOtherWindow(const std::string& title, bool instance)
     (void)registered;
     OtherWindow other;
     ULONG flags = FCF_TITLEBAR;
-    other.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "OtherWindow", title.c_str(), 0, 0, 1,
-                                     &other.client);
+    other.frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "OtherWindow", title.c_str(), 0, 0, 1, &other.client);
     SWP main;
     WinQueryWindowPos(App().frameWindow, &main);
     WinSetWindowPos(other.frame, 0, main.x + main.cx + 40, main.y, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
@@ -178,8 +178,8 @@ protected:
     static MRESULT ReceiveBlock(const std::string& bytes, HWND sender)
     {
         void* block = nullptr;
-        EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()), PAG_READ | PAG_WRITE | PAG_COMMIT |
-                                                                              OBJ_GIVEABLE | OBJ_GETTABLE),
+        EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()),
+                                    PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE | OBJ_GETTABLE),
                   NO_ERROR);
         std::memcpy(block, bytes.data(), bytes.size());
         const MRESULT result = WinSendMsg(App().clientWindow, DD_DROP_LIST, MPFROMP(block), MPFROMHWND(sender));
@@ -210,8 +210,8 @@ TEST(DropWindowTitles, BeginningMatchesLetterCaseCountsEarlierWins)
         const char* title;
         LONG expected;
     } cases[] = {
-        {"Host A - 1", 100}, {"My Host A", 0},  {"host a - 1", 0}, {"Host B", 101},
-        {"Terminal", 102},   {"xterm", 103},    {"Xterm", 0},      {"", 0},
+        {"Host A - 1", 100}, {"My Host A", 0}, {"host a - 1", 0}, {"Host B", 101},
+        {"Terminal", 102},   {"xterm", 103},   {"Xterm", 0},      {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchDropWindowTitle(c.title), c.expected) << '"' << c.title << '"';
@@ -415,7 +415,9 @@ TEST_F(DragDropTest, DropOnWindowsOfOtherPrograms)
     app.dropWindowList = ItemListCreate();
     ItemListAppend(app.dropWindowList, ItemCreate("xterm~cp -n / H:\\", 100));
     Place(IndexOfName("A.TXT"), {IndexOfName("A.TXT"), IndexOfName("ALPHA\\")});
-    const auto dropAt = [](POINTL point) { DropAt(App().clientWindow, MPFROM2SHORT(USHORT(point.x), USHORT(point.y))); };
+    const auto dropAt = [](POINTL point) {
+        DropAt(App().clientWindow, MPFROM2SHORT(USHORT(point.x), USHORT(point.y)));
+    };
 
     // A window titled like a DROPLIST entry, dropped on through its client: the entry's command
     // runs on the full paths, directories as they are.
@@ -513,8 +515,8 @@ TEST_F(DragDropTest, FuzzedBlocksThroughTheSocket)
     ASSERT_NE(target, 0u);
     const auto send = [target](const std::string& bytes) {
         void* block = nullptr;
-        EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()), PAG_READ | PAG_WRITE | PAG_COMMIT |
-                                                                              OBJ_GIVEABLE | OBJ_GETTABLE),
+        EXPECT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(bytes.size()),
+                                    PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE | OBJ_GETTABLE),
                   NO_ERROR);
         std::memcpy(block, bytes.data(), bytes.size());
         auto future = std::async(std::launch::async, [&] {

@@ -92,13 +92,12 @@ TEST_F(GridKeysTest, CursorKeysMoveTheCursorAndScroll)
         LONG top;    // expected top row
     } const cases[] = {
         {"Down moves to the next entry", 0, 0, Qt::Key_Down, 1, 0},
-        {"Up on the first wraps to the last and brings its row to the top", 0, 0, Qt::Key_Up, last,
-         TopShowing(last)},
+        {"Up on the first wraps to the last and brings its row to the top", 0, 0, Qt::Key_Up, last, TopShowing(last)},
         {"Down on the last wraps to the first and jumps to the top", last, TopShowing(last), Qt::Key_Down, 0, 0},
         {"Down at the foot of the grid scrolls one row", kRowsPerPage - 1, 0, Qt::Key_Down, kRowsPerPage, 1},
         {"Up at the head of a scrolled grid scrolls one row back", 1, 1, Qt::Key_Up, 0, 0},
-        {"Down from a column's foot jumps to the next column's head", int(rows) - 1, rows - kRowsPerPage,
-         Qt::Key_Down, int(rows), 0},
+        {"Down from a column's foot jumps to the next column's head", int(rows) - 1, rows - kRowsPerPage, Qt::Key_Down,
+         int(rows), 0},
         {"Right moves along the row", 0, 0, Qt::Key_Right, SameRow(0, true), 0},
         {"Right at the row's end stays", EndOfFirstRow(), 0, Qt::Key_Right, EndOfFirstRow(), 0},
         {"Left in the first column stays", 1, 0, Qt::Key_Left, 1, 0},

@@ -130,12 +130,11 @@ TEST_F(LayoutTest, FrameSizeHandedToTheClientIsCorrected)
     ASSERT_TRUE(Start(40));
     SWP frame;
     ASSERT_TRUE(WinQueryWindowPos(App().frameWindow, &frame));
-    const LONG width = frame.cx - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) -
-                       2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    const LONG width =
+        frame.cx - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
     const LONG height = frame.cy - WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) -
-                        WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) -
-                        2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) -
-                        2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
+        WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) - 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER) -
+        2 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER);
     const MPARAM corrected = MPFROM2SHORT(USHORT(width), USHORT(height));
     const std::size_t mark = MessageLog::size();
     SendSize(frame.cx, frame.cy);

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "app/client.h"
-#include "app/keyboard.h"
-#include "app/mouse.h"
 #include "app/cmdline.h"
+#include "app/keyboard.h"
 #include "app/layout.h"
+#include "app/mouse.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "files/scan.h"
@@ -171,10 +171,7 @@ protected:
     // The rows of the grid scrolled past, once the paint has applied pending rows.
     static LONG TopRow() { return ItemListScrolledRows(Files()); }
     // The row of an entry counted from the first row of its column.
-    static LONG RowOf(const Item* entry)
-    {
-        return (Files()->height - lineHeight - entry->rect.yBottom) / lineHeight;
-    }
+    static LONG RowOf(const Item* entry) { return (Files()->height - lineHeight - entry->rect.yBottom) / lineHeight; }
 
     // Puts the cursor and the marks where a case starts and scrolls the grid to the row.
     static void Place(int cursor, const std::vector<int>& marks, LONG top = 0)

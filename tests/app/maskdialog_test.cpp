@@ -13,8 +13,8 @@ TEST_F(MaskDialogTest, TypedMasksAreTidiedAndInstalled)
 {
     struct Case {
         const char* typed;
-        const char* mask;   // the installed mask text
-        ULONG patterns;     // items of maskPatterns, 0 for none
+        const char* mask;  // the installed mask text
+        ULONG patterns;    // items of maskPatterns, 0 for none
     };
     const Case cases[] = {
         {"*.C", "*.C", 0},

@@ -52,19 +52,23 @@ TEST_F(MouseTest, ClicksMoveTheCursorAndMark)
         const char* name;
         Hand hand;
         Qt::MouseButton button;
-        int cursor;               // before
-        std::vector<int> marks;   // before
+        int cursor;              // before
+        std::vector<int> marks;  // before
         int clicked;
         std::vector<int> marked;  // after; the cursor is on the clicked entry
     } const cases[] = {
         {"a plain click selects the entry alone", Plain, Qt::LeftButton, 4, {4, 6}, 8, {8}},
         {"Ctrl+click adds a mark", Ctrl, Qt::LeftButton, 4, {4, 6}, 8, {4, 6, 8}},
         {"Ctrl+click on a marked entry removes its mark", Ctrl, Qt::LeftButton, 4, {4, 6}, 6, {4}},
-        {"Shift+click marks from the cursor on, keeping marks", Shift, Qt::LeftButton, 4, {4, 12}, 7,
-         {4, 5, 6, 7, 12}},
+        {"Shift+click marks from the cursor on, keeping marks", Shift, Qt::LeftButton, 4, {4, 12}, 7, {4, 5, 6, 7, 12}},
         {"Shift+click before the cursor marks the same range", Shift, Qt::LeftButton, 7, {}, 4, {4, 5, 6, 7}},
-        {"Ctrl+Shift+click marks the range, then unmarks the clicked entry", CtrlShift, Qt::LeftButton, 4, {4},
-         7, {4, 5, 6}},
+        {"Ctrl+Shift+click marks the range, then unmarks the clicked entry",
+         CtrlShift,
+         Qt::LeftButton,
+         4,
+         {4},
+         7,
+         {4, 5, 6}},
         {"a button-2 click on a marked entry unmarks it alone", Plain, Qt::RightButton, 4, {4, 6}, 6, {4}},
         {"a button-2 click on an unmarked entry marks it", Plain, Qt::RightButton, 4, {4}, 9, {4, 9}},
         // The press already put the cursor there, so the range is the clicked entry alone.

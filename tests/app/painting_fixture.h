@@ -161,10 +161,7 @@ protected:
     // ---------------------------------------------------------------------------------
     // The window's image.
 
-    static QRgb Pel(LONG x, LONG y)
-    {
-        return pm::PelAt(*pm::WindowSurface(App().clientWindow), x, y) | 0xFF000000u;
-    }
+    static QRgb Pel(LONG x, LONG y) { return pm::PelAt(*pm::WindowSurface(App().clientWindow), x, y) | 0xFF000000u; }
     static QRgb Color(COLOR color) { return pm::ColorOrDefault(color) | 0xFF000000u; }
     static RECTL ClientRect()
     {

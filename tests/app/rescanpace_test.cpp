@@ -41,8 +41,8 @@ TEST(RescanPaceTest, HowManyRescansAndWhen)
     struct Case {
         const char* what;
         std::vector<ULONG> changes;
-        std::size_t most;     // rescans at most
-        ULONG firstBy;        // the first rescan comes by then
+        std::size_t most;  // rescans at most
+        ULONG firstBy;     // the first rescan comes by then
     };
     const Case cases[] = {
         {"a lone change is shown after the quiet time", {100}, 1, 100 + RescanPace::kQuiet},

@@ -15,10 +15,10 @@ enum class Effect { Nothing, Copied, Redrawn };
 
 struct ScrollCase {
     const char* name;
-    LONG from;         // top row before; -1: the last top row
+    LONG from;  // top row before; -1: the last top row
     USHORT command;
-    LONG slider;       // slider position (rows), or pages when `inPages`
-    LONG toRows;       // expected top row: toRows + toPages x rows per page; from the end when from is -1
+    LONG slider;  // slider position (rows), or pages when `inPages`
+    LONG toRows;  // expected top row: toRows + toPages x rows per page; from the end when from is -1
     LONG toPages;
     Effect effect;
     bool sliderInPages = false;  // slider = slider x rows per page + 1

@@ -56,8 +56,7 @@ std::vector<Seen>& SeenMessages()
 MRESULT RecordingClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     const AppState& app = App();
-    SeenMessages().push_back(
-        Seen{msg, app.scanBusy != 0, app.fileList != nullptr ? ItemListCount(app.fileList) : 0});
+    SeenMessages().push_back(Seen{msg, app.scanBusy != 0, app.fileList != nullptr ? ItemListCount(app.fileList) : 0});
     return ClientWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -270,7 +269,8 @@ TEST_P(ProfileReadTest, StoredSettingsTakeEffectAndTheCommandLineMaskWins)
 
 INSTANTIATE_TEST_SUITE_P(Startup, ProfileReadTest,
                          ::testing::Values(ProfileReadCase{"StoredMask", "D:\\", "*.TXT", {"SRC\\", "NOTES.TXT"}},
-                                           ProfileReadCase{"CommandLineMask", "D:\\READ*", "READ*", {"SRC\\", "README"}}),
+                                           ProfileReadCase{
+                                               "CommandLineMask", "D:\\READ*", "READ*", {"SRC\\", "README"}}),
                          [](const ::testing::TestParamInfo<ProfileReadCase>& info) { return info.param.name; });
 
 // The check marks of the settings the profile set match them once the window is up: the
@@ -326,7 +326,8 @@ TEST_P(WayOutTest, CloseKeepsTheQuickDirectoriesAndHistoryExitDoesNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, WayOutTest,
-                         ::testing::Values(WayOutCase{"CloseWindow", WayOut::Close, "D:\\SRC\\\nC:\\\n", "dir\nls -l\n"},
+                         ::testing::Values(WayOutCase{"CloseWindow", WayOut::Close, "D:\\SRC\\\nC:\\\n",
+                                                      "dir\nls -l\n"},
                                            WayOutCase{"ExitCommand", WayOut::Exit, "(absent)", "(absent)"}),
                          [](const ::testing::TestParamInfo<WayOutCase>& info) { return info.param.name; });
 

@@ -14,8 +14,8 @@
 #include "platform/pm/dragint.h"
 #include "platform/pmdlg.h"
 #include "platform/pmspl.h"
-#include "tests/app/mainwindow_fixture.h"
 #include "resources/dialogids.h"
+#include "tests/app/mainwindow_fixture.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -187,7 +187,8 @@ TEST_F(WpsDragDropTest, DragOffersTheEntriesAsItemsAndUrls)
     EXPECT_EQ(seen.containers, std::vector<std::string>{"D:\\GRID\\"});
     EXPECT_EQ(seen.ops, std::vector<USHORT>{7});
     ASSERT_EQ(seen.urls.size(), 1u);
-    EXPECT_EQ(seen.urls[0], QUrl::fromLocalFile(QString::fromStdString(drives_.Host('D', "GRID/A.TXT"))).toString().toStdString());
+    EXPECT_EQ(seen.urls[0],
+              QUrl::fromLocalFile(QString::fromStdString(drives_.Host('D', "GRID/A.TXT"))).toString().toStdString());
     // A marked directory travels as the files below it, relative to the container.
     Place(IndexOfName("ALPHA\\"), {IndexOfName("ALPHA\\"), IndexOfName("B.TXT")});
     EXPECT_EQ(StartDrag(app.clientWindow), MRESULT(0));
@@ -433,7 +434,8 @@ TEST_F(WpsDragDropTest, OpenObjectHandsTheFileToTheDefaultApplication)
     chmod((root + "/handler.sh").c_str(), 0755);
     {
         std::ofstream desktop(root + "/share/applications/ostrel-stub.desktop");
-        desktop << "[Desktop Entry]\nType=Application\nName=Stub\nExec=" << root << "/handler.sh %f\nMimeType=text/plain;\n";
+        desktop << "[Desktop Entry]\nType=Application\nName=Stub\nExec=" << root
+                << "/handler.sh %f\nMimeType=text/plain;\n";
     }
     {
         std::ofstream apps(root + "/config/mimeapps.list");

@@ -96,7 +96,10 @@ TEST_F(CommandTest, ParameterNamesEndAtDigitsAndTheValueIsAsked)
         std::string result;
         std::vector<std::string> askedNames;
     } const cases[] = {
-        {"the digit is not part of the name", "copy / &Target2", {"E:\\X"}, "copy / " + MarkedValue("E:\\X") + "2",
+        {"the digit is not part of the name",
+         "copy / &Target2",
+         {"E:\\X"},
+         "copy / " + MarkedValue("E:\\X") + "2",
          {"&Target"}},
         {"&& is one ampersand", "a && b", {}, "a & b", {}},
         {"two names", "x &One &two", {"1", "2"}, "x " + MarkedValue("1") + " " + MarkedValue("2"), {"&One", "&two"}},
@@ -104,7 +107,8 @@ TEST_F(CommandTest, ParameterNamesEndAtDigitsAndTheValueIsAsked)
     };
     for (const Case& c : cases) {
         for (const std::string& answer : c.answers)
-            AutomationQueueDialog(DialogScript(DLG_PARAMETER).setText(ID_PARAMETER_ENTRY, answer).click(ID_PARAMETER_OK));
+            AutomationQueueDialog(
+                DialogScript(DLG_PARAMETER).setText(ID_PARAMETER_ENTRY, answer).click(ID_PARAMETER_OK));
         EXPECT_EQ(SubstituteParameters(c.text), c.result) << c.name;
         EXPECT_EQ(AutomationPending(), 0u) << c.name;
     }
@@ -164,8 +168,9 @@ TEST_F(CommandTest, AClipboardTextWithoutALineEndIsOneLine)
     WinEmptyClipbrd(hab);
     void* block = nullptr;
     const std::string text = "just text";
-    ASSERT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+        NO_ERROR);
     std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<char*>(block));
     ASSERT_TRUE(WinSetClipbrdData(hab, reinterpret_cast<std::uintptr_t>(block), CF_TEXT, CFI_POINTER));
     WinCloseClipbrd(hab);

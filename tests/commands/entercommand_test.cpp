@@ -83,7 +83,8 @@ TEST_F(EnterCommandTest, HistoryLinesCountFromTheNewest)
 {
     WithRecordingTerminal();
     SetHistory({"-oldest", "-middle", "-newest"});
-    AutomationQueueDialog(DialogScript(DLG_COMMAND).selectItem(ID_COMMAND_HISTORY, 0).click(ID_COMMAND_DELETE).click(ID_COMMAND_CANCEL));
+    AutomationQueueDialog(
+        DialogScript(DLG_COMMAND).selectItem(ID_COMMAND_HISTORY, 0).click(ID_COMMAND_DELETE).click(ID_COMMAND_CANCEL));
     EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL));
     EXPECT_EQ(History(), (std::vector<std::string>{"-oldest", "-middle"})) << "Delete removes the selected line";
 

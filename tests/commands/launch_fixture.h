@@ -29,15 +29,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <dirent.h>
 #include <cstdlib>
+#include <dirent.h>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 inline MRESULT LaunchTestClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {

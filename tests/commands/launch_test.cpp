@@ -32,8 +32,11 @@ TEST_F(LaunchFileTest, PrefixesChooseThePauseAndTheWindow)
         {"- : no pause", "-dir", {}, "dir\n", ""},
         {"+ : maximized, no pause", "+top", {}, "top\n", "-maximized"},
         {"++ : maximized with pause", "++make", {}, "make\n@pause\n", "-maximized"},
-        {". : minimized, no pause, once per entry", ".print /", {"D:\\A.TXT", "D:\\B.TXT"},
-         "print D:\\A.TXT\nprint D:\\B.TXT\n", "-iconic"},
+        {". : minimized, no pause, once per entry",
+         ".print /",
+         {"D:\\A.TXT", "D:\\B.TXT"},
+         "print D:\\A.TXT\nprint D:\\B.TXT\n",
+         "-iconic"},
         {".. : minimized with pause", "..make", {}, "make\n@pause\n", "-iconic"},
     };
     for (const Case& c : cases) {
@@ -50,7 +53,8 @@ TEST_F(LaunchFileTest, PrefixesChooseThePauseAndTheWindow)
         const std::string arguments = TerminalArguments();
         const std::string title = std::string(c.contents).substr(0, std::string(c.contents).find('\n'));
         const std::string options = *c.option != '\0' ? std::string(c.option) + "\n" : std::string();
-        EXPECT_EQ(arguments, options + "-T\n" + title + "\n-e\n" + OSTREL_PROCESSOR_UNDER_TEST + "\nCMD.EXE\n/C\n" + file + "\n")
+        EXPECT_EQ(arguments,
+                  options + "-T\n" + title + "\n-e\n" + OSTREL_PROCESSOR_UNDER_TEST + "\nCMD.EXE\n/C\n" + file + "\n")
             << c.name;
     }
 }
@@ -157,7 +161,8 @@ TEST_F(LaunchFileTest, ACommandThatCannotRunIsReported)
     } const cases[] = {
         {"a line beyond the limit", "C:\\$$OST", "-echo " + std::string(COMMAND_LINE_MAX, 'x'),
          "The Command is Longer than 4096 Characters and was not Run"},
-        {"a command file that cannot be made", "C:\\NODIR\\$$OST", "-true", "Cannot Create the Command File C:\\NODIR\\$$OST"},
+        {"a command file that cannot be made", "C:\\NODIR\\$$OST", "-true",
+         "Cannot Create the Command File C:\\NODIR\\$$OST"},
     };
     for (const Case& c : cases) {
         AutomationStop();
@@ -180,8 +185,8 @@ protected:
     // Runs the command file the way a session does and answers its output.
     std::string RunCommandFile(const std::string& file)
     {
-        const std::string command = "cd '" + drives_.DriveRoot('D') + "' && '" + std::string(OSTREL_PROCESSOR_UNDER_TEST) +
-                                    "' CMD.EXE /C '" + file + "' </dev/null 2>&1";
+        const std::string command = "cd '" + drives_.DriveRoot('D') + "' && '" +
+            std::string(OSTREL_PROCESSOR_UNDER_TEST) + "' CMD.EXE /C '" + file + "' </dev/null 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char buffer[512];
@@ -213,15 +218,15 @@ TEST_F(InjectionTest, NamesReachTheProgramAsTheyAre)
 {
     WithRecordingTerminal();
     const char* const names[] = {
-        "x; touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a&b", "it's", "\"q\"", "*", "-rf", "~", "line\nfeed",
-        "a|b>c", "sp  aces",
+        "x; touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a&b", "it's", "\"q\"", "*", "-rf", "~",
+        "line\nfeed",     "a|b>c",          "sp  aces",
     };
     struct Placeholder {
         const char* name;
         const char* command;
         bool fullPath;  // prints the host path, not the name
     } const placeholders[] = {
-        {"/", "-@echo /", true}, {"/f", "-@echo /f", false}, {"/l", "-@echo /l", false},
+        {"/", "-@echo /", true},    {"/f", "-@echo /f", false},  {"/l", "-@echo /l", false},
         {"/n", "-@echo /n", false}, {"/e", "-@echo x/e", false}, {"/cb", "-@echo /cb", false},
     };
     const std::string pwned = drives_.Host('D', "PWNED");
@@ -239,7 +244,9 @@ TEST_F(InjectionTest, NamesReachTheProgramAsTheyAre)
                 WinEmptyClipbrd(hab);
                 void* block = nullptr;
                 const std::string text = std::string(name) + "\n";
-                ASSERT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1), PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE), NO_ERROR);
+                ASSERT_EQ(DosAllocSharedMem(&block, nullptr, ULONG(text.size() + 1),
+                                            PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+                          NO_ERROR);
                 std::memcpy(block, text.c_str(), text.size() + 1);
                 WinSetClipbrdData(hab, reinterpret_cast<std::uintptr_t>(block), CF_TEXT, CFI_POINTER);
                 WinCloseClipbrd(hab);
@@ -249,10 +256,9 @@ TEST_F(InjectionTest, NamesReachTheProgramAsTheyAre)
             std::string expected = p.fullPath ? drives_.Host('D', name) : std::string(name);
             if (std::string(p.name) == "/e")
                 expected = "x";
-            EXPECT_EQ(Printed(RunCommandFile(file)), expected + "\n") << "name [" << name << "] through " << p.name
-                                                                      << ", file: " << Contents(file);
-            EXPECT_NE(access(pwned.c_str(), F_OK), 0)
-                << "name [" << name << "] through " << p.name;
+            EXPECT_EQ(Printed(RunCommandFile(file)), expected + "\n")
+                << "name [" << name << "] through " << p.name << ", file: " << Contents(file);
+            EXPECT_NE(access(pwned.c_str(), F_OK), 0) << "name [" << name << "] through " << p.name;
         }
         unlink(drives_.Host('D', name).c_str());
     }

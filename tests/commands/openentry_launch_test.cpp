@@ -68,7 +68,8 @@ TEST_F(OpenEntryTest, ASecondWindowThatCannotStartIsLogged)
     EXPECT_EQ(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG")), "") << "a started copy logs nothing";
     app.programPath = "C:\\BIN\\GONE";
     StartNewWindow(drive);
-    EXPECT_NE(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG")).find("Error 2 from DosExecPgm"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG")).find("Error 2 from DosExecPgm"),
+              std::string::npos);
     ItemFree(&drive);
 }
 

@@ -46,7 +46,8 @@ TEST_F(CustomMenuTest, TheFirstTenEntriesShowTheirCtrlKeys)
     App().customMenuList = ItemListCreate();
     // Blanks around the item text go; those before the key text stay.
     for (int i = 1; i <= 11; ++i)
-        ItemListAppend(App().customMenuList, ItemCreate(" Entry" + std::to_string(i) + (i == 11 ? " " : "") + "*cmd", 799 + i));
+        ItemListAppend(App().customMenuList,
+                       ItemCreate(" Entry" + std::to_string(i) + (i == 11 ? " " : "") + "*cmd", 799 + i));
     BuildCustomMenu();
     const HWND file = PullDown(kFileMenu);
     for (int i = 1; i <= 11; ++i) {

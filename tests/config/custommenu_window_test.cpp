@@ -34,7 +34,8 @@ protected:
         const HINI profile = PrfOpenProfile(0, "C:\\OSTRELPM.INI");
         ASSERT_NE(profile, 0u);
         EXPECT_TRUE(PrfWriteProfileString(profile, PROFILE_APPLICATION, KEY_FCMDLIST, menu.c_str()));
-        EXPECT_TRUE(PrfWriteProfileString(profile, PROFILE_APPLICATION, KEY_QDLIST, (kLongDirectory + "\nD:\\\n").c_str()));
+        EXPECT_TRUE(
+            PrfWriteProfileString(profile, PROFILE_APPLICATION, KEY_QDLIST, (kLongDirectory + "\nD:\\\n").c_str()));
         PrfCloseProfile(profile);
     }
     void TearDown() override
@@ -50,7 +51,8 @@ protected:
         Release(Qt::Key_Control);
     }
 
-    inline static const std::string kLongDirectory = "D:\\" + std::string(230, 'L') + "\\" + std::string(230, 'M') + "\\";
+    inline static const std::string kLongDirectory =
+        "D:\\" + std::string(230, 'L') + "\\" + std::string(230, 'M') + "\\";
 };
 
 TEST_F(CustomMenuWindowTest, CtrlDigitsRunTheFirstTenEntries)

@@ -40,7 +40,8 @@ TEST_F(ListEditorTest, EachUseOpensWithItsTitle)
         EXPECT_EQ(shown.back().result, ID_CANCEL) << c.title;
         EXPECT_EQ(shown.back().owner, App().frameWindow) << c.title;
     }
-    EXPECT_TRUE(Boxes().empty()) << "the help library is there: " << (Boxes().empty() ? "" : Boxes()[0].title + " / " + Boxes()[0].text);
+    EXPECT_TRUE(Boxes().empty()) << "the help library is there: "
+                                 << (Boxes().empty() ? "" : Boxes()[0].title + " / " + Boxes()[0].text);
 }
 
 TEST_F(ListEditorTest, AddTrimsThePatternAndKeepsTheCommandAsTyped)
@@ -99,11 +100,8 @@ TEST_F(ListEditorTest, DeleteTheFirstSelectsTheNewFirst)
 TEST_F(ListEditorTest, ToTopOfTheThirdSelectsTheSecond)
 {
     App().customMenuList = ListOf({"A*a", "B*b", "C*c", "D*d"}, 800);
-    AutomationQueueDialog(DialogScript(DLG_LIST_EDITOR)
-                              .selectItem(ID_LIST, 2)
-                              .click(ID_TO_TOP)
-                              .click(ID_DELETE)
-                              .click(ID_SAVE));
+    AutomationQueueDialog(
+        DialogScript(DLG_LIST_EDITOR).selectItem(ID_LIST, 2).click(ID_TO_TOP).click(ID_DELETE).click(ID_SAVE));
     Run(IDM_CUSTOM_MENU_OPTIONS);
     EXPECT_EQ(Texts(App().customMenuList), (std::vector<std::string>{"C*c", "A*a", "D*d"}))
         << "B was selected after To Top, so Delete removed it";
@@ -175,8 +173,11 @@ TEST_F(ListEditorTest, LongEntriesAreKeptWhole)
 {
     const std::string title(250, 't');
     const std::string command = "run " + std::string(1000, 'c');
-    AutomationQueueDialog(
-        DialogScript(DLG_LIST_EDITOR).setText(ID_TITLE, title).setText(ID_COMMAND, command).click(ID_ADD).click(ID_SAVE));
+    AutomationQueueDialog(DialogScript(DLG_LIST_EDITOR)
+                              .setText(ID_TITLE, title)
+                              .setText(ID_COMMAND, command)
+                              .click(ID_ADD)
+                              .click(ID_SAVE));
     Run(IDM_ASSOCIATIONS);
     EXPECT_EQ(Texts(App().associationList), (std::vector<std::string>{title + "~" + command}));
 }
@@ -241,13 +242,17 @@ protected:
     }
     SHORT Selection() const
     {
-        return SHORT(SHORT1FROMMR(WinSendDlgItemMsg(dialog_, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
+        return SHORT(
+            SHORT1FROMMR(WinSendDlgItemMsg(dialog_, ID_LIST, LM_QUERYSELECTION, MPFROMSHORT(USHORT(LIT_FIRST)), 0)));
     }
     void Select(SHORT index) const
     {
         WinSendDlgItemMsg(dialog_, ID_LIST, LM_SELECTITEM, MPFROMSHORT(USHORT(index)), MPFROMSHORT(TRUE));
     }
-    void Press(USHORT id) const { WinSendMsg(dialog_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)); }
+    void Press(USHORT id) const
+    {
+        WinSendMsg(dialog_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    }
 
     HWND dialog_ = 0;
 };

@@ -52,9 +52,9 @@ private:
 
 struct EnvironmentCase {
     const char* name;
-    const char* value;          // OSTREL_PATH
-    const char* directory;      // the directory on C: that exists
-    bool fileExists;            // a profile with SORT 3 is there already
+    const char* value;      // OSTREL_PATH
+    const char* directory;  // the directory on C: that exists
+    bool fileExists;        // a profile with SORT 3 is there already
     const char* profilePath;
 };
 

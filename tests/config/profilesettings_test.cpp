@@ -93,7 +93,7 @@ TEST_F(ProfileSettingsTest, EveryKeyAndListSurvivesARoundTrip)
 
 struct MendCase {
     const char* name;
-    std::string stored;   // the [OSTRELPM] lines
+    std::string stored;  // the [OSTRELPM] lines
     USHORT sortOrder;
     std::string mask;
     std::size_t maskPatterns;
@@ -138,8 +138,8 @@ TEST_F(ProfileSettingsTest, ADamagedProfileLoadsWhatItCanAndASaveKeepsTheRest)
     EXPECT_EQ(app.sortOrder, 2);
     EXPECT_EQ(Texts(app.quickDirList), (std::vector<std::string>{"C:\\A\\", "D:\\B\\"}));
     EXPECT_EQ(app.searchAttributes, 0x37);
-    EXPECT_EQ(app.fileMask, "*");       // its line is cut short: the start value stays
-    EXPECT_EQ(app.shortDisplay, 1);     // one byte is no number
+    EXPECT_EQ(app.fileMask, "*");                    // its line is cut short: the start value stays
+    EXPECT_EQ(app.shortDisplay, 1);                  // one byte is no number
     EXPECT_TRUE(Texts(app.commandHistory).empty());  // truncated at the end of the file
     SaveSettings();
     const std::string saved = ProfileText();

@@ -113,8 +113,9 @@ TEST_F(ProfileStoreTest, AProfileThatCannotBeOpenedIsReportedOnceAndLogged)
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Ostrel/PM");
-    EXPECT_EQ(boxes[0].text, "Cannot open configuration file C:\\MISSING\\OSTRELPM.INI: Customized options cannot "
-                             "be read and will not be saved");
+    EXPECT_EQ(boxes[0].text,
+              "Cannot open configuration file C:\\MISSING\\OSTRELPM.INI: Customized options cannot "
+              "be read and will not be saved");
     EXPECT_EQ(boxes[0].style, MB_OK | MB_SYSTEMMODAL);
     EXPECT_EQ(boxes[0].id, 1u);
     EXPECT_EQ(boxes[0].owner, HWND_DESKTOP);
@@ -175,8 +176,9 @@ TEST_F(ProfileStoreTest, AWriteBlockedByAnotherProcesssLockIsReported)
 
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot open configuration file C:\\CFG\\OSTRELPM.INI: Customized options cannot "
-                             "be read and will not be saved");
+    EXPECT_EQ(boxes[0].text,
+              "Cannot open configuration file C:\\CFG\\OSTRELPM.INI: Customized options cannot "
+              "be read and will not be saved");
     EXPECT_NE(DebugLog().find("PrfWriteProfileString"), std::string::npos);
     EXPECT_EQ(ProfileText(), before);
     std::string mask;

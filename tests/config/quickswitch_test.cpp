@@ -39,8 +39,8 @@ TEST_F(QuickSwitchTest, SwitchToTheChosenOrTypedDirectory)
     };
     const Case cases[] = {
         {"chosen", DialogScript(DLG_QUICK_SWITCH).selectItem(ID_SWITCH_LIST, 2).click(ID_SWITCH_TO), "D:\\b\\", true},
-        {"typed without backslash", DialogScript(DLG_QUICK_SWITCH).setText(ID_SWITCH_ENTRY, "D:\\B").click(ID_SWITCH_TO),
-         "D:\\B\\", true},
+        {"typed without backslash",
+         DialogScript(DLG_QUICK_SWITCH).setText(ID_SWITCH_ENTRY, "D:\\B").click(ID_SWITCH_TO), "D:\\B\\", true},
         {"double-click", DialogScript(DLG_QUICK_SWITCH).selectItem(ID_SWITCH_LIST, 0).enterItem(ID_SWITCH_LIST),
          "D:\\A\\", true},
         {"empty field", DialogScript(DLG_QUICK_SWITCH).click(ID_SWITCH_TO).click(ID_SWITCH_CANCEL), "D:\\A\\", false},

@@ -22,7 +22,6 @@ constexpr USHORT ID_DELETE_TO_TRASH = 552;
 constexpr USHORT ID_FOLLOW_DISK = 553;
 constexpr USHORT ID_PREF_HELP = 5090;
 
-
 constexpr USHORT ID_TEMP_DRIVES = 464;
 constexpr USHORT ID_TEMP_OK = 466;
 constexpr USHORT ID_TEMP_CANCEL = 467;
@@ -91,18 +90,20 @@ TEST_F(PreferencesTest, OkWritesTheKeysInOrderAndRescans)
     EXPECT_EQ(app.promptDirectoryDelete, 0);
     EXPECT_EQ(app.deleteToTrash, 1);
     EXPECT_EQ(app.followDisk, 0);
-    EXPECT_EQ(ProfileText(), "[OSTRELPM]\n"
-                             "DDDEFAULT=hex:0000\n"
-                             "SORTTBDEFAULT=hex:0000\n"
-                             "DDACTDEFAULT=hex:0100\n"
-                             "REPEXISTDEFAULT=hex:0100\n"
-                             "REPOLDERDEFAULT=hex:0000\n"
-                             "REPRODEFAULT=hex:0100\n"
-                             "DELRODEFAULT=hex:0000\n"
-                             "DIRDELDEFAULT=hex:0000\n"
-                             "TRASH=hex:0100\n"
-                             "FOLLOWDISK=hex:0000\n");
-    EXPECT_TRUE(Boxes().empty()) << "the help library is there: " << (Boxes().empty() ? "" : Boxes()[0].title + " / " + Boxes()[0].text);
+    EXPECT_EQ(ProfileText(),
+              "[OSTRELPM]\n"
+              "DDDEFAULT=hex:0000\n"
+              "SORTTBDEFAULT=hex:0000\n"
+              "DDACTDEFAULT=hex:0100\n"
+              "REPEXISTDEFAULT=hex:0100\n"
+              "REPOLDERDEFAULT=hex:0000\n"
+              "REPRODEFAULT=hex:0100\n"
+              "DELRODEFAULT=hex:0000\n"
+              "DIRDELDEFAULT=hex:0000\n"
+              "TRASH=hex:0100\n"
+              "FOLLOWDISK=hex:0000\n");
+    EXPECT_TRUE(Boxes().empty()) << "the help library is there: "
+                                 << (Boxes().empty() ? "" : Boxes()[0].title + " / " + Boxes()[0].text);
 }
 
 TEST_F(PreferencesTest, CancelChangesAndWritesNothing)

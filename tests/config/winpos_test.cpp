@@ -222,7 +222,8 @@ protected:
         const SavedWindowPosBytes bytes = SavedWindowPosPack(position);
         const HINI profile = PrfOpenProfile(0, kProfile);
         ASSERT_NE(profile, 0u);
-        EXPECT_TRUE(PrfWriteProfileData(profile, PROFILE_APPLICATION, KEY_WINDOWPOS, bytes.data(), ULONG(bytes.size())));
+        EXPECT_TRUE(
+            PrfWriteProfileData(profile, PROFILE_APPLICATION, KEY_WINDOWPOS, bytes.data(), ULONG(bytes.size())));
         PrfCloseProfile(profile);
     }
     // WINDOWPOS as stored now; false when absent or of another length.

@@ -96,9 +96,9 @@ TEST_F(DiagnosticsBoxesTest, TheInternalErrorBoxNamesTheDebugFile)
     ShowInternalErrorBox();
     ShownWindow box = OnlyBox();
     EXPECT_EQ(box.title, "Internal Program Error");
-    EXPECT_EQ(box.text.rfind("An internal error was encountered in Ostrel/PM.  Please send the file C:\\OSTRELPM.DBG to ",
-                             0),
-              0u)
+    EXPECT_EQ(
+        box.text.rfind("An internal error was encountered in Ostrel/PM.  Please send the file C:\\OSTRELPM.DBG to ", 0),
+        0u)
         << box.text;
     EXPECT_TRUE(box.text.ends_with(" for resolution\n")) << box.text;
     EXPECT_EQ(box.text.find('%'), std::string::npos) << box.text;

@@ -5,8 +5,8 @@
 #include "app/diagnostics.h"
 #include "app/messagenames.h"
 #include "app/messages.h"
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "platform/pmwin.h"
 #include "tests/support/tempdrives.h"
 
@@ -75,9 +75,11 @@ struct FormatCase {
 };
 
 FormatCase kFormatCases[] = {
-    {"a line", [] { LogLine("Timed out waiting for Scan to Finish (WM_CREATE)"); },
+    {"a line",
+     [] { LogLine("Timed out waiting for Scan to Finish (WM_CREATE)"); },
      {"Timed out waiting for Scan to Finish (WM_CREATE)"}},
-    {"formatted, the caller ends the line", [] { LogFormatted("Invalid Drive Type in KItmCreate: %d\n", 7); },
+    {"formatted, the caller ends the line",
+     [] { LogFormatted("Invalid Drive Type in KItmCreate: %d\n", 7); },
      {"Invalid Drive Type in KItmCreate: 7"}},
     {"a control-program call: two lines",
      [] { CheckReturnCode("/work/src/files/scan.cpp", 120, "DosFindFirst", 3, 0); },
@@ -87,11 +89,14 @@ FormatCase kFormatCases[] = {
      [] { CheckReturnCode("/work/src/config/profile.cpp", 88, "PrfWriteProfileString", 0, 1); },
      {"profile.cpp(88) Unnexpected Return Code from PrfWriteProfileString(): 0", "*",
       "Ostrel/PM Initialization File: H:\\PROFILE\\OSTRELPM.INI"}},
-    {"a window call", [] { CheckReturnCode("main.cpp", 7, "WinCreateStdWindow", 0, 1); },
+    {"a window call",
+     [] { CheckReturnCode("main.cpp", 7, "WinCreateStdWindow", 0, 1); },
      {"main.cpp(7) Unnexpected Return Code from WinCreateStdWindow(): 0", "*", "*"}},
-    {"a graphics call", [] { CheckReturnCode("fonts.cpp", 9, "GpiCreateLogFont", 0, 2); },
+    {"a graphics call",
+     [] { CheckReturnCode("fonts.cpp", 9, "GpiCreateLogFont", 0, 2); },
      {"fonts.cpp(9) Unnexpected Return Code from GpiCreateLogFont(): 0", "*", "*"}},
-    {"a module name in drive form", [] { CheckReturnCode("D:\\SRC\\DRIVES.C", 31, "DosOpen", 5, 0); },
+    {"a module name in drive form",
+     [] { CheckReturnCode("D:\\SRC\\DRIVES.C", 31, "DosOpen", 5, 0); },
      {"DRIVES.C(31) Unnexpected Return Code from DosOpen(): 5", "*"}},
     {"the expected code writes nothing", [] { EXPECT_EQ(CheckReturnCode("x.cpp", 1, "WinPostMsg", 1, 1), 0); }, {}},
 };
@@ -118,8 +123,8 @@ TEST_F(DiagnosticsTest, TheWindowSystemErrorLineShowsTheCodeTwice)
     std::vector<std::string> entries = LogEntries();
     ASSERT_EQ(entries.size(), 3u);
     std::smatch parts;
-    ASSERT_TRUE(std::regex_match(entries[1], parts,
-                                 std::regex(R"(a\.cpp\(5\) Return from WinGetLastError\(\): ([0-9]+) \[0x([0-9a-f]+)\])")))
+    ASSERT_TRUE(std::regex_match(
+        entries[1], parts, std::regex(R"(a\.cpp\(5\) Return from WinGetLastError\(\): ([0-9]+) \[0x([0-9a-f]+)\])")))
         << entries[1];
     EXPECT_EQ(std::stoul(parts[1].str()), std::stoul(parts[2].str(), nullptr, 16));
 }
@@ -163,8 +168,14 @@ TEST_F(DiagnosticsTest, ControlBytesInLoggedTextsAreEscaped)
     const Case cases[] = {
         {"formatted with a name", [] { LogFormatted("Cannot read %s (%d)\n", kEvil.c_str(), 5); },
          R"(Cannot read EVIL\nSun Dec 24 08:00:00 2025: FAKE ENTRY\x1b]0;pwned\x07\x1b[2J (5))"},
-        {"a line", [] { LogLine("tab\there\rCR, DEL\x7f, C1 \xc2\x9b" "2J, kept: \xc3\xa9 \\"); },
-         R"(tab\there\rCR, DEL\x7f, C1 \xc2\x9b2J, kept: )" "\xc3\xa9" R"( \)"},
+        {"a line",
+         [] {
+             LogLine("tab\there\rCR, DEL\x7f, C1 \xc2\x9b"
+                     "2J, kept: \xc3\xa9 \\");
+         },
+         R"(tab\there\rCR, DEL\x7f, C1 \xc2\x9b2J, kept: )"
+         "\xc3\xa9"
+         R"( \)"},
         {"an entry without a line end of its own", [] { LogFormatted("%s", "no line end\x1b"); }, R"(no line end\x1b)"},
     };
     for (const Case& c : cases) {
@@ -185,7 +196,7 @@ TEST_F(DiagnosticsTest, TheDebugFileIsCreatedForItsOwnerOnly)
     const mode_t saved = ::umask(0);
     LogLine("first entry");
     ::umask(saved);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(LogHostPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -318,8 +329,8 @@ TEST_F(DiagnosticsTest, AnotherThreadsInternalErrorReachesTheMainWindow)
     HAB hab = WinInitialize(0);
     HMQ queue = WinCreateMsgQueue(hab, 0);
     ASSERT_TRUE(WinRegisterClass(hab, "DiagnosticsTestClient", RecordingProc, 0, 0));
-    HWND client = WinCreateWindow(HWND_OBJECT, "DiagnosticsTestClient", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr,
-                                  nullptr);
+    HWND client =
+        WinCreateWindow(HWND_OBJECT, "DiagnosticsTestClient", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
     ASSERT_NE(client, 0u);
     DiagnosticsAttach(&profilePath, client, 0, hab);
     gInternalErrors = 0;

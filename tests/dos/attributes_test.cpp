@@ -16,26 +16,32 @@ namespace {
 
 using testsupport::WriteFile;
 
-std::string Bytes(std::initializer_list<int> bytes) {
+std::string Bytes(std::initializer_list<int> bytes)
+{
     std::string out;
-    for (int b : bytes) out += static_cast<char>(b);
+    for (int b : bytes)
+        out += static_cast<char>(b);
     return out;
 }
 
 // Samba's version 5 value: empty hex text, version 5, level 5, valid_flags 0x11, attrib,
 // creation time 0x0102030405060708.
-std::string Version5(unsigned attrib, unsigned flags = 0x11) {
+std::string Version5(unsigned attrib, unsigned flags = 0x11)
+{
     return Bytes({0, 0, 5, 0, 5, 0, 0, 0, static_cast<int>(flags), 0, 0, 0, static_cast<int>(attrib), 0, 0, 0,
                   8, 7, 6, 5, 4, 3, 2, 1});
 }
 
 // Samba's version 3 value: hex text "0x20", version 3, level 3, valid_flags 1, attrib, then
 // ea_size, size, alloc_size, create_time, change_time (40 bytes, all 0xAB here).
-std::string Version3(const std::string& hex, unsigned attrib) {
+std::string Version3(const std::string& hex, unsigned attrib)
+{
     std::string value = hex + '\0';
-    if (value.size() % 2) value += '\0';
+    if (value.size() % 2)
+        value += '\0';
     value += Bytes({3, 0, 3, 0});
-    while (value.size() % 4) value += '\0';
+    while (value.size() % 4)
+        value += '\0';
     value += Bytes({1, 0, 0, 0, static_cast<int>(attrib), 0, 0, 0});
     value += std::string(36, '\xAB');
     return value;
@@ -48,7 +54,8 @@ struct DecodeCase {
     ULONG attributes;
 };
 
-TEST(DosAttribCodec, DecodesTextAndBinaryForms) {
+TEST(DosAttribCodec, DecodesTextAndBinaryForms)
+{
     const DecodeCase cases[] = {
         {"text", "0x22", true, 0x22},
         {"text with NUL", std::string("0x6\0", 4), true, 0x6},
@@ -74,7 +81,8 @@ TEST(DosAttribCodec, DecodesTextAndBinaryForms) {
     }
 }
 
-TEST(DosAttribCodec, UpdatesBinaryValuesInPlace) {
+TEST(DosAttribCodec, UpdatesBinaryValuesInPlace)
+{
     std::string updated;
     ASSERT_TRUE(dos::UpdateDosAttrib(Version5(0x20), 0x26, updated));
     EXPECT_EQ(updated, Version5(0x26)) << "only the attribute changes; the creation time stays";
@@ -95,7 +103,8 @@ TEST(DosAttribCodec, UpdatesBinaryValuesInPlace) {
 
 class AttributeTest : public testsupport::TempDrivesTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(drives.Ok());
         file = drives.Host('D', "file.txt");
         ASSERT_TRUE(WriteFile(file, "x"));
@@ -106,7 +115,8 @@ protected:
     bool xattrs = false;
 };
 
-TEST_F(AttributeTest, AFileWithNoStoredBitsIsArchived) {
+TEST_F(AttributeTest, AFileWithNoStoredBitsIsArchived)
+{
     ULONG attributes = 0;
     ASSERT_EQ(dos::ReadAttributes(file, attributes), NO_ERROR);
     EXPECT_EQ(attributes, FILE_ARCHIVED);
@@ -116,8 +126,10 @@ TEST_F(AttributeTest, AFileWithNoStoredBitsIsArchived) {
     EXPECT_EQ(dos::ReadAttributes(drives.Host('D', "missing"), attributes), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(AttributeTest, AttributesSurviveARoundTrip) {
-    if (!xattrs) GTEST_SKIP() << "the temporary volume takes no user extended attributes";
+TEST_F(AttributeTest, AttributesSurviveARoundTrip)
+{
+    if (!xattrs)
+        GTEST_SKIP() << "the temporary volume takes no user extended attributes";
     const ULONG cases[] = {
         FILE_NORMAL,
         FILE_ARCHIVED,
@@ -139,10 +151,11 @@ TEST_F(AttributeTest, AttributesSurviveARoundTrip) {
     }
 }
 
-TEST_F(AttributeTest, ReadOnlyIsThePermissionBits) {
+TEST_F(AttributeTest, ReadOnlyIsThePermissionBits)
+{
     ASSERT_EQ(chmod(file.c_str(), 0664), 0);
     ASSERT_EQ(dos::WriteAttributes(file, FILE_READONLY | FILE_ARCHIVED).rc, NO_ERROR);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u) << "setting read-only removes every write bit";
     ASSERT_EQ(dos::WriteAttributes(file, FILE_ARCHIVED).rc, NO_ERROR);
@@ -152,8 +165,10 @@ TEST_F(AttributeTest, ReadOnlyIsThePermissionBits) {
         << "nothing is stored while the stored bits keep their default";
 }
 
-TEST_F(AttributeTest, ABinaryValueKeepsItsOtherFields) {
-    if (!xattrs) GTEST_SKIP() << "the temporary volume takes no user extended attributes";
+TEST_F(AttributeTest, ABinaryValueKeepsItsOtherFields)
+{
+    if (!xattrs)
+        GTEST_SKIP() << "the temporary volume takes no user extended attributes";
     std::string value = Version5(0x20);
     ASSERT_EQ(setxattr(file.c_str(), dos::kDosAttribName, value.data(), value.size(), 0), 0);
     ASSERT_EQ(dos::WriteAttributes(file, FILE_HIDDEN | FILE_SYSTEM).rc, NO_ERROR);
@@ -164,8 +179,10 @@ TEST_F(AttributeTest, ABinaryValueKeepsItsOtherFields) {
     EXPECT_EQ(stored, Version5(0x06));
 }
 
-TEST_F(AttributeTest, StoredBitsCopyBetweenFiles) {
-    if (!xattrs) GTEST_SKIP() << "the temporary volume takes no user extended attributes";
+TEST_F(AttributeTest, StoredBitsCopyBetweenFiles)
+{
+    if (!xattrs)
+        GTEST_SKIP() << "the temporary volume takes no user extended attributes";
     std::string other = drives.Host('D', "copy.txt");
     ASSERT_TRUE(WriteFile(other, "y"));
     ASSERT_EQ(dos::WriteAttributes(file, FILE_HIDDEN | FILE_SYSTEM).rc, NO_ERROR);
@@ -182,24 +199,34 @@ TEST_F(AttributeTest, StoredBitsCopyBetweenFiles) {
 
 // A directory on a volume without user extended attributes: OSTREL_TEST_NOXATTR_DIR, else
 // (as root) a ramfs mounted in a mount namespace of this process alone.
-std::string NoXattrDirectory(const std::string& scratch) {
+std::string NoXattrDirectory(const std::string& scratch)
+{
     const char* given = std::getenv("OSTREL_TEST_NOXATTR_DIR");
-    if (given != nullptr && *given != '\0') return given;
-    if (geteuid() != 0) return {};
+    if (given != nullptr && *given != '\0')
+        return given;
+    if (geteuid() != 0)
+        return {};
     std::string dir = scratch + "/ramfs";
-    if (mkdir(dir.c_str(), 0755) != 0) return {};
-    if (unshare(CLONE_NEWNS) != 0) return {};
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return {};
-    if (mount("none", dir.c_str(), "ramfs", 0, nullptr) != 0) return {};
+    if (mkdir(dir.c_str(), 0755) != 0)
+        return {};
+    if (unshare(CLONE_NEWNS) != 0)
+        return {};
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return {};
+    if (mount("none", dir.c_str(), "ramfs", 0, nullptr) != 0)
+        return {};
     return dir;
 }
 
-TEST_F(AttributeTest, AVolumeWithoutUserXattrsHoldsOnlyReadOnly) {
+TEST_F(AttributeTest, AVolumeWithoutUserXattrsHoldsOnlyReadOnly)
+{
     std::string dir = NoXattrDirectory(drives.Root());
-    if (dir.empty()) GTEST_SKIP() << "no volume without user extended attributes (set OSTREL_TEST_NOXATTR_DIR)";
+    if (dir.empty())
+        GTEST_SKIP() << "no volume without user extended attributes (set OSTREL_TEST_NOXATTR_DIR)";
     std::string path = dir + "/plain.txt";
     ASSERT_TRUE(WriteFile(path, "x"));
-    if (setxattr(path.c_str(), "user.ostrel-probe", "1", 1, 0) == 0) GTEST_SKIP() << dir << " takes user xattrs";
+    if (setxattr(path.c_str(), "user.ostrel-probe", "1", 1, 0) == 0)
+        GTEST_SKIP() << dir << " takes user xattrs";
 
     dos::AttributeWrite written = dos::WriteAttributes(path, FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM);
     EXPECT_EQ(written.rc, NO_ERROR);

@@ -64,8 +64,23 @@ const Context kContexts[] = {
 };
 
 const char* const kValues[] = {
-    "x; touch PWNED", "$(touch PWNED)", "`touch PWNED`", "a&b", "it's", "\"q\"", "*", "-rf", "~",
-    "line\nfeed", "back\\slash", "$HOME", "a b", "'; touch PWNED; '", "x\\", "#not a comment", "\xff\xfe not UTF-8",
+    "x; touch PWNED",
+    "$(touch PWNED)",
+    "`touch PWNED`",
+    "a&b",
+    "it's",
+    "\"q\"",
+    "*",
+    "-rf",
+    "~",
+    "line\nfeed",
+    "back\\slash",
+    "$HOME",
+    "a b",
+    "'; touch PWNED; '",
+    "x\\",
+    "#not a comment",
+    "\xff\xfe not UTF-8",
 };
 
 class CmdQuoteTest : public testsupport::TempDrivesTest {};
@@ -145,8 +160,7 @@ TEST_F(CmdTranslateTest, DriveWordsBecomeHostPaths)
         {"a typed && (one & in the file) stays the shell's &&", "cd D:\\SRC & ls", "cd " + d + "/Src && ls"},
         {"&&, a redirection's & and a last & stay", "a && b 2>&1 >&2 x&", "a && b 2>&1 >&2 x&"},
         {"a quoted & stays", "echo 'a & b'", "echo 'a & b'"},
-        {"options and pipes stay", "grep -n main D:\\SRC\\MAIN.C | wc -l",
-         "grep -n main " + d + "/Src/main.c | wc -l"},
+        {"options and pipes stay", "grep -n main D:\\SRC\\MAIN.C | wc -l", "grep -n main " + d + "/Src/main.c | wc -l"},
         {"a quoted drive path with blanks is one path", "echo 'D:\\SRC is here'", "echo '" + d + "/SRC is here'"},
         {"a path inside a quoted text is the text's", "echo 'see D:\\SRC'", "echo 'see D:\\SRC'"},
     };
@@ -176,7 +190,8 @@ TEST_F(CmdRunFileTest, DriveAndCdLinesChooseWhereCommandsRun)
 {
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('D', "SRC")));
     ASSERT_EQ(DosSetDefaultDisk(3), NO_ERROR);
-    ASSERT_TRUE(WriteFile(drives.Host('C', "$$OST0.BAT"), "D:\nCD \\SRC\n@pwd > here.txt\necho D:\\SRC\\ > path.txt\n"));
+    ASSERT_TRUE(
+        WriteFile(drives.Host('C', "$$OST0.BAT"), "D:\nCD \\SRC\n@pwd > here.txt\necho D:\\SRC\\ > path.txt\n"));
     EXPECT_EQ(CmdRunFile(CmdProcessor::Dos, "C:\\$$OST0.BAT"), 0);
     EXPECT_EQ(ReadFile(drives.Host('D', "SRC/here.txt")), drives.Host('D', "SRC") + "\n");
     EXPECT_EQ(ReadFile(drives.Host('D', "SRC/path.txt")), drives.Host('D', "SRC") + "/\n");
@@ -194,8 +209,8 @@ TEST_F(CmdRunFileTest, TheProcessorProgramPausesUntilEnter)
 {
     const std::string processor = std::string(OSTREL_PROCESSOR_UNDER_TEST);
     ASSERT_TRUE(WriteFile(drives.Host('C', "$$OST1.CMD"), "echo one\n@pause\n@echo two\n"));
-    const std::string command = "cd '" + drives.DriveRoot('C') + "' && printf '\\n' | '" + processor +
-                                "' CMD.EXE /C 'C:\\$$OST1.CMD'";
+    const std::string command =
+        "cd '" + drives.DriveRoot('C') + "' && printf '\\n' | '" + processor + "' CMD.EXE /C 'C:\\$$OST1.CMD'";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[512];

@@ -1,8 +1,8 @@
 // DosCopy: contents, mode, times and stored attributes; existing and read-only targets (links
 // written through); the same file under two names; directory trees; a copy that runs out of
 // space; a copy killed half-way and the leftovers of one; sparse files.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,14 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::vector<std::string> Names(const std::string& directory) {
+std::vector<std::string> Names(const std::string& directory)
+{
     std::vector<std::string> names;
     if (DIR* stream = ::opendir(directory.c_str())) {
         while (const dirent* entry = ::readdir(stream)) {
             const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name != "." && name != "..")
+                names.push_back(name);
         }
         ::closedir(stream);
     }
@@ -39,24 +41,29 @@ std::vector<std::string> Names(const std::string& directory) {
 }
 
 // True when no temporary entry of the copy engine is left in the directory.
-bool NoTemporaries(const std::string& directory) {
+bool NoTemporaries(const std::string& directory)
+{
     for (const std::string& name : Names(directory)) {
-        if (name.rfind(".ostrel-", 0) == 0) return false;
+        if (name.rfind(".ostrel-", 0) == 0)
+            return false;
     }
     return true;
 }
 
-std::string Attribute(const std::string& path, const char* name) {
+std::string Attribute(const std::string& path, const char* name)
+{
     char value[256];
     const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
     return size < 0 ? std::string("<none>") : std::string(value, static_cast<std::size_t>(size));
 }
 
-bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+bool SetAttribute(const std::string& path, const char* name, const std::string& value)
+{
     return ::setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
 
-struct stat Status(const std::string& path) {
+struct stat Status(const std::string& path)
+{
     struct stat status {};
     ::lstat(path.c_str(), &status);
     return status;
@@ -66,12 +73,15 @@ struct stat Status(const std::string& path) {
 // the right to mount.
 class SmallVolume {
 public:
-    SmallVolume(const std::string& directory, const char* size) : directory_(directory) {
+    SmallVolume(const std::string& directory, const char* size) : directory_(directory)
+    {
         const std::string options = std::string("size=") + size;
         mounted_ = ::geteuid() == 0 && ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
-    ~SmallVolume() {
-        if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+    ~SmallVolume()
+    {
+        if (mounted_)
+            ::umount2(directory_.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
 
@@ -82,13 +92,15 @@ private:
 
 class DosCopyTest : public testsupport::TempDrivesTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         DosSetVerifyBatched(FALSE);
         DosSetVerify(0);
     }
 };
 
-TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes) {
+TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes)
+{
     for (BOOL verify : {FALSE, TRUE}) {
         SCOPED_TRACE(verify ? "verify on" : "verify off");
         ASSERT_EQ(DosSetVerify(verify), NO_ERROR);
@@ -122,7 +134,8 @@ TEST_F(DosCopyTest, CopiesContentsModeTimesAndStoredAttributes) {
 // The copy into a name known to be free takes shorter ways (no second look at the source,
 // none at the target, the stored bits carried by the extended attributes): it must still
 // carry everything, one file after another, without one file's attributes reaching the next.
-TEST_F(DosCopyTest, CopiesIntoANewNameFileAfterFile) {
+TEST_F(DosCopyTest, CopiesIntoANewNameFileAfterFile)
+{
     struct Case {
         const char* name;
         mode_t mode;
@@ -130,10 +143,8 @@ TEST_F(DosCopyTest, CopiesIntoANewNameFileAfterFile) {
         const char* comment;  // user.comment of the source, or null for none
     };
     const Case cases[] = {
-        {"PLAIN.TXT", 0644, nullptr, nullptr},
-        {"HIDDEN.TXT", 0640, "0x22", "kept"},
-        {"AFTER.TXT", 0600, nullptr, nullptr},
-        {"RDONLY.TXT", 0444, "0x21", "read-only too"},
+        {"PLAIN.TXT", 0644, nullptr, nullptr},         {"HIDDEN.TXT", 0640, "0x22", "kept"},
+        {"AFTER.TXT", 0600, nullptr, nullptr},         {"RDONLY.TXT", 0444, "0x21", "read-only too"},
         {"LAST.TXT", 0644, nullptr, "only a comment"},
     };
     ASSERT_EQ(::mkdir(drives.Host('D', "NEW").c_str(), 0755), 0);
@@ -170,13 +181,14 @@ TEST_F(DosCopyTest, CopiesIntoANewNameFileAfterFile) {
     EXPECT_TRUE(NoTemporaries(drives.Host('D', "NEW")));
 }
 
-TEST_F(DosCopyTest, ExistingAndReadOnlyTargets) {
+TEST_F(DosCopyTest, ExistingAndReadOnlyTargets)
+{
     struct Case {
         const char* name;
         ULONG options;
-        mode_t targetMode;      // 0: the target is a directory
+        mode_t targetMode;  // 0: the target is a directory
         APIRET expected;
-        const char* contents;   // of the target afterwards
+        const char* contents;  // of the target afterwards
     };
     const Case cases[] = {
         {"no option", 0, 0644, ERROR_ACCESS_DENIED, "old"},
@@ -212,14 +224,15 @@ TEST_F(DosCopyTest, ExistingAndReadOnlyTargets) {
     }
 }
 
-TEST_F(DosCopyTest, RefusesTheSameFileUnderAnyName) {
+TEST_F(DosCopyTest, RefusesTheSameFileUnderAnyName)
+{
     const std::string source = drives.Host('C', "DATA.TXT");
     ASSERT_TRUE(WriteFile(source, "precious"));
     ASSERT_EQ(::link(source.c_str(), drives.Host('C', "HARD.TXT").c_str()), 0);
     ASSERT_EQ(::symlink("DATA.TXT", drives.Host('C', "SOFT.TXT").c_str()), 0);
     // E: maps the very directory of C:.
-    const std::string map = "C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",E=" +
-                            drives.DriveRoot('C');
+    const std::string map =
+        "C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",E=" + drives.DriveRoot('C');
     ASSERT_EQ(::setenv("OSTREL_DRIVES", map.c_str(), 1), 0);
     dos::ReloadDriveMap();
 
@@ -233,7 +246,8 @@ TEST_F(DosCopyTest, RefusesTheSameFileUnderAnyName) {
     EXPECT_TRUE(NoTemporaries(drives.DriveRoot('C')));
 }
 
-TEST_F(DosCopyTest, AnswersMissingNames) {
+TEST_F(DosCopyTest, AnswersMissingNames)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
     EXPECT_EQ(DosCopy("C:\\NONE.TXT", "D:\\A.TXT", 0), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DosCopy("C:\\NODIR\\A.TXT", "D:\\A.TXT", 0), ERROR_PATH_NOT_FOUND);
@@ -242,7 +256,8 @@ TEST_F(DosCopyTest, AnswersMissingNames) {
     EXPECT_EQ(DosCopy("C:\\A.TXT", "D:\\A.TXT", 0x100), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(DosCopyTest, CopiesTreesWithLinksAsLinks) {
+TEST_F(DosCopyTest, CopiesTreesWithLinksAsLinks)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/TOP.TXT"), "top"));
     ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/SUB/DEEP.TXT"), "deep"));
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "TREE/EMPTY")));
@@ -274,7 +289,8 @@ TEST_F(DosCopyTest, CopiesTreesWithLinksAsLinks) {
     ::chmod(drives.Host('C', "TREE/SUB").c_str(), 0755);
 }
 
-TEST_F(DosCopyTest, RefusesADirectoryIntoItself) {
+TEST_F(DosCopyTest, RefusesADirectoryIntoItself)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "TREE/SUB/A.TXT"), "a"));
     EXPECT_EQ(DosCopy("C:\\TREE", "C:\\TREE\\SUB\\COPY", 0), ERROR_ACCESS_DENIED);
     EXPECT_EQ(DosCopy("C:\\TREE", "C:\\TREE\\SUB", DCPY_EXISTING), ERROR_ACCESS_DENIED);
@@ -282,7 +298,8 @@ TEST_F(DosCopyTest, RefusesADirectoryIntoItself) {
     EXPECT_EQ(Names(drives.Host('C', "TREE/SUB")), std::vector<std::string>{"A.TXT"});
 }
 
-TEST_F(DosCopyTest, DiskFullLeavesTheOldTargetWhole) {
+TEST_F(DosCopyTest, DiskFullLeavesTheOldTargetWhole)
+{
     SmallVolume volume(drives.DriveRoot('D'), "1m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a small tmpfs (run as root)";
@@ -300,7 +317,8 @@ TEST_F(DosCopyTest, DiskFullLeavesTheOldTargetWhole) {
     EXPECT_EQ(Names(drives.DriveRoot('D')), std::vector<std::string>{"T.DAT"}) << "no partial tree is left";
 }
 
-TEST_F(DosCopyTest, ExistingLinkIsWrittenThrough) {
+TEST_F(DosCopyTest, ExistingLinkIsWrittenThrough)
+{
     struct Case {
         const char* name;
         ULONG options;
@@ -328,10 +346,12 @@ TEST_F(DosCopyTest, ExistingLinkIsWrittenThrough) {
 
 // The temporaries a killed copy leaves (named after their writer's process) are removed by
 // the next copy into the directory; those of a live writer and other hidden names stay.
-TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy) {
+TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy)
+{
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
-    if (gone == 0) ::_exit(0);
+    if (gone == 0)
+        ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string deadFile = ".ostrel-copy-" + std::to_string(gone) + "-Ab12Cd";
     const std::string deadTree = ".ostrel-copy-" + std::to_string(gone) + "-Ef34Gh";
@@ -341,29 +361,34 @@ TEST_F(DosCopyTest, NextCopyRemovesTheTemporariesOfAKilledCopy) {
     ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + deadTree + "/SUB/A.TXT"), "a"));
     ASSERT_EQ(::chmod(drives.Host('D', "DIR/" + deadTree + "/SUB").c_str(), 0555), 0);
     ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + liveFile), "live"));
-    for (const char* other : others) ASSERT_TRUE(WriteFile(drives.Host('D', std::string("DIR/") + other), "x"));
+    for (const char* other : others)
+        ASSERT_TRUE(WriteFile(drives.Host('D', std::string("DIR/") + other), "x"));
     ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
     // One of a dead writer's names that another user put there is not ours to remove.
     const std::string foreign = ".ostrel-copy-" + std::to_string(gone) + "-Mn78Op";
     ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/" + foreign), "foreign"));
     const bool foreignOwned = ::lchown(drives.Host('D', "DIR/" + foreign).c_str(), ::geteuid() + 1, -1) == 0;
-    if (!foreignOwned) ::unlink(drives.Host('D', "DIR/" + foreign).c_str());
+    if (!foreignOwned)
+        ::unlink(drives.Host('D', "DIR/" + foreign).c_str());
 
     ASSERT_EQ(DosCopy("C:\\A.TXT", "D:\\DIR\\A.TXT", 0), NO_ERROR);
     std::vector<std::string> names = Names(drives.Host('D', "DIR"));
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected = {".hidden", ".ostrel-copy-1-short", ".ostrel-copy-x-Ab12Cd", "A.TXT", liveFile};
-    if (foreignOwned) expected.push_back(foreign);
+    if (foreignOwned)
+        expected.push_back(foreign);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 }
 
 // The start-up sweep: the directories a killed copy noted in the runtime directory lose the
 // temporaries it left, even where no copy goes again; a live writer's journal stays.
-TEST_F(DosCopyTest, TheStartUpSweepRemovesWhatAKilledCopyNoted) {
+TEST_F(DosCopyTest, TheStartUpSweepRemovesWhatAKilledCopyNoted)
+{
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
-    if (gone == 0) ::_exit(0);
+    if (gone == 0)
+        ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string runtime = drives.Root() + "/run-sweep";
     setenv("OSTREL_RUNTIME_DIR", runtime.c_str(), 1);
@@ -373,7 +398,8 @@ TEST_F(DosCopyTest, TheStartUpSweepRemovesWhatAKilledCopyNoted) {
     ASSERT_TRUE(WriteFile(lineFeedDir + "/" + dead, "half"));
     ASSERT_TRUE(WriteFile(lineFeedDir + "/KEEP.TXT", "keep"));
     const std::string journal = runtime + "/copy-temporaries-" + std::to_string(gone);
-    ASSERT_TRUE(WriteFile(journal, lineFeedDir + std::string(1, '\0') + "/nonexistent" + std::string(1, '\0') + "/cut"));
+    ASSERT_TRUE(
+        WriteFile(journal, lineFeedDir + std::string(1, '\0') + "/nonexistent" + std::string(1, '\0') + "/cut"));
     const std::string liveJournal = runtime + "/copy-temporaries-" + std::to_string(::getppid());
     ASSERT_TRUE(WriteFile(liveJournal, lineFeedDir + std::string(1, '\0')));
     DosSweepCopyTemporaries();
@@ -386,7 +412,8 @@ TEST_F(DosCopyTest, TheStartUpSweepRemovesWhatAKilledCopyNoted) {
 
 // A copy killed at any instant leaves no temporary file beside its target: the file is
 // written unnamed and named only when complete.
-TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind) {
+TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "BIG.DAT"), std::string(std::size_t{48} << 20, 'k')));
     ASSERT_TRUE(WriteFile(drives.Host('D', "OLD.DAT"), "old"));
     int killedHalfWay = 0;
@@ -396,14 +423,16 @@ TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind) {
         ::unlink(drives.Host('D', "NEW.DAT").c_str());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(static_cast<int>(DosCopy("C:\\BIG.DAT", target, replace ? DCPY_EXISTING : 0)));
+        if (child == 0)
+            ::_exit(static_cast<int>(DosCopy("C:\\BIG.DAT", target, replace ? DCPY_EXISTING : 0)));
         ::usleep(static_cast<useconds_t>(2000 + 3000 * (attempt % 8)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         if (WIFSIGNALED(status)) {
             const std::string left = replace ? ReadFile(drives.Host('D', "OLD.DAT")) : "";
-            if (replace ? left == "old" : ::access(drives.Host('D', "NEW.DAT").c_str(), F_OK) != 0) ++killedHalfWay;
+            if (replace ? left == "old" : ::access(drives.Host('D', "NEW.DAT").c_str(), F_OK) != 0)
+                ++killedHalfWay;
         }
         EXPECT_TRUE(NoTemporaries(drives.DriveRoot('D'))) << "attempt " << attempt;
         if (replace) {
@@ -412,12 +441,14 @@ TEST_F(DosCopyTest, KilledCopyLeavesNothingBehind) {
             ASSERT_TRUE(WriteFile(drives.Host('D', "OLD.DAT"), "old"));
         }
     }
-    if (killedHalfWay == 0) GTEST_SKIP() << "every copy finished before it could be killed";
+    if (killedHalfWay == 0)
+        GTEST_SKIP() << "every copy finished before it could be killed";
 }
 
 // Holes stay holes, as cp --sparse=auto keeps them: on the same file system and across to
 // a tmpfs, by itself and appended.
-TEST_F(DosCopyTest, SparseFilesKeepTheirHoles) {
+TEST_F(DosCopyTest, SparseFilesKeepTheirHoles)
+{
     constexpr off_t kSize = off_t{1} << 30;
     const std::string source = drives.Host('C', "SPARSE.DAT");
     {
@@ -432,12 +463,14 @@ TEST_F(DosCopyTest, SparseFilesKeepTheirHoles) {
     std::vector<std::pair<const char*, const char*>> targets = {{"same file system", "C:\\COPY.DAT"}};
     testsupport::MakeDirs(drives.Host('C', "MNT"));
     SmallVolume tmpfs(drives.Host('C', "MNT"), "64m");
-    if (tmpfs.Mounted()) targets.push_back({"tmpfs", "C:\\MNT\\COPY.DAT"});
+    if (tmpfs.Mounted())
+        targets.push_back({"tmpfs", "C:\\MNT\\COPY.DAT"});
     auto readAt = [](const std::string& path, off_t at, std::size_t size) {
         std::string text(size, '\0');
         const int fd = ::open(path.c_str(), O_RDONLY);
         const ssize_t got = fd < 0 ? -1 : ::pread(fd, text.data(), size, at);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         return got == static_cast<ssize_t>(size) ? text : std::string("<unread>");
     };
     for (const auto& [name, target] : targets) {
@@ -445,7 +478,9 @@ TEST_F(DosCopyTest, SparseFilesKeepTheirHoles) {
         ASSERT_EQ(DosCopy("C:\\SPARSE.DAT", target, 0), NO_ERROR);
         const std::string copy = drives.Host('C', std::string(target + 3));
         std::string hostCopy = copy;
-        for (char& c : hostCopy) if (c == '\\') c = '/';
+        for (char& c : hostCopy)
+            if (c == '\\')
+                c = '/';
         const struct stat status = Status(hostCopy);
         EXPECT_EQ(status.st_size, kSize);
         EXPECT_LT(status.st_blocks * 512, off_t{1} << 20) << "the holes were written";

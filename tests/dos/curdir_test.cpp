@@ -1,6 +1,6 @@
 // The current drive and the current directory of each drive.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <unistd.h>
@@ -13,20 +13,23 @@ using testsupport::WriteFile;
 class CurDirTest : public ::testing::Test {
 protected:
     testsupport::TempDrives drives{"CDX"};
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(drives.Ok());
         ASSERT_TRUE(MakeDirs(drives.Host('D', "Src/Lib")));
         ASSERT_TRUE(MakeDirs(drives.Host('C', "Work")));
         ASSERT_TRUE(WriteFile(drives.Host('D', "Src/file.c"), ""));
     }
-    std::string Current(ULONG drive) {
+    std::string Current(ULONG drive)
+    {
         std::string directory = "unset";
         EXPECT_EQ(DosQueryCurrentDir(drive, directory), NO_ERROR) << drive;
         return directory;
     }
 };
 
-TEST_F(CurDirTest, DrivesAndTheirMap) {
+TEST_F(CurDirTest, DrivesAndTheirMap)
+{
     ULONG drive = 0;
     ULONG map = 0;
     ASSERT_EQ(DosQueryCurrentDisk(&drive, &map), NO_ERROR);
@@ -42,7 +45,8 @@ TEST_F(CurDirTest, DrivesAndTheirMap) {
     EXPECT_EQ(DosQueryCurrentDir(1, directory), ERROR_INVALID_DRIVE);
 }
 
-TEST_F(CurDirTest, EachDriveKeepsItsOwnDirectory) {
+TEST_F(CurDirTest, EachDriveKeepsItsOwnDirectory)
+{
     EXPECT_EQ(Current(0), "");
     ASSERT_EQ(DosSetCurrentDir("d:\\src\\lib"), NO_ERROR);
     EXPECT_EQ(Current(4), "Src\\Lib") << "host spelling";
@@ -65,7 +69,8 @@ TEST_F(CurDirTest, EachDriveKeepsItsOwnDirectory) {
     EXPECT_EQ(resolved.drivePath, "C:\\Work\\x.txt");
 }
 
-TEST_F(CurDirTest, OnlyAnExistingDirectoryCanBeCurrent) {
+TEST_F(CurDirTest, OnlyAnExistingDirectoryCanBeCurrent)
+{
     EXPECT_EQ(DosSetCurrentDir("D:\\Nowhere"), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosSetCurrentDir("D:\\Src\\file.c"), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosSetCurrentDir("D:\\Nowhere\\Deeper"), ERROR_PATH_NOT_FOUND);
@@ -73,7 +78,8 @@ TEST_F(CurDirTest, OnlyAnExistingDirectoryCanBeCurrent) {
     EXPECT_EQ(Current(4), "");
 }
 
-TEST_F(CurDirTest, TheHostWorkingDirectoryIsNeverChanged) {
+TEST_F(CurDirTest, TheHostWorkingDirectoryIsNeverChanged)
+{
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     ASSERT_EQ(DosSetCurrentDir("D:\\Src\\Lib"), NO_ERROR);
@@ -83,7 +89,8 @@ TEST_F(CurDirTest, TheHostWorkingDirectoryIsNeverChanged) {
     EXPECT_STREQ(before, after);
 }
 
-TEST_F(CurDirTest, TheStartIsTheHostWorkingDirectoryWhenADriveHoldsIt) {
+TEST_F(CurDirTest, TheStartIsTheHostWorkingDirectoryWhenADriveHoldsIt)
+{
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(drives.Host('D', "Src/Lib").c_str()), 0);

@@ -11,14 +11,16 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
 }
 
 using DosDeleteTest = testsupport::TempDrivesTest;
 
-TEST_F(DosDeleteTest, RemovesFilesAndRefusesWhatItMustKeep) {
+TEST_F(DosDeleteTest, RemovesFilesAndRefusesWhatItMustKeep)
+{
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "PLAIN.TXT"), "p"));
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "LOCKED.TXT"), "l"));
     ASSERT_EQ(::chmod(drives.Host('C', "LOCKED.TXT").c_str(), 0444), 0);

@@ -1,8 +1,8 @@
 // Drives opened as devices: DosOpen of "X:", the device parameters of DosDevIOCtl, DosClose,
 // and the classification of block devices from a sysfs tree built for the test.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ struct DeviceParameters {
 };
 
 // Opens the drive, asks its parameters and closes it, as the drive classification does.
-DeviceParameters QueryDrive(const char* name) {
+DeviceParameters QueryDrive(const char* name)
+{
     DeviceParameters result;
     HFILE handle = 0;
     ULONG action = 0;
@@ -36,8 +37,8 @@ DeviceParameters QueryDrive(const char* name) {
     BYTE data[36] = {};
     ULONG parametersLength = sizeof parameters;
     ULONG dataLength = sizeof data;
-    result.rc = DosDevIOCtl(handle, IOCTL_DISK, DSK_GETDEVICEPARAMS, parameters, sizeof parameters,
-                            &parametersLength, data, sizeof data, &dataLength);
+    result.rc = DosDevIOCtl(handle, IOCTL_DISK, DSK_GETDEVICEPARAMS, parameters, sizeof parameters, &parametersLength,
+                            data, sizeof data, &dataLength);
     result.type = data[33];
     result.attributes = static_cast<USHORT>(data[34] | data[35] << 8);
     EXPECT_EQ(DosClose(handle), NO_ERROR);
@@ -46,7 +47,8 @@ DeviceParameters QueryDrive(const char* name) {
 
 using DevicesTest = testsupport::TempDrivesTest;
 
-TEST_F(DevicesTest, LocalDrivesAreFixed) {
+TEST_F(DevicesTest, LocalDrivesAreFixed)
+{
     const DeviceParameters disk = QueryDrive("C:");
     ASSERT_EQ(disk.rc, NO_ERROR);
     // The test tree lies on this machine's disk or on a tmpfs: neither can be taken out.
@@ -62,7 +64,8 @@ TEST_F(DevicesTest, LocalDrivesAreFixed) {
     }
 }
 
-TEST_F(DevicesTest, RefusesWhatIsNoOpenDrive) {
+TEST_F(DevicesTest, RefusesWhatIsNoOpenDrive)
+{
     const std::string map = "C=" + drives.DriveRoot('C') + ",M=" + drives.Root() + "/gone";
     ASSERT_EQ(::setenv("OSTREL_DRIVES", map.c_str(), 1), 0);
     dos::ReloadDriveMap();
@@ -70,10 +73,11 @@ TEST_F(DevicesTest, RefusesWhatIsNoOpenDrive) {
     ULONG action = 0;
     EXPECT_EQ(DosOpen("Q:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kOpenMode, nullptr),
               ERROR_INVALID_DRIVE);
-    EXPECT_EQ(DosOpen("M:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kOpenMode, nullptr),
-              ERROR_NOT_READY) << "a drive whose medium is gone";
+    EXPECT_EQ(DosOpen("M:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kOpenMode, nullptr), ERROR_NOT_READY)
+        << "a drive whose medium is gone";
     EXPECT_EQ(DosOpen("C:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY, nullptr),
-              ERROR_NOT_SUPPORTED) << "only drives are opened here";
+              ERROR_NOT_SUPPORTED)
+        << "only drives are opened here";
 
     ASSERT_EQ(DosOpen("c:", &handle, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, kOpenMode, nullptr), NO_ERROR);
     BYTE data[36];
@@ -98,13 +102,16 @@ public:
     const std::string& Root() const { return root_; }
     // device: the disk or partition below /sys/devices; disk: the disk itself.
     void Add(const std::string& number, const std::string& device, const std::string& disk, bool partition,
-             const std::string& removable, const std::string& scsiType = "") {
+             const std::string& removable, const std::string& scsiType = "")
+    {
         const std::string devicePath = root_ + "/devices/" + device;
         testsupport::MakeDirs(devicePath);
         const std::string diskPath = root_ + "/devices/" + disk;
         testsupport::WriteFile(diskPath + "/removable", removable + "\n");
-        if (!scsiType.empty()) testsupport::WriteFile(diskPath + "/device/type", scsiType + "\n");
-        if (partition) testsupport::WriteFile(devicePath + "/partition", "1\n");
+        if (!scsiType.empty())
+            testsupport::WriteFile(diskPath + "/device/type", scsiType + "\n");
+        if (partition)
+            testsupport::WriteFile(devicePath + "/partition", "1\n");
         ::symlink(("../../devices/" + device).c_str(), (root_ + "/dev/block/" + number).c_str());
     }
 
@@ -112,7 +119,8 @@ private:
     std::string root_;
 };
 
-TEST(ClassifyBlockDevice, ReadsTheDiskFromSysfs) {
+TEST(ClassifyBlockDevice, ReadsTheDiskFromSysfs)
+{
     testsupport::TempDrives tree("C");
     FakeSysfs sysfs(tree.Root() + "/sys");
     sysfs.Add("11:0", "pci0/ata1/block/sr0", "pci0/ata1/block/sr0", false, "1", "5");

@@ -12,14 +12,16 @@
 
 namespace {
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 using DirectoriesTest = testsupport::TempDrivesTest;
 
-TEST_F(DirectoriesTest, CreatesDirectories) {
+TEST_F(DirectoriesTest, CreatesDirectories)
+{
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "FILE.TXT"), "f"));
     struct Case {
         const char* path;
@@ -27,8 +29,8 @@ TEST_F(DirectoriesTest, CreatesDirectories) {
     };
     const Case cases[] = {
         {"C:\\NEW", NO_ERROR},
-        {"C:\\NEW", ERROR_ACCESS_DENIED},   // exists now
-        {"C:\\new", ERROR_ACCESS_DENIED},   // so does its other spelling
+        {"C:\\NEW", ERROR_ACCESS_DENIED},  // exists now
+        {"C:\\new", ERROR_ACCESS_DENIED},  // so does its other spelling
         {"C:\\FILE.TXT", ERROR_ACCESS_DENIED},
         {"C:\\NEW\\INNER", NO_ERROR},
         {"C:\\NONE\\INNER", ERROR_PATH_NOT_FOUND},
@@ -40,7 +42,8 @@ TEST_F(DirectoriesTest, CreatesDirectories) {
     EXPECT_TRUE(IsDirectory(drives.Host('C', "NEW/INNER")));
 }
 
-TEST_F(DirectoriesTest, DeletesOnlyEmptyDirectories) {
+TEST_F(DirectoriesTest, DeletesOnlyEmptyDirectories)
+{
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "FULL/A.TXT"), "a"));
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "FILE.TXT"), "f"));
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "EMPTY")));

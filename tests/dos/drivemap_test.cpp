@@ -12,35 +12,40 @@
 
 namespace {
 
+using testsupport::MakeDirs;
 using testsupport::TempDrives;
 using testsupport::WriteFile;
-using testsupport::MakeDirs;
 
 struct MapCase {
     const char* name;
-    const char* variable;      // OSTREL_DRIVES; %R stands for the temporary root
-    const char* expected;      // "C=%R/c,D=%R/d": letters and roots the map must hold
+    const char* variable;  // OSTREL_DRIVES; %R stands for the temporary root
+    const char* expected;  // "C=%R/c,D=%R/d": letters and roots the map must hold
 };
 
-std::string Expand(std::string text, const std::string& root) {
+std::string Expand(std::string text, const std::string& root)
+{
     for (size_t at = text.find("%R"); at != std::string::npos; at = text.find("%R", at + root.size())) {
         text.replace(at, 2, root);
     }
     return text;
 }
 
-std::string DescribeMap() {
+std::string DescribeMap()
+{
     std::string out;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const dos::Drive* drive = dos::FindDrive(letter);
-        if (drive == nullptr) continue;
-        if (!out.empty()) out += ',';
+        if (drive == nullptr)
+            continue;
+        if (!out.empty())
+            out += ',';
         out += std::string(1, drive->letter) + "=" + drive->hostRoot;
     }
     return out;
 }
 
-TEST(DriveMap, VariableReplacesTheMapAndSkipsMalformedEntries) {
+TEST(DriveMap, VariableReplacesTheMapAndSkipsMalformedEntries)
+{
     const MapCase cases[] = {
         {"two drives", "C=%R/c,D=%R/d", "C=%R/c,D=%R/d"},
         {"lower-case letters", "c=%R/c,x=%R/x", "C=%R/c,X=%R/x"},
@@ -68,7 +73,8 @@ TEST(DriveMap, VariableReplacesTheMapAndSkipsMalformedEntries) {
     }
 }
 
-TEST(DriveMap, DefaultMapHasSystemHomeAndWholeDrives) {
+TEST(DriveMap, DefaultMapHasSystemHomeAndWholeDrives)
+{
     TempDrives drives("C");
     std::string home = drives.Root() + "/home";
     ASSERT_TRUE(MakeDirs(home));
@@ -81,7 +87,7 @@ TEST(DriveMap, DefaultMapHasSystemHomeAndWholeDrives) {
     const dos::Drive* c = dos::FindDrive('C');
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->hostRoot, drives.Root() + "/xdg-data/ostrel/drive_c");
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(stat(c->hostRoot.c_str(), &info), 0) << "the system drive is created when missing";
     ASSERT_NE(dos::FindDrive('H'), nullptr);
     EXPECT_EQ(dos::FindDrive('h')->hostRoot, home);
@@ -93,12 +99,14 @@ TEST(DriveMap, DefaultMapHasSystemHomeAndWholeDrives) {
     // Leave the map on the temporary tree again before the home comes back.
     setenv("OSTREL_DRIVES", ("C=" + drives.DriveRoot('C')).c_str(), 1);
     dos::ReloadDriveMap();
-    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
+    if (oldHome != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
 }
 
 class ResolveTest : public testsupport::TempDrivesTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(drives.Ok());
         ASSERT_TRUE(WriteFile(drives.Host('D', "SRC/Main.C"), "x"));
         ASSERT_TRUE(WriteFile(drives.Host('D', "SRC/LIB/util.h"), "x"));
@@ -115,11 +123,12 @@ struct ResolveCase {
     const char* path;
     dos::Lookup lookup;
     APIRET rc;
-    const char* drivePath;   // expected drive form when rc is 0
-    const char* hostTail;    // expected host path below the temporary root
+    const char* drivePath;  // expected drive form when rc is 0
+    const char* hostTail;   // expected host path below the temporary root
 };
 
-TEST_F(ResolveTest, PathsResolveWithTheCaseRule) {
+TEST_F(ResolveTest, PathsResolveWithTheCaseRule)
+{
     using L = dos::Lookup;
     const ResolveCase cases[] = {
         {"D:\\SRC\\MAIN.C", L::Existing, NO_ERROR, "D:\\SRC\\Main.C", "/drive_d/SRC/Main.C"},
@@ -147,24 +156,28 @@ TEST_F(ResolveTest, PathsResolveWithTheCaseRule) {
         dos::ResolvedPath resolved;
         APIRET rc = dos::ResolvePath(c.path, c.lookup, resolved);
         EXPECT_EQ(rc, c.rc) << c.path;
-        if (rc != NO_ERROR || c.rc != NO_ERROR) continue;
+        if (rc != NO_ERROR || c.rc != NO_ERROR)
+            continue;
         EXPECT_EQ(resolved.drivePath, c.drivePath) << c.path;
         EXPECT_EQ(resolved.hostPath, drives.Root() + c.hostTail) << c.path;
         EXPECT_EQ(resolved.drive, c.drivePath[0]) << c.path;
     }
 }
 
-TEST_F(ResolveTest, OverlongNamesAndPathsAreRefused) {
+TEST_F(ResolveTest, OverlongNamesAndPathsAreRefused)
+{
     dos::ResolvedPath resolved;
     EXPECT_EQ(dos::ResolvePath("D:\\" + std::string(256, 'a'), dos::Lookup::ForCreate, resolved),
               ERROR_FILENAME_EXCED_RANGE);
     EXPECT_EQ(dos::ResolvePath("D:\\" + std::string(255, 'a'), dos::Lookup::ForCreate, resolved), NO_ERROR);
     std::string deep = "D:";
-    while (deep.size() <= 4096) deep += "\\abcdefgh";
+    while (deep.size() <= 4096)
+        deep += "\\abcdefgh";
     EXPECT_EQ(dos::ResolvePath(deep, dos::Lookup::ForCreate, resolved), ERROR_FILENAME_EXCED_RANGE);
 }
 
-TEST_F(ResolveTest, HostPathsShowOnTheLongestRoot) {
+TEST_F(ResolveTest, HostPathsShowOnTheLongestRoot)
+{
     setenv("OSTREL_DRIVES",
            ("Z=/,C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",E=" + drives.Host('D', "SRC")).c_str(),
            1);
@@ -179,7 +192,8 @@ TEST_F(ResolveTest, HostPathsShowOnTheLongestRoot) {
     EXPECT_EQ(dos::DriveFormOf("relative/path"), "");
 }
 
-TEST_F(ResolveTest, NoDriveHoldsAnOutsidePath) {
+TEST_F(ResolveTest, NoDriveHoldsAnOutsidePath)
+{
     EXPECT_EQ(dos::DriveFormOf("/etc/passwd"), "");
 }
 

@@ -45,10 +45,10 @@ struct KindCase {
 TEST_F(EntriesTest, KindsOfEntriesWithoutFollowingLinks)
 {
     const KindCase cases[] = {
-        {"D:\\SRC\\A.TXT", NO_ERROR, ENTRY_FILE},      {"D:\\src\\a.txt", NO_ERROR, ENTRY_FILE},
-        {"D:\\SRC\\SUB", NO_ERROR, ENTRY_DIRECTORY},   {"D:\\SRC\\FILELINK", NO_ERROR, ENTRY_LINK},
-        {"D:\\SRC\\DIRLINK", NO_ERROR, ENTRY_LINK},    {"D:\\SRC\\DANGLING", NO_ERROR, ENTRY_LINK},
-        {"D:\\SRC\\PIPE", NO_ERROR, ENTRY_SPECIAL},    {"D:\\SRC\\NONE", ERROR_FILE_NOT_FOUND, ENTRY_NONE},
+        {"D:\\SRC\\A.TXT", NO_ERROR, ENTRY_FILE},    {"D:\\src\\a.txt", NO_ERROR, ENTRY_FILE},
+        {"D:\\SRC\\SUB", NO_ERROR, ENTRY_DIRECTORY}, {"D:\\SRC\\FILELINK", NO_ERROR, ENTRY_LINK},
+        {"D:\\SRC\\DIRLINK", NO_ERROR, ENTRY_LINK},  {"D:\\SRC\\DANGLING", NO_ERROR, ENTRY_LINK},
+        {"D:\\SRC\\PIPE", NO_ERROR, ENTRY_SPECIAL},  {"D:\\SRC\\NONE", ERROR_FILE_NOT_FOUND, ENTRY_NONE},
     };
     for (const KindCase& c : cases) {
         ULONG kind = 99;
@@ -66,8 +66,8 @@ struct PairCase {
 TEST_F(EntriesTest, SameEntriesByIdentity)
 {
     const PairCase cases[] = {
-        {"D:\\SRC\\A.TXT", "D:\\src\\A.txt", TRUE},       {"D:\\SRC\\A.TXT", "D:\\SRC\\HARD.TXT", TRUE},
-        {"D:\\SRC\\A.TXT", "D:\\SRC\\FILELINK", TRUE},    {"D:\\SRC\\FILELINK", "D:\\SRC\\A.TXT", FALSE},
+        {"D:\\SRC\\A.TXT", "D:\\src\\A.txt", TRUE},    {"D:\\SRC\\A.TXT", "D:\\SRC\\HARD.TXT", TRUE},
+        {"D:\\SRC\\A.TXT", "D:\\SRC\\FILELINK", TRUE}, {"D:\\SRC\\FILELINK", "D:\\SRC\\A.TXT", FALSE},
         {"D:\\SRC\\A.TXT", "D:\\SRC\\SUB", FALSE},
     };
     for (const PairCase& c : cases) {
@@ -80,10 +80,14 @@ TEST_F(EntriesTest, SameEntriesByIdentity)
 TEST_F(EntriesTest, PathsInsideADirectoryByIdentity)
 {
     const PairCase cases[] = {
-        {"D:\\SRC", "D:\\SRC", TRUE},           {"D:\\SRC\\SUB\\DEEP", "D:\\SRC", TRUE},
-        {"D:\\src\\sub", "D:\\SRC", TRUE},      {"D:\\SRC\\DIRLINK", "D:\\SRC\\SUB", TRUE},
-        {"D:\\SRC\\DIRLINK\\DEEP", "D:\\SRC\\SUB", TRUE}, {"D:\\", "D:\\SRC", FALSE},
-        {"D:\\SRC", "D:\\SRC\\SUB", FALSE},    {"C:\\", "D:\\SRC", FALSE},
+        {"D:\\SRC", "D:\\SRC", TRUE},
+        {"D:\\SRC\\SUB\\DEEP", "D:\\SRC", TRUE},
+        {"D:\\src\\sub", "D:\\SRC", TRUE},
+        {"D:\\SRC\\DIRLINK", "D:\\SRC\\SUB", TRUE},
+        {"D:\\SRC\\DIRLINK\\DEEP", "D:\\SRC\\SUB", TRUE},
+        {"D:\\", "D:\\SRC", FALSE},
+        {"D:\\SRC", "D:\\SRC\\SUB", FALSE},
+        {"C:\\", "D:\\SRC", FALSE},
     };
     for (const PairCase& c : cases) {
         BOOL inside = 2;

@@ -38,8 +38,8 @@ private:
 
 class EnvironmentTest : public testsupport::TempDrivesTest {
 protected:
-    SavedEnvironment saved{"PATH", "HELP", "OSTREL_PATH", "OSTREL_NO_DEFAULT_PATH", "XDG_CONFIG_HOME",
-                           "OSTREL_TEST_VALUE"};
+    SavedEnvironment saved{
+        "PATH", "HELP", "OSTREL_PATH", "OSTREL_NO_DEFAULT_PATH", "XDG_CONFIG_HOME", "OSTREL_TEST_VALUE"};
 };
 
 TEST_F(EnvironmentTest, PathEntriesOnDrivesAreShownInDriveForm)

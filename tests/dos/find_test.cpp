@@ -1,8 +1,8 @@
 // Directory searches: wildcard rules, the attribute filter, links, sizes, dates and the
 // per-thread system handle.
-#include "platform/doscalls.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/find.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <dirent.h>
@@ -18,8 +18,8 @@
 
 namespace {
 
-using testsupport::WriteFile;
 using testsupport::MakeDirs;
+using testsupport::WriteFile;
 
 struct PatternCase {
     const char* pattern;
@@ -27,7 +27,8 @@ struct PatternCase {
     bool matches;
 };
 
-TEST(FindPattern, OldWildcardRules) {
+TEST(FindPattern, OldWildcardRules)
+{
     const PatternCase cases[] = {
         {"*", "README", true},
         {"*", "a.b.c", true},
@@ -71,13 +72,15 @@ TEST(FindPattern, OldWildcardRules) {
 class FindTest : public testsupport::TempDrivesTest {
 protected:
     // Every name a search returns, in sorted order, "/" after directories.
-    std::vector<std::string> Names(const std::string& spec, ULONG attribute, APIRET* first = nullptr) {
+    std::vector<std::string> Names(const std::string& spec, ULONG attribute, APIRET* first = nullptr)
+    {
         std::vector<std::string> names;
         HDIR handle = HDIR_SYSTEM;
         FILEFINDBUF record;
         ULONG count = 1;
         APIRET rc = DosFindFirst(spec, &handle, attribute, &record, &count);
-        if (first != nullptr) *first = rc;
+        if (first != nullptr)
+            *first = rc;
         while (rc == NO_ERROR) {
             EXPECT_EQ(count, 1u);
             names.push_back(record.achName + ((record.attrFile & FILE_DIRECTORY) ? "/" : ""));
@@ -91,7 +94,8 @@ protected:
         return names;
     }
 
-    bool FindOne(const std::string& spec, ULONG attribute, FILEFINDBUF& record) {
+    bool FindOne(const std::string& spec, ULONG attribute, FILEFINDBUF& record)
+    {
         HDIR handle = HDIR_SYSTEM;
         ULONG count = 1;
         APIRET rc = DosFindFirst(spec, &handle, attribute, &record, &count);
@@ -101,7 +105,8 @@ protected:
 
     bool xattrs = true;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(drives.Ok());
         ASSERT_TRUE(WriteFile(drives.Host('D', "W/plain.txt"), "abc"));
         ASSERT_TRUE(WriteFile(drives.Host('D', "W/.dotfile"), ""));
@@ -112,7 +117,7 @@ protected:
         ASSERT_TRUE(MakeDirs(drives.Host('D', "W/.git")));
         ASSERT_EQ(chmod(drives.Host('D', "W/ro.txt").c_str(), 0444), 0);
         xattrs = setxattr(drives.Host('D', "W/hidden.dat").c_str(), dos::kDosAttribName, "0x22", 4, 0) == 0 &&
-                 setxattr(drives.Host('D', "W/system.sys").c_str(), dos::kDosAttribName, "0x24", 4, 0) == 0;
+            setxattr(drives.Host('D', "W/system.sys").c_str(), dos::kDosAttribName, "0x24", 4, 0) == 0;
     }
 };
 
@@ -122,15 +127,18 @@ struct FilterCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(FindTest, AttributeFilterReturnsHiddenSystemAndDirectoriesOnlyWhenAsked) {
-    if (!xattrs) GTEST_SKIP() << "the temporary volume takes no user extended attributes";
+TEST_F(FindTest, AttributeFilterReturnsHiddenSystemAndDirectoriesOnlyWhenAsked)
+{
+    if (!xattrs)
+        GTEST_SKIP() << "the temporary volume takes no user extended attributes";
     const FilterCase cases[] = {
         {"normal files", 0x00, {"plain.txt", "ro.txt"}},
         {"read-only and archived asked: still normal files", 0x21, {"plain.txt", "ro.txt"}},
         {"with directories", 0x31, {"../", "./", "Sub/", "plain.txt", "ro.txt"}},
         {"hidden", 0x02, {".dotfile", "hidden.dat", "plain.txt", "ro.txt"}},
         {"system", 0x04, {"plain.txt", "ro.txt", "system.sys"}},
-        {"everything", 0x37,
+        {"everything",
+         0x37,
          {"../", "./", ".dotfile", ".git/", "Sub/", "hidden.dat", "plain.txt", "ro.txt", "system.sys"}},
     };
     for (const FilterCase& c : cases) {
@@ -138,7 +146,8 @@ TEST_F(FindTest, AttributeFilterReturnsHiddenSystemAndDirectoriesOnlyWhenAsked) 
     }
 }
 
-TEST_F(FindTest, RecordsCarryAttributesSizesAndHostSpelling) {
+TEST_F(FindTest, RecordsCarryAttributesSizesAndHostSpelling)
+{
     FILEFINDBUF record;
     ASSERT_TRUE(FindOne("d:\\w\\PLAIN.TXT", 0x37, record));
     EXPECT_EQ(record.achName, "plain.txt");
@@ -156,7 +165,8 @@ TEST_F(FindTest, RecordsCarryAttributesSizesAndHostSpelling) {
     }
 }
 
-TEST_F(FindTest, FailedSearchesAnswerAsTheOldSystem) {
+TEST_F(FindTest, FailedSearchesAnswerAsTheOldSystem)
+{
     APIRET rc = NO_ERROR;
     EXPECT_TRUE(Names("D:\\W\\*.none", 0x37, &rc).empty());
     EXPECT_EQ(rc, ERROR_NO_MORE_FILES) << "nothing matches in an existing directory";
@@ -170,13 +180,15 @@ TEST_F(FindTest, FailedSearchesAnswerAsTheOldSystem) {
     EXPECT_EQ(DosFindClose(12345), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(FindTest, TheRootOfADriveHasNoDotEntries) {
+TEST_F(FindTest, TheRootOfADriveHasNoDotEntries)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "only.txt"), ""));
     EXPECT_EQ(Names("C:\\*", 0x37), std::vector<std::string>({"only.txt"}));
     EXPECT_EQ(Names("C:*", 0x37), std::vector<std::string>({"only.txt"})) << "relative to C:'s current directory";
 }
 
-TEST_F(FindTest, LinksShowAsTheirTargetsAndDanglingLinksAsFiles) {
+TEST_F(FindTest, LinksShowAsTheirTargetsAndDanglingLinksAsFiles)
+{
     ASSERT_EQ(symlink("Sub", drives.Host('D', "W/tosub").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", drives.Host('D', "W/dangling").c_str()), 0);
     ASSERT_EQ(symlink("plain.txt", drives.Host('D', "W/toplain").c_str()), 0);
@@ -194,20 +206,23 @@ TEST_F(FindTest, LinksShowAsTheirTargetsAndDanglingLinksAsFiles) {
     EXPECT_TRUE(record.symbolicLink);
 }
 
-TEST_F(FindTest, SizesAreSixtyFourBit) {
+TEST_F(FindTest, SizesAreSixtyFourBit)
+{
     std::string path = drives.Host('D', "W/big.img");
     int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     const off_t size = 5LL * 1024 * 1024 * 1024;
     bool made = ftruncate(fd, size) == 0;
     close(fd);
-    if (!made) GTEST_SKIP() << "the temporary volume cannot hold a sparse 5 GiB file";
+    if (!made)
+        GTEST_SKIP() << "the temporary volume cannot hold a sparse 5 GiB file";
     FILEFINDBUF record;
     ASSERT_TRUE(FindOne("D:\\W\\big.img", 0, record));
     EXPECT_EQ(record.cbFile, static_cast<ULONGLONG>(size));
 }
 
-TEST_F(FindTest, DatesAreLocalAndClampedTo1980And2107) {
+TEST_F(FindTest, DatesAreLocalAndClampedTo1980And2107)
+{
     struct DateCase {
         const char* name;
         std::time_t when;
@@ -236,7 +251,8 @@ TEST_F(FindTest, DatesAreLocalAndClampedTo1980And2107) {
 
 // The packed fields cannot hold a year before 1980 or after 2107; the full date beside them
 // holds the real one.
-TEST_F(FindTest, TheFullDateShowsEveryYear) {
+TEST_F(FindTest, TheFullDateShowsEveryYear)
+{
     struct DateCase {
         const char* name;
         std::time_t when;
@@ -263,7 +279,8 @@ TEST_F(FindTest, TheFullDateShowsEveryYear) {
     }
 }
 
-TEST_F(FindTest, ASecondFirstRestartsAndCreatedHandlesAreSeparate) {
+TEST_F(FindTest, ASecondFirstRestartsAndCreatedHandlesAreSeparate)
+{
     HDIR created = HDIR_CREATE;
     FILEFINDBUF record;
     ULONG count = 1;
@@ -281,9 +298,12 @@ TEST_F(FindTest, ASecondFirstRestartsAndCreatedHandlesAreSeparate) {
     EXPECT_EQ(DosFindNext(created, &record, &count), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(FindTest, EachThreadHasItsOwnSystemHandle) {
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE(WriteFile(drives.Host('D', "A/a" + std::to_string(i)), ""));
-    for (int i = 0; i < 30; ++i) ASSERT_TRUE(WriteFile(drives.Host('D', "B/b" + std::to_string(i)), ""));
+TEST_F(FindTest, EachThreadHasItsOwnSystemHandle)
+{
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(WriteFile(drives.Host('D', "A/a" + std::to_string(i)), ""));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(WriteFile(drives.Host('D', "B/b" + std::to_string(i)), ""));
     std::vector<std::string> a;
     std::vector<std::string> b;
     auto list = [this](const char* spec, std::vector<std::string>* out) { *out = Names(spec, 0); };
@@ -297,8 +317,10 @@ TEST_F(FindTest, EachThreadHasItsOwnSystemHandle) {
     EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](const std::string& n) { return n[0] == 'b'; }));
 }
 
-TEST_F(FindTest, AnEntryThatVanishesIsSkipped) {
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(WriteFile(drives.Host('D', "V/f" + std::to_string(i)), ""));
+TEST_F(FindTest, AnEntryThatVanishesIsSkipped)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(WriteFile(drives.Host('D', "V/f" + std::to_string(i)), ""));
     HDIR handle = HDIR_SYSTEM;
     FILEFINDBUF record;
     ULONG count = 1;
@@ -307,30 +329,37 @@ TEST_F(FindTest, AnEntryThatVanishesIsSkipped) {
     // Remove every other entry while the search is open; the rest still arrive.
     for (int i = 0; i < 20; ++i) {
         std::string name = "f" + std::to_string(i);
-        if (name != record.achName) unlink(drives.Host('D', "V/" + name).c_str());
+        if (name != record.achName)
+            unlink(drives.Host('D', "V/" + name).c_str());
     }
-    while (DosFindNext(handle, &record, &count) == NO_ERROR) seen.insert(record.achName);
+    while (DosFindNext(handle, &record, &count) == NO_ERROR)
+        seen.insert(record.achName);
     DosFindClose(handle);
     EXPECT_GE(seen.size(), 1u);
-    for (const std::string& name : seen) EXPECT_EQ(name.substr(0, 1), "f");
+    for (const std::string& name : seen)
+        EXPECT_EQ(name.substr(0, 1), "f");
 }
 
 // A search of a large directory holds a batch examined ahead of the calls: closed, restarted
 // or left by its thread halfway through, it ends cleanly, and the restarted one lists every
 // entry again.
-TEST_F(FindTest, ALargeSearchEndedHalfwayLeavesNothingBehind) {
+TEST_F(FindTest, ALargeSearchEndedHalfwayLeavesNothingBehind)
+{
     const int count = 3000;
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteFile(drives.Host('D', "H/h" + std::to_string(i)), ""));
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(WriteFile(drives.Host('D', "H/h" + std::to_string(i)), ""));
     FILEFINDBUF record;
     ULONG found = 1;
     HDIR created = HDIR_CREATE;
     ASSERT_EQ(DosFindFirst("D:\\H\\*", &created, 0, &record, &found), NO_ERROR);
-    for (int i = 0; i < 400; ++i) ASSERT_EQ(DosFindNext(created, &record, &found), NO_ERROR);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(DosFindNext(created, &record, &found), NO_ERROR);
     EXPECT_EQ(DosFindClose(created), NO_ERROR) << "closed while the next batch is read";
 
     HDIR handle = HDIR_SYSTEM;
     ASSERT_EQ(DosFindFirst("D:\\H\\*", &handle, 0, &record, &found), NO_ERROR);
-    for (int i = 0; i < 1500; ++i) ASSERT_EQ(DosFindNext(handle, &record, &found), NO_ERROR);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(DosFindNext(handle, &record, &found), NO_ERROR);
     std::set<std::string> seen;
     ASSERT_EQ(DosFindFirst("D:\\H\\*", &handle, 0, &record, &found), NO_ERROR) << "restarted halfway";
     do {
@@ -343,7 +372,8 @@ TEST_F(FindTest, ALargeSearchEndedHalfwayLeavesNothingBehind) {
         FILEFINDBUF entry;
         ULONG one = 1;
         if (DosFindFirst("D:\\H\\*", &own, 0, &entry, &one) == NO_ERROR) {
-            for (int i = 0; i < 100; ++i) DosFindNext(own, &entry, &one);
+            for (int i = 0; i < 100; ++i)
+                DosFindNext(own, &entry, &one);
         }
         // The thread ends with its search open: its handle goes with it.
     });
@@ -353,7 +383,8 @@ TEST_F(FindTest, ALargeSearchEndedHalfwayLeavesNothingBehind) {
 // A directory large enough to be read in several batches, the later ones examined on several
 // threads: every entry arrives once, in the directory's own order, with its own record, and
 // the filter and the wildcard apply in every batch.
-TEST_F(FindTest, ALargeDirectoryListsEveryEntryOnceWithItsOwnRecord) {
+TEST_F(FindTest, ALargeDirectoryListsEveryEntryOnceWithItsOwnRecord)
+{
     const int count = 5000;
     for (int i = 0; i < count; ++i) {
         std::string name = "L/n" + std::to_string(i) + (i % 5 == 0 ? ".c" : ".txt");
@@ -370,7 +401,8 @@ TEST_F(FindTest, ALargeDirectoryListsEveryEntryOnceWithItsOwnRecord) {
         const char* spec;
         ULONG attribute;
     };
-    const Case cases[] = {{"every file, hidden too", "D:\\L\\*", 0x37}, {"normal files", "D:\\L\\*", 0x00},
+    const Case cases[] = {{"every file, hidden too", "D:\\L\\*", 0x37},
+                          {"normal files", "D:\\L\\*", 0x00},
                           {"one extension", "D:\\L\\*.C", 0x37}};
     for (const Case& c : cases) {
         std::vector<std::string> seen;
@@ -397,11 +429,14 @@ TEST_F(FindTest, ALargeDirectoryListsEveryEntryOnceWithItsOwnRecord) {
         ASSERT_NE(dir, nullptr);
         while (struct dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
+            if (name == "." || name == "..")
+                continue;
             const int i = std::stoi(name.substr(1));
             const bool hidden = xattrs && i % 97 == 0;
-            if (c.attribute == 0 && hidden) continue;
-            if (std::string(c.spec).back() == 'C' && i % 5 != 0) continue;
+            if (c.attribute == 0 && hidden)
+                continue;
+            if (std::string(c.spec).back() == 'C' && i % 5 != 0)
+                continue;
             expected.push_back(name);
         }
         closedir(dir);

@@ -1,8 +1,8 @@
 // DosQueryFSInfo and DosQueryFSAttach on temporary drives: 64-bit totals, buffer sizes, the
 // current drive, absent and unmapped drives, local volumes, and the volume label's lookup.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +22,17 @@ namespace {
 class FsInfoTest : public testsupport::TempDrivesTest {
 protected:
     // Adds drive M: mapped to a directory that does not exist (a medium taken out).
-    void MapAbsentDrive() {
-        const std::string map = "C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",M=" +
-                                drives.Root() + "/gone";
+    void MapAbsentDrive()
+    {
+        const std::string map =
+            "C=" + drives.DriveRoot('C') + ",D=" + drives.DriveRoot('D') + ",M=" + drives.Root() + "/gone";
         ASSERT_EQ(::setenv("OSTREL_DRIVES", map.c_str(), 1), 0);
         dos::ReloadDriveMap();
     }
 };
 
-TEST_F(FsInfoTest, ReportsTheVolumesSpace) {
+TEST_F(FsInfoTest, ReportsTheVolumesSpace)
+{
     FSALLOCATE allocation;
     ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &allocation, 18), NO_ERROR);
     struct statvfs space {};
@@ -48,7 +50,8 @@ TEST_F(FsInfoTest, ReportsTheVolumesSpace) {
     EXPECT_EQ(current.cUnit, allocation.cUnit) << "drive 0 is the current drive";
 }
 
-TEST_F(FsInfoTest, ChecksLevelsBuffersAndDrives) {
+TEST_F(FsInfoTest, ChecksLevelsBuffersAndDrives)
+{
     MapAbsentDrive();
     FSALLOCATE allocation;
     FSINFO info;
@@ -76,7 +79,8 @@ TEST_F(FsInfoTest, ChecksLevelsBuffersAndDrives) {
     }
 }
 
-TEST_F(FsInfoTest, AttachTypeOfLocalDrives) {
+TEST_F(FsInfoTest, AttachTypeOfLocalDrives)
+{
     MapAbsentDrive();
     FSQBUFFER2 buffer;
     ULONG length = 11;  // the short buffer of the drive classification
@@ -102,7 +106,8 @@ TEST_F(FsInfoTest, AttachTypeOfLocalDrives) {
     EXPECT_EQ(DosQueryFSAttach("C:", 3, FSAIL_DEVNUMBER, &buffer, &length), ERROR_INVALID_LEVEL);
 }
 
-TEST_F(FsInfoTest, AttachNamesAMountedFileSystem) {
+TEST_F(FsInfoTest, AttachNamesAMountedFileSystem)
+{
     if (::geteuid() != 0 || ::mount("tmpfs", drives.DriveRoot('D').c_str(), "tmpfs", 0, "size=1m") != 0) {
         GTEST_SKIP() << "needs the right to mount a tmpfs (run as root)";
     }
@@ -120,7 +125,8 @@ TEST_F(FsInfoTest, AttachNamesAMountedFileSystem) {
 }
 
 // The label is the by-label link naming the volume's device, with udev's escapes decoded.
-TEST(VolumeLabel, ComesFromTheLinkToTheDevice) {
+TEST(VolumeLabel, ComesFromTheLinkToTheDevice)
+{
     EXPECT_EQ(dos::DecodeUdevName("MY\\x20DISK"), "MY DISK");
     EXPECT_EQ(dos::DecodeUdevName("A\\x2fB\\x5cC"), "A/B\\C");
     EXPECT_EQ(dos::DecodeUdevName("TRAIL\\x2"), "TRAIL\\x2") << "an incomplete escape stays";

@@ -5,15 +5,15 @@
 
 namespace {
 
-const char* kTable =
-    "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw,discard\n"
-    "40 28 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 master:1 - vfat /dev/sdb1 rw,uid=1000\n"
-    "41 28 0:50 /export /mnt/nfs ro,relatime - nfs4 server:/export ro,vers=4.2\n"
-    "garbage line\n"
-    "42 28 0:51 / /mnt/nfs rw - tmpfs tmpfs rw\n"
-    "43 28 0:52 / /home/u/remote rw - fuse.sshfs u@host:/ rw\n";
+const char* kTable = "28 1 254:0 / / rw,relatime - ext4 /dev/vda rw,discard\n"
+                     "40 28 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 master:1 - vfat /dev/sdb1 rw,uid=1000\n"
+                     "41 28 0:50 /export /mnt/nfs ro,relatime - nfs4 server:/export ro,vers=4.2\n"
+                     "garbage line\n"
+                     "42 28 0:51 / /mnt/nfs rw - tmpfs tmpfs rw\n"
+                     "43 28 0:52 / /home/u/remote rw - fuse.sshfs u@host:/ rw\n";
 
-TEST(Mounts, ParsesFieldsAndDecodesEscapes) {
+TEST(Mounts, ParsesFieldsAndDecodesEscapes)
+{
     std::vector<dos::MountRecord> mounts = dos::ParseMountInfo(kTable);
     ASSERT_EQ(mounts.size(), 5u) << "the garbage line is skipped";
     EXPECT_EQ(mounts[1].mountPoint, "/media/u/MY STICK");
@@ -28,7 +28,8 @@ TEST(Mounts, ParsesFieldsAndDecodesEscapes) {
     EXPECT_FALSE(dos::IsReadOnlyMount(mounts[0]));
 }
 
-TEST(Mounts, TheLongestAndLastMountHoldsAPath) {
+TEST(Mounts, TheLongestAndLastMountHoldsAPath)
+{
     std::vector<dos::MountRecord> mounts = dos::ParseMountInfo(kTable);
     struct Case {
         const char* path;
@@ -49,7 +50,8 @@ TEST(Mounts, TheLongestAndLastMountHoldsAPath) {
     EXPECT_EQ(dos::FindMountOf(mounts, "/mnt/nfs")->fsType, "tmpfs") << "the later mount hides the earlier";
 }
 
-TEST(Mounts, NetworkFileSystems) {
+TEST(Mounts, NetworkFileSystems)
+{
     for (const char* type : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "9p", "ceph", "fuse.rclone"}) {
         EXPECT_TRUE(dos::IsNetworkFileSystem(type)) << type;
     }

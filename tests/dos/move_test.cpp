@@ -28,12 +28,14 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::vector<std::string> Names(const std::string& directory) {
+std::vector<std::string> Names(const std::string& directory)
+{
     std::vector<std::string> names;
     if (DIR* stream = ::opendir(directory.c_str())) {
         while (const dirent* entry = ::readdir(stream)) {
             const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+            if (name != "." && name != "..")
+                names.push_back(name);
         }
         ::closedir(stream);
     }
@@ -41,12 +43,14 @@ std::vector<std::string> Names(const std::string& directory) {
     return names;
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-bool IsLink(const std::string& path) {
+bool IsLink(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
@@ -54,13 +58,16 @@ bool IsLink(const std::string& path) {
 // A tmpfs mounted on a directory for the life of the object, when the test may mount.
 class MountedVolume {
 public:
-    MountedVolume(const std::string& directory, const char* size) : directory_(directory) {
+    MountedVolume(const std::string& directory, const char* size) : directory_(directory)
+    {
         const std::string options = std::string("size=") + size;
         mounted_ = ::geteuid() == 0 && testsupport::MakeDirs(directory) &&
-                   ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+            ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
-    ~MountedVolume() {
-        if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+    ~MountedVolume()
+    {
+        if (mounted_)
+            ::umount2(directory_.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
 
@@ -72,11 +79,14 @@ private:
 // A directory bound (mount --bind) onto another for the life of the object.
 class BindMount {
 public:
-    BindMount(const std::string& from, const std::string& onto) : onto_(onto) {
+    BindMount(const std::string& from, const std::string& onto) : onto_(onto)
+    {
         mounted_ = ::geteuid() == 0 && ::mount(from.c_str(), onto.c_str(), nullptr, MS_BIND, nullptr) == 0;
     }
-    ~BindMount() {
-        if (mounted_) ::umount2(onto_.c_str(), MNT_DETACH);
+    ~BindMount()
+    {
+        if (mounted_)
+            ::umount2(onto_.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return mounted_; }
 
@@ -85,24 +95,28 @@ private:
     bool mounted_ = false;
 };
 
-struct stat Status(const std::string& path) {
+struct stat Status(const std::string& path)
+{
     struct stat status {};
     ::lstat(path.c_str(), &status);
     return status;
 }
 
-std::string LinkText(const std::string& path) {
+std::string LinkText(const std::string& path)
+{
     char text[512] = {};
     const ssize_t size = ::readlink(path.c_str(), text, sizeof text - 1);
     return size < 0 ? std::string("<no link>") : std::string(text, static_cast<std::size_t>(size));
 }
 
 // Makes a socket node at path (bound, then closed: the node stays).
-bool MakeSocket(const std::string& path) {
+bool MakeSocket(const std::string& path)
+{
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+    if (fd < 0 || path.size() >= sizeof address.sun_path)
+        return false;
     path.copy(address.sun_path, path.size());
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
@@ -111,7 +125,8 @@ bool MakeSocket(const std::string& path) {
 
 using DosMoveTest = testsupport::TempDrivesTest;
 
-TEST_F(DosMoveTest, RenamesFilesAndDirectoriesWithinADrive) {
+TEST_F(DosMoveTest, RenamesFilesAndDirectoriesWithinADrive)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
     ASSERT_TRUE(WriteFile(drives.Host('C', "DIR/IN.TXT"), "in"));
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "OTHER")));
@@ -125,7 +140,8 @@ TEST_F(DosMoveTest, RenamesFilesAndDirectoriesWithinADrive) {
     EXPECT_FALSE(Exists(drives.Host('C', "DIR")));
 }
 
-TEST_F(DosMoveTest, RefusesWhatCannotBeRenamed) {
+TEST_F(DosMoveTest, RefusesWhatCannotBeRenamed)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "A.TXT"), "a"));
     ASSERT_TRUE(WriteFile(drives.Host('C', "B.TXT"), "b"));
     ASSERT_EQ(::link(drives.Host('C', "A.TXT").c_str(), drives.Host('C', "HARD.TXT").c_str()), 0);
@@ -137,9 +153,9 @@ TEST_F(DosMoveTest, RefusesWhatCannotBeRenamed) {
         APIRET expected;
     };
     const Case cases[] = {
-        {"C:\\A.TXT", "C:\\B.TXT", ERROR_ACCESS_DENIED},        // an existing target
-        {"C:\\A.TXT", "C:\\b.txt", ERROR_ACCESS_DENIED},        // found by the case rule
-        {"C:\\A.TXT", "C:\\HARD.TXT", ERROR_ACCESS_DENIED},     // another name of the same file
+        {"C:\\A.TXT", "C:\\B.TXT", ERROR_ACCESS_DENIED},     // an existing target
+        {"C:\\A.TXT", "C:\\b.txt", ERROR_ACCESS_DENIED},     // found by the case rule
+        {"C:\\A.TXT", "C:\\HARD.TXT", ERROR_ACCESS_DENIED},  // another name of the same file
         {"C:\\DIR", "C:\\DIR2", ERROR_ACCESS_DENIED},
         {"C:\\DIR", "C:\\DIR\\SUB\\INSIDE", ERROR_ACCESS_DENIED},  // into itself
         {"C:\\A.TXT", "D:\\A.TXT", ERROR_NOT_SAME_DEVICE},
@@ -156,7 +172,8 @@ TEST_F(DosMoveTest, RefusesWhatCannotBeRenamed) {
     EXPECT_EQ(Names(drives.DriveRoot('D')), std::vector<std::string>{});
 }
 
-TEST_F(DosMoveTest, RenamesByCaseAlone) {
+TEST_F(DosMoveTest, RenamesByCaseAlone)
+{
     ASSERT_TRUE(WriteFile(drives.Host('C', "readme.txt"), "r"));
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "src")));
     EXPECT_EQ(DosMove("C:\\readme.txt", "C:\\README.TXT"), NO_ERROR);
@@ -166,7 +183,8 @@ TEST_F(DosMoveTest, RenamesByCaseAlone) {
     EXPECT_EQ(ReadFile(drives.Host('C', "README.TXT")), "r");
 }
 
-TEST_F(DosMoveTest, CrossesHostFileSystemsByCopyThenDelete) {
+TEST_F(DosMoveTest, CrossesHostFileSystemsByCopyThenDelete)
+{
     MountedVolume volume(drives.Host('C', "MNT"), "1m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
@@ -205,7 +223,8 @@ TEST_F(DosMoveTest, CrossesHostFileSystemsByCopyThenDelete) {
     EXPECT_EQ(ReadFile(source), "again");
 }
 
-TEST_F(DosMoveTest, FailedCrossingKeepsTheSource) {
+TEST_F(DosMoveTest, FailedCrossingKeepsTheSource)
+{
     MountedVolume volume(drives.Host('C', "MNT"), "1m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
@@ -223,7 +242,8 @@ TEST_F(DosMoveTest, FailedCrossingKeepsTheSource) {
     EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{}) << "no partial target is left";
 }
 
-TEST_F(DosMoveTest, CrossingNeverDeletesThroughAMountInsideTheTree) {
+TEST_F(DosMoveTest, CrossingNeverDeletesThroughAMountInsideTheTree)
+{
     MountedVolume volume(drives.Host('C', "MNT"), "4m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a tmpfs and bind a directory (run as root)";
@@ -252,7 +272,8 @@ TEST_F(DosMoveTest, CrossingNeverDeletesThroughAMountInsideTheTree) {
     EXPECT_EQ(Names(drives.Host('C', "MNT")), std::vector<std::string>{});
 }
 
-TEST_F(DosMoveTest, CrossingKeepsPipesDevicesSocketsAndLinks) {
+TEST_F(DosMoveTest, CrossingKeepsPipesDevicesSocketsAndLinks)
+{
     MountedVolume volume(drives.Host('C', "MNT"), "4m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
@@ -296,7 +317,8 @@ TEST_F(DosMoveTest, CrossingKeepsPipesDevicesSocketsAndLinks) {
 
 // Without the right to make device nodes, a tree holding one cannot be moved across: the
 // move fails and deletes nothing.
-TEST_F(DosMoveTest, CrossingKeepsTheSourceWhenANodeIsRefused) {
+TEST_F(DosMoveTest, CrossingKeepsTheSourceWhenANodeIsRefused)
+{
     MountedVolume volume(drives.Host('C', "MNT"), "4m");
     if (!volume.Mounted()) {
         GTEST_SKIP() << "needs the right to mount a tmpfs inside the drive (run as root)";
@@ -307,11 +329,13 @@ TEST_F(DosMoveTest, CrossingKeepsTheSourceWhenANodeIsRefused) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Drop the right to make device nodes in this process alone.
-        __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] {};
-        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(100);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            ::_exit(100);
         data[CAP_MKNOD / 32].effective &= ~(1u << (CAP_MKNOD % 32));
-        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(101);
+        if (::syscall(SYS_capset, &header, data) != 0)
+            ::_exit(101);
         ::_exit(static_cast<int>(DosMove("C:\\TREE", "C:\\MNT\\TREE")));
     }
     int status = 0;

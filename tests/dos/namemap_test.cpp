@@ -1,8 +1,8 @@
 // Host names in drive form and back: a name with a backslash (or with the stand-in that
 // carries one) is listed under a drive-form name that leads back to the same host file
 // through every call that takes a path.
-#include "platform/doscalls.h"
 #include "platform/dos/dosint.h"
+#include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
 
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using testsupport::WriteFile;
 using testsupport::MakeDirs;
+using testsupport::WriteFile;
 
 struct HostileName {
     const char* what;
@@ -25,7 +25,9 @@ const HostileName kHostileNames[] = {
     {"leading and trailing backslash", "\\edge\\"},
     {"the stand-in itself", "set\xE2\x88\x96minus"},
     {"backslash then the stand-in", "a\\\xE2\x88\x96z"},
-    {"the escape itself", "esc\xEE\x81\x9C" "ape"},
+    {"the escape itself",
+     "esc\xEE\x81\x9C"
+     "ape"},
     {"escape before stand-in", "\xEE\x81\x9C\xE2\x88\x96"},
     {"trailing blanks", "trailing  "},
     {"blank before a dot", "Visual Studio 7 .NET 2003.rst"},
@@ -33,7 +35,8 @@ const HostileName kHostileNames[] = {
     {"line feed", "A\nB.TXT"},
 };
 
-TEST(NameMap, EveryHostNameComesBackFromItsDriveForm) {
+TEST(NameMap, EveryHostNameComesBackFromItsDriveForm)
+{
     for (const HostileName& c : kHostileNames) {
         const std::string drive = dos::DriveNameOf(c.host);
         EXPECT_EQ(drive.find('\\'), std::string::npos) << c.what;
@@ -47,7 +50,8 @@ TEST(NameMap, EveryHostNameComesBackFromItsDriveForm) {
 class NameMapTest : public testsupport::TempDrivesTest {
 protected:
     // The drive-form name DosFindFirst lists for the one entry of D:\<dir>.
-    std::string ListedName(const std::string& dir) {
+    std::string ListedName(const std::string& dir)
+    {
         HDIR handle = HDIR_SYSTEM;
         FILEFINDBUF record;
         ULONG count = 1;
@@ -57,7 +61,8 @@ protected:
     }
 };
 
-TEST_F(NameMapTest, ListedNamesLeadBackToTheSameHostFile) {
+TEST_F(NameMapTest, ListedNamesLeadBackToTheSameHostFile)
+{
     int n = 0;
     for (const HostileName& c : kHostileNames) {
         const std::string dir = "T" + std::to_string(n++);
@@ -85,21 +90,30 @@ TEST_F(NameMapTest, ListedNamesLeadBackToTheSameHostFile) {
     }
 }
 
-TEST_F(NameMapTest, DirectoryWithABackslashIsEnteredAndCreatedInside) {
+TEST_F(NameMapTest, DirectoryWithABackslashIsEnteredAndCreatedInside)
+{
     ASSERT_TRUE(MakeDirs(drives.Host('D', "back\\dir/inner")));
-    const std::string dir = "D:\\back\xE2\x88\x96" "dir";
+    const std::string dir = "D:\\back\xE2\x88\x96"
+                            "dir";
     EXPECT_EQ(DosSetCurrentDir(dir), NO_ERROR);
     std::string current;
     EXPECT_EQ(DosQueryCurrentDir(4, current), NO_ERROR);
-    EXPECT_EQ(current, "back\xE2\x88\x96" "dir");
+    EXPECT_EQ(current,
+              "back\xE2\x88\x96"
+              "dir");
     EXPECT_EQ(DosCreateDir(dir + "\\new\xE2\x88\x96one", nullptr), NO_ERROR);
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(::stat(drives.Host('D', "back\\dir/new\\one").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     // The case rule still applies to such a name.
     dos::ResolvedPath resolved;
-    ASSERT_EQ(dos::ResolvePath("d:\\BACK\xE2\x88\x96" "DIR\\INNER", dos::Lookup::Existing, resolved), NO_ERROR);
-    EXPECT_EQ(resolved.drivePath, "D:\\back\xE2\x88\x96" "dir\\inner");
+    ASSERT_EQ(dos::ResolvePath("d:\\BACK\xE2\x88\x96"
+                               "DIR\\INNER",
+                               dos::Lookup::Existing, resolved),
+              NO_ERROR);
+    EXPECT_EQ(resolved.drivePath,
+              "D:\\back\xE2\x88\x96"
+              "dir\\inner");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ using testsupport::WriteFile;
 
 class PathInfoTest : public testsupport::TempDrivesTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(drives.Ok());
         ASSERT_TRUE(WriteFile(drives.Host('D', "Docs/Report.txt"), "hello", LocalTime(1993, 5, 30, 10, 20, 30)));
         xattrs = setxattr(drives.Host('D', "Docs").c_str(), "user.ostrel-probe", "1", 1, 0) == 0;
@@ -22,7 +23,8 @@ protected:
     bool xattrs = false;
 };
 
-TEST_F(PathInfoTest, QueryGivesSizeTimesAndAttributes) {
+TEST_F(PathInfoTest, QueryGivesSizeTimesAndAttributes)
+{
     FILESTATUS3 info;
     ASSERT_EQ(DosQueryPathInfo("d:\\docs\\report.TXT", FIL_STANDARD, &info), NO_ERROR);
     EXPECT_EQ(info.cbFile, 5u);
@@ -39,7 +41,8 @@ TEST_F(PathInfoTest, QueryGivesSizeTimesAndAttributes) {
     EXPECT_EQ(info.attrFile & FILE_DIRECTORY, FILE_DIRECTORY);
 }
 
-TEST_F(PathInfoTest, QueryFailures) {
+TEST_F(PathInfoTest, QueryFailures)
+{
     FILESTATUS3 info;
     EXPECT_EQ(DosQueryPathInfo("D:\\Docs\\none.txt", FIL_STANDARD, &info), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo("D:\\Nowhere\\none.txt", FIL_STANDARD, &info), ERROR_PATH_NOT_FOUND);
@@ -49,7 +52,8 @@ TEST_F(PathInfoTest, QueryFailures) {
     EXPECT_EQ(DosSetPathInfo("D:\\Docs\\Report.txt", 3, &set, 0), ERROR_INVALID_LEVEL);
 }
 
-TEST_F(PathInfoTest, QueryFollowsLinksAndADanglingLinkAnswersForItself) {
+TEST_F(PathInfoTest, QueryFollowsLinksAndADanglingLinkAnswersForItself)
+{
     ASSERT_EQ(symlink("Report.txt", drives.Host('D', "Docs/link").c_str()), 0);
     ASSERT_EQ(symlink("gone", drives.Host('D', "Docs/dangling").c_str()), 0);
     FILESTATUS3 info;
@@ -60,7 +64,8 @@ TEST_F(PathInfoTest, QueryFollowsLinksAndADanglingLinkAnswersForItself) {
     EXPECT_EQ(info.attrFile & FILE_DIRECTORY, 0u);
 }
 
-TEST_F(PathInfoTest, FullNameIsTheFileSystemsOwnForEveryNameOfAPath) {
+TEST_F(PathInfoTest, FullNameIsTheFileSystemsOwnForEveryNameOfAPath)
+{
     ASSERT_EQ(symlink("Docs", drives.Host('D', "Papers").c_str()), 0);
     ASSERT_EQ(DosSetCurrentDir("D:\\Docs"), NO_ERROR);
     struct Case {
@@ -87,8 +92,9 @@ TEST_F(PathInfoTest, FullNameIsTheFileSystemsOwnForEveryNameOfAPath) {
     EXPECT_EQ(DosQueryPathInfo("D:\\Docs", FIL_STANDARD, fullName), ERROR_INVALID_LEVEL);
 }
 
-TEST_F(PathInfoTest, ZeroTimesAreLeftAloneAndOthersAreSet) {
-    struct stat before{};
+TEST_F(PathInfoTest, ZeroTimesAreLeftAloneAndOthersAreSet)
+{
+    struct stat before {};
     ASSERT_EQ(stat(drives.Host('D', "Docs/Report.txt").c_str(), &before), 0);
     FILESTATUS3 info;
     ASSERT_EQ(DosQueryPathInfo("D:\\Docs\\Report.txt", FIL_STANDARD, &info), NO_ERROR);
@@ -99,7 +105,7 @@ TEST_F(PathInfoTest, ZeroTimesAreLeftAloneAndOthersAreSet) {
     change.ftimeLastWrite = FTIME{5, 4, 3};   // 03:04:10
     change.cbFile = 999;                      // ignored
     ASSERT_EQ(DosSetPathInfo("D:\\Docs\\Report.txt", FIL_STANDARD, &change, 0), NO_ERROR);
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(stat(drives.Host('D', "Docs/Report.txt").c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, LocalTime(2010, 3, 2, 3, 4, 10));
     EXPECT_EQ(after.st_atime, before.st_atime) << "an all-zero pair leaves its time alone";
@@ -108,13 +114,12 @@ TEST_F(PathInfoTest, ZeroTimesAreLeftAloneAndOthersAreSet) {
     EXPECT_EQ(DosSetPathInfo("D:\\Docs\\Report.txt", FIL_STANDARD, &change, 0), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(PathInfoTest, AttributesSurviveARoundTrip) {
-    if (!xattrs) GTEST_SKIP() << "the temporary volume takes no user extended attributes";
+TEST_F(PathInfoTest, AttributesSurviveARoundTrip)
+{
+    if (!xattrs)
+        GTEST_SKIP() << "the temporary volume takes no user extended attributes";
     const ULONG cases[] = {
-        FILE_READONLY | FILE_ARCHIVED,
-        FILE_HIDDEN,
-        FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY,
-        FILE_NORMAL,
+        FILE_READONLY | FILE_ARCHIVED,  FILE_HIDDEN, FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY, FILE_NORMAL,
         FILE_ARCHIVED | FILE_DIRECTORY,  // the directory bit is ignored on a file
     };
     for (ULONG wanted : cases) {

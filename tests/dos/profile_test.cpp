@@ -2,8 +2,8 @@
 // process sees, that processes writing different keys at the same time keep them all, that a
 // file is parsed once per version and a large one quickly, that pipes, devices and huge files
 // are refused at once, and that a write gives up on a lock held too long.
-#include "platform/pmprf.h"
 #include "platform/dos/profilefile.h"
+#include "platform/pmprf.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +161,8 @@ TEST_F(ProfileTest, AProfileReachedThroughALinkStaysALink)
 {
     ASSERT_TRUE(testsupport::MakeDirs(drives.Host('C', "DOTFILES")));
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "DOTFILES/OSTRELPM.INI"), "[OSTRELPM]\nSORT=hex:0200\n"));
-    ASSERT_EQ(symlink(drives.Host('C', "DOTFILES/OSTRELPM.INI").c_str(), drives.Host('C', "CFG/LINKED.INI").c_str()), 0);
+    ASSERT_EQ(symlink(drives.Host('C', "DOTFILES/OSTRELPM.INI").c_str(), drives.Host('C', "CFG/LINKED.INI").c_str()),
+              0);
     HINI linked = PrfOpenProfile(0, "C:\\CFG\\LINKED.INI");
     ASSERT_NE(linked, 0u);
     ASSERT_TRUE(PrfWriteProfileString(linked, kApp, "MASK", "*"));
@@ -169,7 +170,8 @@ TEST_F(ProfileTest, AProfileReachedThroughALinkStaysALink)
     struct stat status {};
     ASSERT_EQ(lstat(drives.Host('C', "CFG/LINKED.INI").c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
-    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "DOTFILES/OSTRELPM.INI")), "[OSTRELPM]\nSORT=hex:0200\nMASK=\"*\"\n");
+    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "DOTFILES/OSTRELPM.INI")),
+              "[OSTRELPM]\nSORT=hex:0200\nMASK=\"*\"\n");
 }
 
 // A file is parsed once per version: reopening an unchanged file (same inode, size and
@@ -379,7 +381,7 @@ TEST_F(ProfileTest, ProcessesWritingDifferentKeysKeepThemAll)
     std::vector<pid_t> children;
     for (int child = 0; child < kChildren; ++child) {
         std::string task = std::string(kChildVariable) + "=" + kProfile + "|P" + std::to_string(child) + "_|" +
-                           std::to_string(kKeysEach);
+            std::to_string(kKeysEach);
         std::vector<std::string> environment{task};
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::strncmp(*variable, kChildVariable, std::strlen(kChildVariable)) != 0)

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,15 +92,21 @@ TEST(ProfileFileTest, DamagedFilesLoadWhatTheyCanAndKeepTheRest)
         {"truncated inside a section name", "[OSTRELPM]\nSORT=hex:0200\n[OTH", {{"SORT", two}}, {}},
         {"no line end at the end", "[OSTRELPM]\nSORT=hex:0200", {{"SORT", two}}, {}},
         {"foreign line ends", "[OSTRELPM]\r\nSORT=hex:0200\r\n", {{"SORT", two}}, {}},
-        {"keys before any section", "SORT=hex:0100\n[OSTRELPM]\nMASK=\"*\"\n", {{"MASK", std::string("*\0", 2)}},
+        {"keys before any section",
+         "SORT=hex:0100\n[OSTRELPM]\nMASK=\"*\"\n",
+         {{"MASK", std::string("*\0", 2)}},
          {"SORT"}},
-        {"a bad escape", "[OSTRELPM]\nA=\"\\q\"\nB=\"\\x4\"\nC=\"\\x41\"\n", {{"C", std::string("A\0", 2)}},
+        {"a bad escape",
+         "[OSTRELPM]\nA=\"\\q\"\nB=\"\\x4\"\nC=\"\\x41\"\n",
+         {{"C", std::string("A\0", 2)}},
          {"A", "B"}},
-        {"binary garbage", "[OSTRELPM]\n" + std::string(1, '\0') + "\xFF\x01 junk\n\xFE\xFD\nSORT=hex:0200\n",
+        {"binary garbage",
+         "[OSTRELPM]\n" + std::string(1, '\0') + "\xFF\x01 junk\n\xFE\xFD\nSORT=hex:0200\n",
          {{"SORT", two}},
          {}},
         {"a key twice keeps the last value", "[OSTRELPM]\nSORT=hex:0100\nSORT=hex:0200\n", {{"SORT", two}}, {}},
-        {"a section twice is one", "[OSTRELPM]\nA=\"1\"\n[OTHER]\nX=\"x\"\n[OSTRELPM]\nB=\"2\"\n",
+        {"a section twice is one",
+         "[OSTRELPM]\nA=\"1\"\n[OTHER]\nX=\"x\"\n[OSTRELPM]\nB=\"2\"\n",
          {{"A", std::string("1\0", 2)}, {"B", std::string("2\0", 2)}},
          {"X"}},
     };
@@ -149,8 +155,7 @@ protected:
         ProfileText text;
         dos::FileStamp stamp;
         return dos::UpdateProfileFile(
-            path, [&](ProfileText& t) { return dos::SetProfileValue(t, "OSTRELPM", key, &value, form); }, text,
-            stamp);
+            path, [&](ProfileText& t) { return dos::SetProfileValue(t, "OSTRELPM", key, &value, form); }, text, stamp);
     }
 
     testsupport::TempDrives drives{"C"};

@@ -15,14 +15,16 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
 }
 
 using DosMoveReplaceTest = testsupport::TempDrivesTest;
 
-TEST_F(DosMoveReplaceTest, ReplacesWhatItMay) {
+TEST_F(DosMoveReplaceTest, ReplacesWhatItMay)
+{
     struct Case {
         const char* what;
         const char* source;  // below D:, made with "source" in it (a directory: IN.TXT)
@@ -53,7 +55,8 @@ TEST_F(DosMoveReplaceTest, ReplacesWhatItMay) {
     }
 }
 
-TEST_F(DosMoveReplaceTest, RefusesWhatWouldLoseData) {
+TEST_F(DosMoveReplaceTest, RefusesWhatWouldLoseData)
+{
     ASSERT_TRUE(WriteFile(drives.Host('D', "A.TXT"), "a"));
     ASSERT_TRUE(WriteFile(drives.Host('D', "FULL/KEEP.TXT"), "keep"));
     ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/IN.TXT"), "in"));
@@ -74,7 +77,8 @@ TEST_F(DosMoveReplaceTest, RefusesWhatWouldLoseData) {
         {"another drive", "D:\\A.TXT", "C:\\OTHER.TXT", ERROR_NOT_SAME_DEVICE},
         {"a missing source", "D:\\NONE.TXT", "D:\\A.TXT", ERROR_FILE_NOT_FOUND},
     };
-    for (const Case& c : cases) EXPECT_EQ(DosMoveReplace(c.source, c.target), c.rc) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(DosMoveReplace(c.source, c.target), c.rc) << c.what;
     EXPECT_EQ(ReadFile(drives.Host('D', "A.TXT")), "a");
     EXPECT_EQ(ReadFile(drives.Host('D', "FULL/KEEP.TXT")), "keep");
     EXPECT_EQ(ReadFile(drives.Host('D', "DIR/IN.TXT")), "in");
@@ -84,7 +88,8 @@ TEST_F(DosMoveReplaceTest, RefusesWhatWouldLoseData) {
 
 using DosQuerySameEntryTest = testsupport::TempDrivesTest;
 
-TEST_F(DosQuerySameEntryTest, TellsOneEntryFromTwo) {
+TEST_F(DosQuerySameEntryTest, TellsOneEntryFromTwo)
+{
     ASSERT_TRUE(WriteFile(drives.Host('D', "a.txt"), "a"));
     ASSERT_TRUE(WriteFile(drives.Host('D', "B.TXT"), "b"));
     ASSERT_EQ(::link(drives.Host('D', "a.txt").c_str(), drives.Host('D', "HARD.TXT").c_str()), 0);

@@ -2,17 +2,17 @@
 // window, a session without a display running its command file at once, the command file
 // held while its session runs, the watch told of the start and the end, and DosExecPgm's
 // words.
-#include "platform/dossession.h"
 #include "platform/doscalls.h"
+#include "platform/dossession.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <optional>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -95,7 +95,8 @@ TEST_F(SessionTest, TheTerminalAndItsWindowOptions)
         USHORT control;
         std::string commandLine;
     } const cases[] = {
-        {"x-terminal-emulator as xterm, maximized", nullptr, SSF_CONTROL_MAXIMIZE, "x-terminal-emulator -maximized" + tail},
+        {"x-terminal-emulator as xterm, maximized", nullptr, SSF_CONTROL_MAXIMIZE,
+         "x-terminal-emulator -maximized" + tail},
         {"xterm minimized", "xterm", SSF_CONTROL_MINIMIZE, "xterm -iconic" + tail},
         {"a normal window", "xterm", SSF_CONTROL_VISIBLE, "xterm" + tail},
         {"urxvt minimizes only", "urxvt", SSF_CONTROL_MAXIMIZE, "urxvt" + tail},
@@ -193,12 +194,14 @@ TEST_F(SessionTest, ExecPgmGivesTheProgramItsWords)
     ASSERT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "C:\\BIN\\SH"), NO_ERROR);
     EXPECT_NE(result.codeTerminate, 0u);
     EXPECT_TRUE(WaitFor([&] { return !ReadFile(out).empty(); }));
-    EXPECT_EQ(ReadFile(out), "C:\\BIN\\OSTREL32 D:\\SRC\\*.C\n-c\n" + script + "\n") << "the first word is the program's own";
+    EXPECT_EQ(ReadFile(out), "C:\\BIN\\OSTREL32 D:\\SRC\\*.C\n-c\n" + script + "\n")
+        << "the first word is the program's own";
 
     EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "C:\\BIN\\NONE"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(failing, "C:\\BIN\\NONE");
     EXPECT_EQ(DosExecPgm(failing, EXEC_SYNC, arguments, nullptr, &result, "C:\\BIN\\SH"), ERROR_INVALID_FUNCTION);
-    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, std::string("true") + '\0' + '\0', nullptr, &result, "/bin/true"), NO_ERROR)
+    EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, std::string("true") + '\0' + '\0', nullptr, &result, "/bin/true"),
+              NO_ERROR)
         << "a program on no drive by its host path";
     EXPECT_EQ(DosExecPgm(failing, EXEC_ASYNC, arguments, nullptr, &result, "true"), ERROR_FILE_NOT_FOUND)
         << "a bare name is no program file";

@@ -12,7 +12,7 @@ namespace {
 // What a started thread reports back, under an event the main thread waits on.
 struct Report {
     HEV done = 0;
-    TID ordinal = 0;       // the thread's ordinal as DosGetInfoBlocks gives it
+    TID ordinal = 0;          // the thread's ordinal as DosGetInfoBlocks gives it
     unsigned long depth = 0;  // how deep the recursion went
     PID pid = 0;
 };

@@ -20,16 +20,19 @@ namespace {
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string& path)
+{
     struct stat status;
     return ::lstat(path.c_str(), &status) == 0;
 }
 
 // The DeletionDate line's time, or -1 when the line is not "YYYY-MM-DDThh:mm:ss".
-std::time_t DeletionTime(const std::string& info) {
+std::time_t DeletionTime(const std::string& info)
+{
     std::smatch match;
     static const std::regex line("\nDeletionDate=(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)\n");
-    if (!std::regex_search(info, match, line)) return -1;
+    if (!std::regex_search(info, match, line))
+        return -1;
     return testsupport::LocalTime(std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]), std::stoi(match[4]),
                                   std::stoi(match[5]), std::stoi(match[6]));
 }
@@ -38,7 +41,8 @@ class DosMoveToTrashTest : public ::testing::Test {
 protected:
     std::string HomeTrash() const { return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"; }
     // The info file's text expected for a host path and its deletion time.
-    static std::string Info(const std::string& encodedPath, const std::string& written) {
+    static std::string Info(const std::string& encodedPath, const std::string& written)
+    {
         const std::size_t date = written.find("\nDeletionDate=");
         return "[Trash Info]\nPath=" + encodedPath + (date == std::string::npos ? "\n" : written.substr(date));
     }
@@ -46,7 +50,8 @@ protected:
     testsupport::TempDrives drives{"CDE"};
 };
 
-TEST_F(DosMoveToTrashTest, HomeVolumeEntriesGoToTheHomeTrash) {
+TEST_F(DosMoveToTrashTest, HomeVolumeEntriesGoToTheHomeTrash)
+{
     struct Case {
         const char* what;
         std::string name;     // on D:
@@ -73,7 +78,8 @@ TEST_F(DosMoveToTrashTest, HomeVolumeEntriesGoToTheHomeTrash) {
     }
 }
 
-TEST_F(DosMoveToTrashTest, TheSameNameTwiceKeepsBoth) {
+TEST_F(DosMoveToTrashTest, TheSameNameTwiceKeepsBoth)
+{
     for (const char* contents : {"first", "second"}) {
         ASSERT_TRUE(WriteFile(drives.Host('D', "SAME.TXT"), contents));
         ASSERT_EQ(DosMoveToTrash("D:\\SAME.TXT"), NO_ERROR) << contents;
@@ -85,7 +91,8 @@ TEST_F(DosMoveToTrashTest, TheSameNameTwiceKeepsBoth) {
     EXPECT_NE(ReadFile(HomeTrash() + "/info/SAME.TXT.2.trashinfo").find(path), std::string::npos);
 }
 
-TEST_F(DosMoveToTrashTest, TreesGoWholeAndLinksAsThemselves) {
+TEST_F(DosMoveToTrashTest, TreesGoWholeAndLinksAsThemselves)
+{
     ASSERT_TRUE(WriteFile(drives.Host('D', "TREE/SUB/IN.TXT"), "in"));
     ASSERT_TRUE(WriteFile(drives.Host('D', "TARGET/KEEP.TXT"), "keep"));
     ASSERT_EQ(::symlink(drives.Host('D', "TARGET").c_str(), drives.Host('D', "LINK").c_str()), 0);
@@ -99,7 +106,8 @@ TEST_F(DosMoveToTrashTest, TreesGoWholeAndLinksAsThemselves) {
     EXPECT_EQ(DosMoveToTrash("D:\\NONE.TXT"), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(DosMoveToTrashTest, AMissingDataHomeIsMadeNotTheWorkingDirectory) {
+TEST_F(DosMoveToTrashTest, AMissingDataHomeIsMadeNotTheWorkingDirectory)
+{
     const std::string dataHome = drives.Root() + "/fresh/share";
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     const std::string work = drives.Root() + "/work";
@@ -118,20 +126,25 @@ TEST_F(DosMoveToTrashTest, AMissingDataHomeIsMadeNotTheWorkingDirectory) {
 // Another volume: a tmpfs mounted as drive E (root only).
 class OtherVolumeTrashTest : public DosMoveToTrashTest {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a volume needs root";
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a volume needs root";
         root_ = drives.DriveRoot('E');
         ASSERT_EQ(::mount("tmpfs", root_.c_str(), "tmpfs", 0, "size=4m"), 0);
         mounted_ = true;
     }
-    void TearDown() override {
-        if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+    void TearDown() override
+    {
+        if (mounted_)
+            ::umount2(root_.c_str(), MNT_DETACH);
     }
     std::string root_;
     bool mounted_ = false;
 };
 
-TEST_F(OtherVolumeTrashTest, UsesTheVolumesOwnTrashWithRelativePaths) {
+TEST_F(OtherVolumeTrashTest, UsesTheVolumesOwnTrashWithRelativePaths)
+{
     const std::string uid = std::to_string(::getuid());
     ASSERT_TRUE(WriteFile(root_ + "/DIR/A B.TXT", "a"));
     ASSERT_EQ(DosMoveToTrash("E:\\DIR\\A B.TXT"), NO_ERROR);
@@ -145,7 +158,8 @@ TEST_F(OtherVolumeTrashTest, UsesTheVolumesOwnTrashWithRelativePaths) {
     EXPECT_FALSE(Exists(HomeTrash() + "/files/A B.TXT"));
 }
 
-TEST_F(OtherVolumeTrashTest, ASharedStickyTrashIsUsedAndAnUnsafeOneIsNot) {
+TEST_F(OtherVolumeTrashTest, ASharedStickyTrashIsUsedAndAnUnsafeOneIsNot)
+{
     const std::string uid = std::to_string(::getuid());
     ASSERT_EQ(::mkdir((root_ + "/.Trash").c_str(), 01777), 0);
     ASSERT_EQ(::chmod((root_ + "/.Trash").c_str(), 01777), 0);
@@ -159,7 +173,8 @@ TEST_F(OtherVolumeTrashTest, ASharedStickyTrashIsUsedAndAnUnsafeOneIsNot) {
     EXPECT_EQ(ReadFile(root_ + "/.Trash-" + uid + "/files/N.TXT"), "n");
 }
 
-TEST_F(OtherVolumeTrashTest, AnUnusableTrashIsReported) {
+TEST_F(OtherVolumeTrashTest, AnUnusableTrashIsReported)
+{
     const std::string uid = std::to_string(::getuid());
     ASSERT_TRUE(WriteFile(root_ + "/.Trash-" + uid, "a file in the way"));
     ASSERT_TRUE(WriteFile(root_ + "/A.TXT", "a"));

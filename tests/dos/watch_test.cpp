@@ -64,7 +64,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return heard_.changes;
     }
-    void Forget() { heard_.changes = 0; heard_.reports = 0; }
+    void Forget()
+    {
+        heard_.changes = 0;
+        heard_.reports = 0;
+    }
 
     std::string Host(const char* relative) const { return drives.Host('D', relative); }
 
@@ -98,7 +102,8 @@ TEST_F(WatchTest, EveryKindOfChangeIsReported)
 TEST_F(WatchTest, ReadingIsNeverReported)
 {
     ASSERT_EQ(Watch({"D:\\TOP\\"}), NO_ERROR);
-    ASSERT_EQ(std::system(("cat " + Host("TOP/OLD.TXT") + " >/dev/null; ls -l " + Host("TOP") + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("cat " + Host("TOP/OLD.TXT") + " >/dev/null; ls -l " + Host("TOP") + " >/dev/null").c_str()),
+              0);
     FILEFINDBUF find;
     HDIR handle = HDIR_SYSTEM;
     ULONG count = 1;

@@ -108,9 +108,14 @@ TEST_F(ClipboardTest, ControlCharactersAreShownAsControlPictures)
         std::string shown;
     };
     const Case cases[] = {
-        {"line feed", "C:\\A\nB.TXT", "C:\\A\xE2\x90\x8A" "B.TXT"},
+        {"line feed", "C:\\A\nB.TXT",
+         "C:\\A\xE2\x90\x8A"
+         "B.TXT"},
         {"escape sequence", "C:\\\x1b]0;pwned\a", "C:\\\xE2\x90\x9B]0;pwned\xE2\x90\x87"},
-        {"carriage return and tab", "C:\\a\rb\tc", "C:\\a\xE2\x90\x8D" "b\xE2\x90\x89" "c"},
+        {"carriage return and tab", "C:\\a\rb\tc",
+         "C:\\a\xE2\x90\x8D"
+         "b\xE2\x90\x89"
+         "c"},
         {"delete", "C:\\x\x7f", "C:\\x\xE2\x90\xA1"},
         {"plain name unchanged", "C:\\SRC\\MAIN.C", "C:\\SRC\\MAIN.C"},
     };

@@ -158,9 +158,9 @@ TEST_F(TitleWindowTest, CountInstancesCountsTitlesBeginningWithTheProgramName)
 {
     EXPECT_EQ(CountInstances(), 0u);
     AddEntry("Ostrel/PM - D:\\WORK\\*");
-    AddEntry("ostrel/pm - D:\\*");        // letter case counts
+    AddEntry("ostrel/pm - D:\\*");         // letter case counts
     AddEntry("Editor - Ostrel/PM notes");  // not at the start
-    AddEntry("Ostrel/P");                 // shorter than the name
+    AddEntry("Ostrel/P");                  // shorter than the name
     EXPECT_EQ(CountInstances(), 1u);
     AddEntry("Ostrel/PM - Tree Under:  C:\\  (*)");
     EXPECT_EQ(CountInstances(), 2u);

@@ -21,10 +21,10 @@ protected:
 
     bool MountSmallC()
     {
-        mounted_ = ::geteuid() == 0 &&
-                   ::mount("tmpfs", drives_.DriveRoot('C').c_str(), "tmpfs", 0, "size=256k") == 0;
-        return mounted_ && testsupport::WriteFile(drives_.Host('C', "OSTREL32.HLP"),
-                                                  ":panel id=3000 title=\"Choose Destination\"\nHelp.\n");
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", drives_.DriveRoot('C').c_str(), "tmpfs", 0, "size=256k") == 0;
+        return mounted_ &&
+            testsupport::WriteFile(drives_.Host('C', "OSTREL32.HLP"),
+                                   ":panel id=3000 title=\"Choose Destination\"\nHelp.\n");
     }
 
     // Fills C: with one file, then gives `spare` bytes back.

@@ -33,11 +33,11 @@ namespace fault {
 // Figures.
 
 struct Figures {
-    long runs = 0;      // driver runs killed or let finish inside a kill case
-    long faults = 0;    // runs killed before the command had ended
-    long compared = 0;  // files whose contents were compared after a fault
-    long lost = 0;      // files neither whole at their source nor whole at their target
-    long leftovers = 0; // temporaries of ours found right after a kill (the next start removes them)
+    long runs = 0;       // driver runs killed or let finish inside a kill case
+    long faults = 0;     // runs killed before the command had ended
+    long compared = 0;   // files whose contents were compared after a fault
+    long lost = 0;       // files neither whole at their source nor whole at their target
+    long leftovers = 0;  // temporaries of ours found right after a kill (the next start removes them)
 };
 
 inline Figures& Totals()
@@ -101,17 +101,18 @@ inline const std::vector<Hostile>& HostileNames()
     return names;
 }
 
-inline constexpr const char* kDecoys[] = {"A", "B.TXT", "both ends", "KEEP", "bad", "name", "a", "f", "PWNED.NOT", "rf"};
+inline constexpr const char* kDecoys[] = {"A",    "B.TXT", "both ends", "KEEP",      "bad",
+                                          "name", "a",     "f",         "PWNED.NOT", "rf"};
 
 // ---------------------------------------------------------------------------------------
 // The driver.
 
 struct DriverRun {
-    bool started = false;  // the child said "ready"
-    bool killed = false;   // it died of the SIGKILL, before it ended on its own
-    int exitCode = -1;     // when it ended on its own
-    std::string output;    // what it wrote on stdout
-    double readyToEnd = 0; // seconds from "ready" to its end
+    bool started = false;   // the child said "ready"
+    bool killed = false;    // it died of the SIGKILL, before it ended on its own
+    int exitCode = -1;      // when it ended on its own
+    std::string output;     // what it wrote on stdout
+    double readyToEnd = 0;  // seconds from "ready" to its end
 };
 
 class Driver {
@@ -167,7 +168,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (run_.output.find(word + "\n") == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(int(left.count())))
                 return false;
         }
@@ -333,7 +335,8 @@ inline ProfileRead ReadProfileLines(const std::string& text)
         if (good) {
             const std::string value = line.substr(equals + 1);
             if (value.rfind("hex:", 0) == 0) {
-                good = value.find_first_not_of("0123456789abcdefABCDEF", 4) == std::string::npos && value.size() % 2 == 0;
+                good =
+                    value.find_first_not_of("0123456789abcdefABCDEF", 4) == std::string::npos && value.size() % 2 == 0;
             } else {
                 good = value.size() >= 2 && value.front() == '"' && value.back() == '"';
                 for (size_t i = 1; good && i + 1 < value.size(); ++i) {

@@ -209,7 +209,8 @@ int main(int argc, char** argv)
     } else if (mode == "profile-writes" && rest.size() == 2) {
         rc = ProfileWrites(rest[0], std::atoi(rest[1].c_str()));
     } else if ((mode == "copy" || mode == "move") && rest.size() >= 2) {
-        rc = Transfer(mode == "copy" ? IDM_COPY : IDM_MOVE, rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()));
+        rc = Transfer(mode == "copy" ? IDM_COPY : IDM_MOVE, rest[0],
+                      std::vector<std::string>(rest.begin() + 1, rest.end()));
     } else {
         std::fprintf(stderr, "faultdriver: unknown mode %s\n", mode.c_str());
     }

@@ -7,8 +7,8 @@
 // reported and touch nothing else.
 #include "app/commandids.h"
 #include "dragdrop/clipboard.h"
-#include "files/scan.h"
 #include "files/countfiles.h"
+#include "files/scan.h"
 #include "tests/fault/fault_fixture.h"
 #include "tests/operations/operations_fixture.h"
 
@@ -267,8 +267,10 @@ TEST_F(OperationsTest, VanishingAndUnreachableGroundInADeleteIsReported)
     }
     EXPECT_TRUE(deepReported) << "the path past the limit is reported";
     EXPECT_TRUE(goneReported) << "the directory that turned into a file is reported";
-    EXPECT_EQ(ReadFile(Host("GONE")), "a file now") << "the file in the confirmed directory's place is not what was confirmed";
-    std::printf("vanishing delete: %zu boxes, DEEP %s\n", Boxes().size(), Exists("DEEP") ? "reported and kept" : "deleted");
+    EXPECT_EQ(ReadFile(Host("GONE")), "a file now")
+        << "the file in the confirmed directory's place is not what was confirmed";
+    std::printf("vanishing delete: %zu boxes, DEEP %s\n", Boxes().size(),
+                Exists("DEEP") ? "reported and kept" : "deleted");
     // Deeper than any path call reaches: rm walks it level by level.
     ASSERT_EQ(std::system(("rm -rf '" + Host("DEEP") + "'").c_str()), 0);
     EXPECT_FALSE(DeleteJobRunning());

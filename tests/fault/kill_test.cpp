@@ -106,8 +106,8 @@ protected:
             MakeTrees();
             const auto at = fault::RandomInstant(whole.readyToEnd);
             fault::KillDriverAfter({"delete", "TREE\\"}, errors_, at);
-            CheckAfterDelete(before, trash, "run " + std::to_string(run) + " killed after " +
-                                                std::to_string(at.count()) + " us");
+            CheckAfterDelete(before, trash,
+                             "run " + std::to_string(run) + " killed after " + std::to_string(at.count()) + " us");
             // The next start finds the half-deleted tree and carries on.
             ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
             CheckAfterDelete(before, trash, "run " + std::to_string(run) + " after the next start");
@@ -156,7 +156,7 @@ TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
         for (const auto& [key, value] : oldRead.values) {
             const auto now = read.values.find(key);
             const bool kept = now != read.values.end() &&
-                              (now->second == value || (newRead.values.count(key) && newRead.values.at(key) == now->second));
+                (now->second == value || (newRead.values.count(key) && newRead.values.at(key) == now->second));
             EXPECT_TRUE(kept) << what << ": " << key << " is neither old nor new";
             fault::Totals().lost += kept ? 0 : 1;
         }

@@ -22,7 +22,7 @@ bool IsTemporary(const std::string& relative)
     const size_t slash = relative.rfind('/');
     const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
     return name.rfind(".ostrel-", 0) == 0 || relative.find("/.ostrel-") != std::string::npos ||
-           relative.rfind(".ostrel-", 0) == 0;
+        relative.rfind(".ostrel-", 0) == 0;
 }
 
 class TransferKillTest : public fault::FaultTest {
@@ -82,7 +82,7 @@ protected:
             const auto fresh = sources.find(rel);
             const auto old = oldTargets.find(rel);
             const bool whole = (fresh != sources.end() && fresh->second == contents) ||
-                               (old != oldTargets.end() && old->second == contents);
+                (old != oldTargets.end() && old->second == contents);
             EXPECT_TRUE(whole) << what << ": the target " << rel << " is neither the old file nor the new one ("
                                << contents.size() << " bytes)";
         }
@@ -136,7 +136,8 @@ protected:
             make();
             const auto at = fault::RandomInstant(whole.readyToEnd);
             fault::KillDriverAfter(words, errors_, at);
-            const std::string what = "run " + std::to_string(run) + " killed after " + std::to_string(at.count()) + " us";
+            const std::string what =
+                "run " + std::to_string(run) + " killed after " + std::to_string(at.count()) + " us";
             Check(layout, sources, oldTargets, what, false);
             ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
             Check(layout, sources, oldTargets, what + ", after the next start", true);

@@ -72,7 +72,7 @@ TEST_F(CountFilesTest, ListingCountsEveryFileBelowByTheMaskInForce)
     // hidden file is not listed, so not counted.
     const Case cases[] = {
         {"*", 6, 1 + 20 + 300 + 4000},
-        {"*.C", 4, 1 + 300},          // MAIN.C, UTIL.C, and the two links the directory pass lists
+        {"*.C", 4, 1 + 300},  // MAIN.C, UTIL.C, and the two links the directory pass lists
         {"*.C;*.TXT", 6, 1 + 20 + 300 + 4000},
     };
     for (const Case& c : cases) {

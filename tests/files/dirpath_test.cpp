@@ -188,8 +188,8 @@ TEST_F(DirPathTest, DeleteFailuresAreShownOnlyUnderTheMaskStar)
     for (const DeleteBoxCase& c : cases) {
         InstallFileMask(c.mask);
         const std::string path = c.relative != nullptr ? std::string("D:\\") + c.relative + "\\"
-                                 : c.result == ERROR_PATH_NOT_FOUND ? std::string("D:\\NONE\\")
-                                                                    : longPath;
+            : c.result == ERROR_PATH_NOT_FOUND         ? std::string("D:\\NONE\\")
+                                                       : longPath;
         AutomationStart();
         EXPECT_EQ(DeleteEmptyDirectory(path), c.result) << c.what;
         std::vector<ShownWindow> shown = AutomationShown();

@@ -36,7 +36,7 @@ const MaskCase kCases[] = {
     {"*.C,*.H", true, {"*.C", "*.H"}},
     {"*.TXT,README", true, {"*.TXT", "README"}},
     {"*.C; *.H,,*.CPP ", true, {"*.C", "*.H", "*.CPP"}},  // empty pieces are dropped
-    {"*.C;", true, {"*.C"}},                            // a separator makes a list of one
+    {"*.C;", true, {"*.C"}},                              // a separator makes a list of one
     {" *.C", true, {"*.C"}},
 };
 

@@ -16,17 +16,17 @@ TEST(ShortenToFat, ShortensEveryComponent)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"C:\\PROGRAMS\\VERYLONGNAME.HTML", "C:\\PROGRAMS\\VRYLNGNM.HTML"},
-        {"C:\\ABCDEFGH\\X.TXT", "C:\\ABCDEFGH\\X.TXT"},             // exactly 8 stays whole
-        {"C:\\ABCDEFGHI", "C:\\BCDFGH"},                            // 9 loses its vowels
-        {"C:\\BCDFGHJKLM", "C:\\BCDFGHJK"},                         // no vowels: cut to 8
-        {"C:\\A.B.C", "C:\\A.B.C"},                                 // several dots stay
-        {"C:\\X.HTMLX", "C:\\X.HTML"},                              // extension cut to 4
-        {"C:\\X.ABCDEFGHIJ", "C:\\X.BCDF"},                         // long extension: vowels, then 4
-        {"C:\\MY FILE+1.TXT", "C:\\MYFILE1.TXT"},                   // refused characters go
-        {"C:\\A[1];B|C<D>E=F,G\"H/I", "C:\\1BCDFGH"},               // all of them, then the vowels
-        {"C:\\TAB\tNAME", "C:\\TABNAME"},                           // control characters go
-        {"C:\\DIR:NAME\\X", "C:\\DIRNAME\\X"},                      // a colon only after the drive
-        {"C:\\+++\\X", "C:\\_\\X"},                                 // a component never vanishes
+        {"C:\\ABCDEFGH\\X.TXT", "C:\\ABCDEFGH\\X.TXT"},  // exactly 8 stays whole
+        {"C:\\ABCDEFGHI", "C:\\BCDFGH"},                 // 9 loses its vowels
+        {"C:\\BCDFGHJKLM", "C:\\BCDFGHJK"},              // no vowels: cut to 8
+        {"C:\\A.B.C", "C:\\A.B.C"},                      // several dots stay
+        {"C:\\X.HTMLX", "C:\\X.HTML"},                   // extension cut to 4
+        {"C:\\X.ABCDEFGHIJ", "C:\\X.BCDF"},              // long extension: vowels, then 4
+        {"C:\\MY FILE+1.TXT", "C:\\MYFILE1.TXT"},        // refused characters go
+        {"C:\\A[1];B|C<D>E=F,G\"H/I", "C:\\1BCDFGH"},    // all of them, then the vowels
+        {"C:\\TAB\tNAME", "C:\\TABNAME"},                // control characters go
+        {"C:\\DIR:NAME\\X", "C:\\DIRNAME\\X"},           // a colon only after the drive
+        {"C:\\+++\\X", "C:\\_\\X"},                      // a component never vanishes
         {"D:\\", "D:\\"},
         {"C:\\Documents and Settings\\", "C:\\Dcmntsnd\\"},
     };
@@ -43,7 +43,7 @@ TEST(QuoteFileName, QuotesWhatACommandLineWouldSplit)
         {"MY FILE.TXT", "\"MY FILE.TXT\""},
         {"README.TXT", "README.TXT"},
         {"A.B.C", "\"A.B.C\""},
-        {"  README.TXT  ", "README.TXT"},            // trimmed first
+        {"  README.TXT  ", "README.TXT"},                // trimmed first
         {"C:\\DIR\\README.TXT", "C:\\DIR\\README.TXT"},  // the drive's colon and backslashes do not count
         {"C:\\A:B", "\"C:\\A:B\""},
         {"A;B", "\"A;B\""},
@@ -80,9 +80,8 @@ TEST_F(NameFilesTest, CompareFileDatesOrdersByLastWriteTime)
         int expected;
     };
     const Case cases[] = {
-        {"C:\\OLD.TXT", "C:\\NEW.TXT", -1},  {"C:\\NEW.TXT", "C:\\OLD.TXT", 1},
-        {"C:\\NEW.TXT", "C:\\SAME.TXT", 0},  {"C:\\EVEN.TXT", "C:\\ODD.TXT", 0},
-        {"C:\\NEW.TXT", "C:\\EVEN.TXT", -1},
+        {"C:\\OLD.TXT", "C:\\NEW.TXT", -1}, {"C:\\NEW.TXT", "C:\\OLD.TXT", 1},   {"C:\\NEW.TXT", "C:\\SAME.TXT", 0},
+        {"C:\\EVEN.TXT", "C:\\ODD.TXT", 0}, {"C:\\NEW.TXT", "C:\\EVEN.TXT", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CompareFileDates(c.a, c.b), c.expected) << c.a << " vs " << c.b;

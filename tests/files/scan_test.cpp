@@ -58,8 +58,8 @@ protected:
     {
         ASSERT_TRUE(drives.Ok());
         // D:\SRC holds files of several kinds, two plain directories and a hidden one.
-        for (const char* file : {"SRC/MAIN.C", "SRC/UTIL.C", "SRC/MAIN.H", "SRC/README", "SRC/NOTES.TXT",
-                                 "SRC/.hidden", "SRC/SYS.BIN", "SRC/A/IN_A.C"})
+        for (const char* file : {"SRC/MAIN.C", "SRC/UTIL.C", "SRC/MAIN.H", "SRC/README", "SRC/NOTES.TXT", "SRC/.hidden",
+                                 "SRC/SYS.BIN", "SRC/A/IN_A.C"})
             ASSERT_TRUE(WriteFile(drives.Host('D', file), "x"));
         ASSERT_TRUE(MakeDirs(drives.Host('D', "SRC/B")));
         ASSERT_TRUE(MakeDirs(drives.Host('D', "SRC/.git")));
@@ -97,16 +97,29 @@ struct ListingCase {
 };
 
 const ListingCase kListings[] = {
-    {"everything shown normally", "D:\\SRC\\", "*", 0x31,
+    {"everything shown normally",
+     "D:\\SRC\\",
+     "*",
+     0x31,
      {"..\\", "A\\", "B\\", "MAIN.C", "MAIN.H", "NOTES.TXT", "README", "UTIL.C"}},
-    {"hidden and system shown", "D:\\SRC\\", "*", 0x37,
+    {"hidden and system shown",
+     "D:\\SRC\\",
+     "*",
+     0x37,
      {"..\\", ".git\\", ".hidden", "A\\", "B\\", "MAIN.C", "MAIN.H", "NOTES.TXT", "README", "SYS.BIN", "UTIL.C"}},
     {"one mask, directories still listed", "D:\\SRC\\", "*.C", 0x31, {"..\\", "A\\", "B\\", "MAIN.C", "UTIL.C"}},
-    {"one mask with hidden shown lists hidden directories", "D:\\SRC\\", "*.C", 0x37,
+    {"one mask with hidden shown lists hidden directories",
+     "D:\\SRC\\",
+     "*.C",
+     0x37,
      {"..\\", ".git\\", "A\\", "B\\", "MAIN.C", "UTIL.C"}},
     {"two masks by semicolon", "D:\\SRC\\", "*.C;*.H", 0x31, {"..\\", "A\\", "B\\", "MAIN.C", "MAIN.H", "UTIL.C"}},
     {"two masks by blank", "D:\\SRC\\", "*.C *.H", 0x31, {"..\\", "A\\", "B\\", "MAIN.C", "MAIN.H", "UTIL.C"}},
-    {"mask and a plain name by comma", "D:\\SRC\\", "*.TXT,README", 0x31, {"..\\", "A\\", "B\\", "NOTES.TXT", "README"}},
+    {"mask and a plain name by comma",
+     "D:\\SRC\\",
+     "*.TXT,README",
+     0x31,
+     {"..\\", "A\\", "B\\", "NOTES.TXT", "README"}},
     {"no match leaves the parent and directories", "D:\\SRC\\", "*.ZZZ", 0x31, {"..\\", "A\\", "B\\"}},
     {"a directory the mask takes hides the others", "D:\\WITHX\\", "*.C", 0x31, {"..\\", "MAIN.C", "X.C\\"}},
     {"the same through the pattern list", "D:\\WITHX\\", "*.C;*.Q", 0x31, {"..\\", "MAIN.C", "X.C\\"}},
@@ -158,8 +171,7 @@ TEST_F(ReadDirectoryTest, LinksToDirectoriesAreDirectoriesAndDanglingLinksFiles)
     ASSERT_EQ(::symlink(drives.Host('D', "SRC/A").c_str(), drives.Host('D', "WITHX/TOA").c_str()), 0);
     ASSERT_EQ(::symlink(drives.Host('D', "NOWHERE").c_str(), drives.Host('D', "WITHX/BROKEN").c_str()), 0);
     ASSERT_EQ(Read("D:\\WITHX\\", "*", 0x31), NO_ERROR);
-    EXPECT_EQ(Sorted(Names(list)),
-              Sorted({"..\\", "A\\", "B\\", "X.C\\", "MAIN.C", "MAIN.H", "TOA\\", "BROKEN"}));
+    EXPECT_EQ(Sorted(Names(list)), Sorted({"..\\", "A\\", "B\\", "X.C\\", "MAIN.C", "MAIN.H", "TOA\\", "BROKEN"}));
 
     // The link is entered as the directory it points to.
     ASSERT_EQ(Read("D:\\WITHX\\TOA\\", "*", 0x31), NO_ERROR);
@@ -305,7 +317,7 @@ protected:
     {
         std::lock_guard<std::mutex> guard(gReceivedLock);
         return std::count(gReceived.begin(), gReceived.end(), UM_SCAN_FINISHED) <=
-               std::count(gReceived.begin(), gReceived.end(), UM_SIZE_INFO_REFRESH);
+            std::count(gReceived.begin(), gReceived.end(), UM_SIZE_INFO_REFRESH);
     }
 
     static void WaitForMessage(ULONG msg)
@@ -369,8 +381,9 @@ TEST_F(FileScanTest, RequestsDuringAScanGiveExactlyOneMoreScan)
     EXPECT_EQ(scanRequest.load(), SCAN_FULL);
     ItemListUnlock(app.driveList);
     WaitUntilIdle();
-    EXPECT_EQ(Received(), (std::vector<ULONG>{UM_SCAN_STARTED, UM_SCAN_FINISHED, UM_SIZE_INFO_REFRESH,
-                                              UM_SCAN_STARTED, UM_SCAN_FINISHED, UM_SIZE_INFO_REFRESH}));
+    EXPECT_EQ(Received(),
+              (std::vector<ULONG>{UM_SCAN_STARTED, UM_SCAN_FINISHED, UM_SIZE_INFO_REFRESH, UM_SCAN_STARTED,
+                                  UM_SCAN_FINISHED, UM_SIZE_INFO_REFRESH}));
     ULONG posts = 0;
     DosResetEventSem(app.scanDone, &posts);
     EXPECT_EQ(posts, 2u);

@@ -161,7 +161,7 @@ TEST_F(SortTest, ANameSortsBeforeTheLongerNamesItBegins)
             {"libpng", " libpng", end, "      0", "2000/01/01", "00:00", D},
             {"lib64", " lib64", end, "      0", "2000/01/01", "00:00", D},
         };
-        const std::vector<std::string> expected = {"GL",  "GLES",    "GLES2",  "glvnd",    "lib",
+        const std::vector<std::string> expected = {"GL",    "GLES",  "GLES2",   "glvnd",  "lib",
                                                    "lib32", "lib64", "libexec", "libpng", "libpng16"};
         EXPECT_EQ(Sorted(entries, SORT_NAME), expected) << "name, directory end \"" << end << "\"";
         EXPECT_EQ(Sorted(entries, SORT_EXTENSION), expected) << "extension, directory end \"" << end << "\"";
@@ -371,13 +371,12 @@ TEST(CompareNoCase, ComparesUpperCasedBytes)
         int expected;
     };
     const Case cases[] = {
-        {"abc", "ABC", 0},  {"abc", "ABD", -1}, {"ABD", "abc", 1}, {"ab", "abc", -1}, {"abc", "ab", 1},
-        {"", "", 0},        {"", "a", -1},      {"a", "_", -1},    {"Z", "[", -1},    {"\xC3\xA9", "z", 1},
-        {nullptr, "a", 0},  {"a", nullptr, 0},
+        {"abc", "ABC", 0}, {"abc", "ABD", -1},   {"ABD", "abc", 1}, {"ab", "abc", -1},
+        {"abc", "ab", 1},  {"", "", 0},          {"", "a", -1},     {"a", "_", -1},
+        {"Z", "[", -1},    {"\xC3\xA9", "z", 1}, {nullptr, "a", 0}, {"a", nullptr, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected)
-            << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null");
+        EXPECT_EQ(CompareNoCase(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " vs " << (c.b ? c.b : "null");
 }
 
 }  // namespace

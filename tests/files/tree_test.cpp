@@ -104,23 +104,29 @@ struct TreeCase {
 };
 
 const TreeCase kTrees[] = {
-    {"every file of the tree", "*", 0x31,
-     {"D:\\TOP\\MAIN.C", "D:\\TOP\\README", "D:\\TOP\\SRC.C\\X.C", "D:\\TOP\\SRC.C\\Y.H",
-      "D:\\TOP\\SRC.C\\DEEP\\Z.C", "D:\\TOP\\LIB\\L.C", "D:\\TOP\\LIB\\L.H", "D:\\TOP\\LIB\\SUB.C\\S.C",
-      "D:\\TOP\\LIB\\OTHER\\O.C"}},
-    {"hidden and system files and directories shown", "*", 0x37,
+    {"every file of the tree",
+     "*",
+     0x31,
+     {"D:\\TOP\\MAIN.C", "D:\\TOP\\README", "D:\\TOP\\SRC.C\\X.C", "D:\\TOP\\SRC.C\\Y.H", "D:\\TOP\\SRC.C\\DEEP\\Z.C",
+      "D:\\TOP\\LIB\\L.C", "D:\\TOP\\LIB\\L.H", "D:\\TOP\\LIB\\SUB.C\\S.C", "D:\\TOP\\LIB\\OTHER\\O.C"}},
+    {"hidden and system files and directories shown",
+     "*",
+     0x37,
      {"D:\\TOP\\MAIN.C", "D:\\TOP\\README", "D:\\TOP\\.hidden", "D:\\TOP\\SYS.BIN", "D:\\TOP\\SRC.C\\X.C",
       "D:\\TOP\\SRC.C\\Y.H", "D:\\TOP\\SRC.C\\DEEP\\Z.C", "D:\\TOP\\LIB\\L.C", "D:\\TOP\\LIB\\L.H",
       "D:\\TOP\\LIB\\SUB.C\\S.C", "D:\\TOP\\LIB\\OTHER\\O.C", "D:\\TOP\\.git\\G.C"}},
     // At the top only SRC.C is walked; inside it no directory matches, so all are.
-    {"a directory the mask takes is the only one walked", "*.C", 0x31,
+    {"a directory the mask takes is the only one walked",
+     "*.C",
+     0x31,
      {"D:\\TOP\\MAIN.C", "D:\\TOP\\SRC.C\\X.C", "D:\\TOP\\SRC.C\\DEEP\\Z.C"}},
-    {"the same through the pattern list", "*.C;*.H", 0x31,
+    {"the same through the pattern list",
+     "*.C;*.H",
+     0x31,
      {"D:\\TOP\\MAIN.C", "D:\\TOP\\SRC.C\\X.C", "D:\\TOP\\SRC.C\\Y.H", "D:\\TOP\\SRC.C\\DEEP\\Z.C"}},
     // No directory of the top matches: every directory but the hidden one is walked, and in
     // LIB the same again.
-    {"no directory taken: all walked but hidden ones", "*.H", 0x37,
-     {"D:\\TOP\\SRC.C\\Y.H", "D:\\TOP\\LIB\\L.H"}},
+    {"no directory taken: all walked but hidden ones", "*.H", 0x37, {"D:\\TOP\\SRC.C\\Y.H", "D:\\TOP\\LIB\\L.H"}},
     {"nothing matches: the placeholder", "*.ZZZ", 0x31, {"<NONE>"}},
 };
 
@@ -261,8 +267,9 @@ TEST_F(TreeTest, HostileNamesKeepTheirPlaceInTheTree)
     ASSERT_TRUE(WriteFile(Host("TOP/trailing  /Visual Studio 7 .NET 2003.rst"), "x"));
     ASSERT_TRUE(WriteFile(Host("TOP/A\nB.TXT"), "x"));
     ASSERT_EQ(Tree("D:\\TOP\\", "*", 0x31), NO_ERROR);
-    EXPECT_EQ(Sorted(Names(list)), Sorted({"D:\\TOP\\A\nB.TXT", "D:\\TOP\\back\xE2\x88\x96slash\\IN.TXT",
-                                           "D:\\TOP\\trailing  \\Visual Studio 7 .NET 2003.rst"}));
+    EXPECT_EQ(Sorted(Names(list)),
+              Sorted({"D:\\TOP\\A\nB.TXT", "D:\\TOP\\back\xE2\x88\x96slash\\IN.TXT",
+                      "D:\\TOP\\trailing  \\Visual Studio 7 .NET 2003.rst"}));
     for (const Item* item = list->first; item != nullptr; item = item->next) {
         FILESTATUS3 status;
         EXPECT_EQ(DosQueryPathInfo(ItemPlainName(item), FIL_STANDARD, &status), NO_ERROR) << ItemPlainName(item);
@@ -278,8 +285,9 @@ TEST_F(TreeTest, LinksToDirectoriesAreListedNeverWalked)
     ASSERT_EQ(::symlink(Host("TOP/TOP.C").c_str(), Host("TOP/FILELINK.C").c_str()), 0);
     ASSERT_EQ(::symlink(Host("NOWHERE").c_str(), Host("TOP/BROKEN").c_str()), 0);
     ASSERT_EQ(Tree("D:\\TOP\\", "*", 0x31), NO_ERROR);
-    EXPECT_EQ(Sorted(Names(list)), Sorted({"D:\\TOP\\TOP.C", "D:\\TOP\\FILELINK.C", "D:\\TOP\\BROKEN",
-                                           "D:\\TOP\\ROOT\\", "D:\\TOP\\A\\IN_A.C", "D:\\TOP\\A\\LOOP\\"}));
+    EXPECT_EQ(Sorted(Names(list)),
+              Sorted({"D:\\TOP\\TOP.C", "D:\\TOP\\FILELINK.C", "D:\\TOP\\BROKEN", "D:\\TOP\\ROOT\\",
+                      "D:\\TOP\\A\\IN_A.C", "D:\\TOP\\A\\LOOP\\"}));
 }
 
 // As root every directory can be read, so the test takes an ordinary user's file access
@@ -363,15 +371,14 @@ TEST_F(DirectorySizesTest, TotalsOfEveryFileBelowWhateverTheMask)
 {
     // The link to DOCS keeps the size of its entry; the loop and "/" inside LINKS count as
     // entries of their own, so LINKS totals its one file.
-    const SizeTable normal{{"..\\", "1"},     {"DOCS\\", "3210"},  {"DOCSLINK\\", "0"}, {"FILE.TXT", "99"},
-                           {"HIDDEN\\", "0"}, {"LINKS\\", "5"}};
+    const SizeTable normal{{"..\\", "1"},      {"DOCS\\", "3210"}, {"DOCSLINK\\", "0"},
+                           {"FILE.TXT", "99"}, {"HIDDEN\\", "0"},  {"LINKS\\", "5"}};
     EXPECT_EQ(Sizes("*", 0x31), SortedTable(normal));
     const SizeTable hiddenShown{{"..\\", "1"},      {"DOCS\\", "3210"}, {"DOCSLINK\\", "0"},
                                 {"FILE.TXT", "99"}, {"HIDDEN\\", "47"}, {"LINKS\\", "5"}};
     EXPECT_EQ(Sizes("*", 0x37), SortedTable(hiddenShown));
     // The mask selects the listing, not what the totals count.
-    const SizeTable masked{{"..\\", "1"}, {"DOCS\\", "3210"}, {"DOCSLINK\\", "0"}, {"HIDDEN\\", "0"},
-                           {"LINKS\\", "5"}};
+    const SizeTable masked{{"..\\", "1"}, {"DOCS\\", "3210"}, {"DOCSLINK\\", "0"}, {"HIDDEN\\", "0"}, {"LINKS\\", "5"}};
     EXPECT_EQ(Sizes("*.ZZZ;*.Q", 0x31), SortedTable(masked));
     EXPECT_EQ(App().fileMask, "*.ZZZ;*.Q");
     EXPECT_NE(App().maskPatterns, nullptr);

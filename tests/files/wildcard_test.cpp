@@ -22,26 +22,26 @@ const MatchCase kCases[] = {
     {"MAIN.C", "*.*", 1},
     {"README", "*.*", 1},
     {"MAIN.C", "*.C", 1},
-    {"main.c", "*.C", 1},           // case does not matter
+    {"main.c", "*.C", 1},  // case does not matter
     {"MAIN.C", "*.c", 1},
     {"MAIN.CPP", "*.C", 0},
     {"MAIN.H", "*.C", 0},
     {"README", "*.TXT", 0},
     {"README.TXT", "*.TXT", 1},
-    {"README", "README", 1},        // a name without a dot against a pattern without one
+    {"README", "README", 1},  // a name without a dot against a pattern without one
     {"README", "README.", 1},
     {"README", "READ", 0},
     {"README", "READ*", 1},
     {"READ", "README", 0},
     {"README.TXT", "README", 0},
-    {"ABC", "?????", 1},            // "?" may stand for nothing at the end of a part
+    {"ABC", "?????", 1},  // "?" may stand for nothing at the end of a part
     {"ABC.D", "A?C.?", 1},
     {"XBC.D", "A?C.?", 0},
     {"ARCHIVE.TAR.GZ", "*.GZ", 0},  // the edit pairs dots from the left
     {"ARCHIVE.TAR.GZ", "*.TAR.GZ", 1},
-    {"  MAIN.C ", " *.C  ", 1},     // blanks at both ends are trimmed
+    {"  MAIN.C ", " *.C  ", 1},  // blanks at both ends are trimmed
     {".profile", "*", 1},
-    {"MAKEFILE", "M*E", 0},         // "*" stops at the first letter that follows it
+    {"MAKEFILE", "M*E", 0},  // "*" stops at the first letter that follows it
     {"MAKEFILE", "M*FILE", 1},
 };
 

@@ -181,8 +181,8 @@ TEST_F(DiskItemTest, BitmapAndLetterLandAtTheirOffsets)
         EXPECT_EQ(Differences(drawn, expected, RECTL{0, 0, 120, 40}), "");
         // The picture is really there: the bitmap's box differs from a blank cell.
         pmtest::Canvas blank(120, 40);
-        EXPECT_NE(Differences(drawn, blank, RECTL{xLeft + 5, yBottom + c.bitmapY, xLeft + 37, yBottom + c.bitmapY + 16}),
-                  "");
+        EXPECT_NE(
+            Differences(drawn, blank, RECTL{xLeft + 5, yBottom + c.bitmapY, xLeft + 37, yBottom + c.bitmapY + 16}), "");
     }
 }
 
@@ -236,8 +236,8 @@ TEST_F(DiskItemTest, MaskedBitmapsKeepTheBackgroundAroundThePicture)
                     ++background;
                 } else {
                     EXPECT_TRUE(inBox) << "drawn outside the box at " << x << "," << y;
-                    EXPECT_EQ(light.At(x, y), dark.At(x, y)) << "picture pel depends on the background at " << x
-                                                             << "," << y;
+                    EXPECT_EQ(light.At(x, y), dark.At(x, y))
+                        << "picture pel depends on the background at " << x << "," << y;
                     ++picture;
                 }
             }

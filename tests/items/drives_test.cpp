@@ -7,9 +7,9 @@
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "items/diskitem.h"
+#include "platform/dos/dosint.h"
 #include "platform/doscalls.h"
 #include "platform/pmgpi.h"
-#include "platform/dos/dosint.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -225,11 +225,8 @@ TEST_F(DriveListTest, ParentButtonAndMarkFollowCurrentPath)
         const char* marked;
         ULONG count;
     } steps[] = {
-        {"C:\\", "CDE", "C", 4},
-        {"C:\\SRC\\", "CDE^", "C", 4},
-        {"D:\\SRC\\LIB\\", "CDE^", "D", 4},
-        {"e:\\", "CDE", "E", 4},
-        {"D:\\X\\", "CDE^", "D", 4},
+        {"C:\\", "CDE", "C", 4}, {"C:\\SRC\\", "CDE^", "C", 4}, {"D:\\SRC\\LIB\\", "CDE^", "D", 4},
+        {"e:\\", "CDE", "E", 4}, {"D:\\X\\", "CDE^", "D", 4},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.path);

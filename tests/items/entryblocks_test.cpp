@@ -19,7 +19,8 @@ struct Piece {
 };
 
 // Places pieces of many sizes, releases every third at once, and checks the rest.
-void Churn(int seed, std::vector<Piece>& kept) {
+void Churn(int seed, std::vector<Piece>& kept)
+{
     // Now and then a piece too large to share a block.
     const std::size_t sizes[] = {1, 7, 8, 66, 88, 200, 4096, 70000};
     for (int i = 0; i < 3000; ++i) {
@@ -36,7 +37,8 @@ void Churn(int seed, std::vector<Piece>& kept) {
     }
 }
 
-TEST(EntryBlocks, PiecesKeepTheirBytesAcrossThreads) {
+TEST(EntryBlocks, PiecesKeepTheirBytesAcrossThreads)
+{
     std::vector<Piece> kept[4];
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

@@ -7,9 +7,9 @@
 #include "app/state.h"
 #include "items/fontmetrics.h"
 #include "items/fonts.h"
-#include "platform/pmgpi.h"
 #include "items/itemkinds.h"
 #include "platform/doscalls.h"
+#include "platform/pmgpi.h"
 #include "tests/support/pmcanvas.h"
 #include "tests/support/tempdrives.h"
 
@@ -90,8 +90,8 @@ TEST_F(FileItemTest, EntriesFromDirectoryRecordsCarryTheirTexts)
          "    ", "1993/05/30", "14:05", TAG_DIRECTORY},
         {"read-only hidden", Record("SECRET.TXT", FILE_READONLY | FILE_HIDDEN), 1, nullptr, " SECRET", ".TXT",
          "      0", "r--h", "1993/05/30", "14:05", TAG_FILE},
-        {"system", Record("IO.SYS", FILE_SYSTEM | FILE_ARCHIVED | FILE_READONLY), 1, nullptr, " IO", ".SYS",
-         "      0", "ras-", "1993/05/30", "14:05", TAG_FILE},
+        {"system", Record("IO.SYS", FILE_SYSTEM | FILE_ARCHIVED | FILE_READONLY), 1, nullptr, " IO", ".SYS", "      0",
+         "ras-", "1993/05/30", "14:05", TAG_FILE},
         {"1 January 2000", Record("Y2K", 0, 0, 2000, 1, 1, 0, 0), 1, nullptr, " Y2K", "", "      0", "----",
          "2000/01/01", "00:00", TAG_FILE},
         {"21 December 2026", Record("NOW", 0, 0, 2026, 12, 21, 23, 59), 1, nullptr, " NOW", "", "      0", "----",
@@ -104,8 +104,8 @@ TEST_F(FileItemTest, EntriesFromDirectoryRecordsCarryTheirTexts)
          "1993/05/30", "14:05", TAG_FILE},
         {"full path", Record("A.C", 0), 0, "C:\\DIR.X\\", " C:\\DIR.X\\A ", ".C", "      0", "----", "1993/05/30",
          "14:05", TAG_FILE},
-        {"full path of a directory", Record("SUB", FILE_DIRECTORY), 1, "C:\\DIR\\", " C:\\DIR\\SUB", "\\",
-         "      0", "    ", "1993/05/30", "14:05", TAG_DIRECTORY},
+        {"full path of a directory", Record("SUB", FILE_DIRECTORY), 1, "C:\\DIR\\", " C:\\DIR\\SUB", "\\", "      0",
+         "    ", "1993/05/30", "14:05", TAG_DIRECTORY},
     };
     for (const TextsCase& c : cases) {
         simpleFont = c.simple;
@@ -283,8 +283,7 @@ TEST_F(FileItemTest, PlainAndFileNamesDropTheDisplayBlanks)
          "DOCS.OLD\\"},
         {"parent entry", [] { return FileItemCreateParent(); }, "..\\", "..\\"},
         {"tree-view file", [] { return Entry("A.C", 0, 0, "C:\\DIR\\"); }, "C:\\DIR\\A.C", "A.C"},
-        {"tree-view directory", [] { return Entry("SUB", FILE_DIRECTORY, 0, "C:\\DIR\\"); }, "C:\\DIR\\SUB\\",
-         "SUB\\"},
+        {"tree-view directory", [] { return Entry("SUB", FILE_DIRECTORY, 0, "C:\\DIR\\"); }, "C:\\DIR\\SUB\\", "SUB\\"},
         {"plain item with blanks before a dot", [] { return ItemCreate("  X  .TXT ", 0); }, "X.TXT", "X.TXT"},
         {"plain item with a path", [] { return ItemCreate(" C:\\A\\B .C", 0); }, "C:\\A\\B.C", "B.C"},
         // Names Linux allows that the display blanks would otherwise change.
@@ -316,8 +315,9 @@ TEST_F(FileItemTest, EachNameRoutineKeepsItsOwnBuffer)
 TEST_F(FileItemTest, PathWithoutTrailingSlashKeepsRoots)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\", "C:\\"}, {"C:\\A\\", "C:\\A"}, {"C:\\A\\B\\", "C:\\A\\B"}, {"C:\\A", "C:\\A"},
-        {"\\", "\\"},     {"\\A\\", "\\A"},    {"", ""},
+        {"C:\\", "C:\\"},   {"C:\\A\\", "C:\\A"}, {"C:\\A\\B\\", "C:\\A\\B"},
+        {"C:\\A", "C:\\A"}, {"\\", "\\"},         {"\\A\\", "\\A"},
+        {"", ""},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_STREQ(PathWithoutTrailingSlash(path), expected) << path;
@@ -386,7 +386,7 @@ TEST_F(FileListDrawTest, TheColumnWidthFollowsTheDisplayForm)
     LONG name = Width(" MUCHLONGERNAME.TXT");
     LONG gap = Width(" ") + 1;
     LONG expectedLong = name + Width("r---") + std::max(Width("      5"), Width("1234567")) +
-                        std::max(Width("1993/05/30"), Width("99/99/99")) + Width("14:05") + 4 * gap;
+        std::max(Width("1993/05/30"), Width("99/99/99")) + Width("14:05") + 4 * gap;
 
     App().shortDisplay = 1;
     ItemListLayout(list, canvas.hps(), 1);
@@ -411,10 +411,12 @@ TEST_F(FileListDrawTest, ALongListingIsMeasuredAsEachTextAlone)
     for (int i = 0; i < 60000; ++i) {
         std::string name = (i % 3 == 0 ? "wide" : i % 3 == 1 ? "iiil" : "MMWW") + std::to_string(i * 7919 % 100000);
         if (i == 41234)
-            name = "Gr\xc3\xb6\xc3\x9f" "e-Liste-\xe2\x82\xac";
-        Item* item = Add(FileItemFromFind(Record(name + (i % 2 ? ".c" : ".TXT"), i % 5 == 0 ? FILE_READONLY : 0,
-                                                 static_cast<ULONGLONG>(i) * 131, 1990 + i % 30, 1 + i % 12, 1 + i % 28),
-                                          "", EntryPath::NameOnly));
+            name = "Gr\xc3\xb6\xc3\x9f"
+                   "e-Liste-\xe2\x82\xac";
+        Item* item =
+            Add(FileItemFromFind(Record(name + (i % 2 ? ".c" : ".TXT"), i % 5 == 0 ? FILE_READONLY : 0,
+                                        static_cast<ULONGLONG>(i) * 131, 1990 + i % 30, 1 + i % 12, 1 + i % 28),
+                                 "", EntryPath::NameOnly));
         const FileItem* record = FileItemOf(item);
         expected.nameWidth = std::max(expected.nameWidth, Width(record->name()));
         expected.sizeWidth = std::max(expected.sizeWidth, Width(record->size()));

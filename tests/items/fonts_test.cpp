@@ -49,8 +49,9 @@ protected:
     {
         PmFrameTest::SetUp();
         ASSERT_TRUE(drives.Ok());
-        saved_ = Saved{simpleFont, fontAttrs, customFont, fontId, pointSize, charWidth, lineHeight, descender,
-                       App().clientPS, App().clientWindow, App().frameWindow};
+        saved_ =
+            Saved{simpleFont, fontAttrs,      customFont,         fontId,           pointSize, charWidth, lineHeight,
+                  descender,  App().clientPS, App().clientWindow, App().frameWindow};
         customFont = 0;
         fontId = -1;
         pointSize = 0;

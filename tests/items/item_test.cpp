@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,12 +22,21 @@ constexpr LONG kWidth = 10;        // column width W
 constexpr LONG kHeight = 10;       // row height R
 
 bool gColumnOrder = true;
-std::vector<const Item*> gDrawn;   // items offered to the drawing, in order
+std::vector<const Item*> gDrawn;  // items offered to the drawing, in order
 RECTL gDrawnArea{};
 
-LONG GridColumnWidth(ItemList*, HPS) { return kWidth; }
-LONG GridRowHeight(const ItemList*) { return kHeight; }
-bool GridColumnOrder(const ItemList*) { return gColumnOrder; }
+LONG GridColumnWidth(ItemList*, HPS)
+{
+    return kWidth;
+}
+LONG GridRowHeight(const ItemList*)
+{
+    return kHeight;
+}
+bool GridColumnOrder(const ItemList*)
+{
+    return gColumnOrder;
+}
 void GridDraw(ItemList*, Item* item, HPS, const RECTL& area)
 {
     gDrawn.push_back(item);
@@ -35,7 +44,10 @@ void GridDraw(ItemList*, Item* item, HPS, const RECTL& area)
 }
 
 // Inserts at the front and counts one more than it holds (as a drive list keeps a slot).
-void OrderedInsert(ItemList* list, Item* item) { ItemListPrepend(list, item); }
+void OrderedInsert(ItemList* list, Item* item)
+{
+    ItemListPrepend(list, item);
+}
 ULONG OrderedCount(const ItemList* list)
 {
     ULONG count = 1;
@@ -44,8 +56,14 @@ ULONG OrderedCount(const ItemList* list)
     return count;
 }
 int gFreedRecords = 0;
-void OrderedFreeData(Item*) { ++gFreedRecords; }
-const char* OrderedName(const Item*) { return "ordered"; }
+void OrderedFreeData(Item*)
+{
+    ++gFreedRecords;
+}
+const char* OrderedName(const Item*)
+{
+    return "ordered";
+}
 
 void RegisterTestKinds()
 {
@@ -188,7 +206,7 @@ TEST_F(ItemListTest, RowsAreTheCountDividedByColumnsRoundedUp)
         LONG columns;
         LONG rows;
     } cases[] = {
-        {1, 1, 1}, {7, 1, 7}, {6, 3, 2}, {7, 3, 3}, {9, 4, 3},
+        {1, 1, 1},    {7, 1, 7},     {6, 3, 2},     {7, 3, 3},     {9, 4, 3},
         {250, 99, 3}, {100, 100, 1}, {101, 100, 2}, {199, 200, 1}, {401, 200, 3},
     };
     for (const auto& c : cases) {
@@ -297,10 +315,22 @@ struct ScrollCase {
     LONG expectedRow;
 };
 
-void PageUp(ItemList* list, LONG h) { ItemListPageUp(list, h); }
-void PageDown(ItemList* list, LONG h) { ItemListPageDown(list, h); }
-void LineUp(ItemList* list, LONG) { ItemListLineUp(list); }
-void LineDown(ItemList* list, LONG h) { ItemListLineDown(list, h); }
+void PageUp(ItemList* list, LONG h)
+{
+    ItemListPageUp(list, h);
+}
+void PageDown(ItemList* list, LONG h)
+{
+    ItemListPageDown(list, h);
+}
+void LineUp(ItemList* list, LONG)
+{
+    ItemListLineUp(list);
+}
+void LineDown(ItemList* list, LONG h)
+{
+    ItemListLineDown(list, h);
+}
 
 TEST_F(ItemListTest, PagesAndLines)
 {
@@ -335,12 +365,8 @@ TEST_F(ItemListTest, RowsToReveal)
         int item;
         LONG expected;
     } cases[] = {
-        {"top item in view", 0, 0, -1},
-        {"bottom item in view", 0, 9, -1},
-        {"just below the view", 0, 10, 10},
-        {"far below", 0, 25, 25},
-        {"above the view", 10, 5, 5},
-        {"top of a scrolled view", 10, 10, -1},
+        {"top item in view", 0, 0, -1}, {"bottom item in view", 0, 9, -1}, {"just below the view", 0, 10, 10},
+        {"far below", 0, 25, 25},       {"above the view", 10, 5, 5},      {"top of a scrolled view", 10, 10, -1},
     };
     for (const RevealCase& c : cases) {
         ItemListScrollToRow(list, c.scrolledRow);
@@ -756,16 +782,12 @@ TEST_P(InViewPaintTest, FlagsMatchOfferingEveryEntry)
                 f |= ITEM_REPAINT;
             ReferencePaint(items, expected, area);
             break;
-        case Step::ScrollTo:
-            ItemListScrollToRow(list, s.value);
-            break;
+        case Step::ScrollTo: ItemListScrollToRow(list, s.value); break;
         case Step::Mark:
             items[static_cast<std::size_t>(s.value)]->flags |= ITEM_REPAINT;
             expected[static_cast<std::size_t>(s.value)] |= ITEM_REPAINT;
             break;
-        case Step::Shrink:
-            areaHeight = s.value;
-            break;
+        case Step::Shrink: areaHeight = s.value; break;
         }
         for (std::size_t i = 0; i < items.size(); ++i)
             ASSERT_EQ(items[i]->flags & ITEM_REPAINT, expected[i] & ITEM_REPAINT) << "step " << n << ", entry " << i;
@@ -775,29 +797,55 @@ TEST_P(InViewPaintTest, FlagsMatchOfferingEveryEntry)
 const PaintStep kLayout{Step::Layout};
 const PaintStep kPaint{Step::Paint};
 const PaintStep kFull{Step::FullRepaint};
-PaintStep ScrollTo(LONG row) { return {Step::ScrollTo, row}; }
-PaintStep MarkEntry(LONG entry) { return {Step::Mark, entry}; }
-PaintStep AreaHeight(LONG pels) { return {Step::Shrink, pels}; }
+PaintStep ScrollTo(LONG row)
+{
+    return {Step::ScrollTo, row};
+}
+PaintStep MarkEntry(LONG entry)
+{
+    return {Step::Mark, entry};
+}
+PaintStep AreaHeight(LONG pels)
+{
+    return {Step::Shrink, pels};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, InViewPaintTest,
     ::testing::Values(
         InViewCase{"PaintTwiceAtTheTop", 100, 3, true, {kLayout, kPaint, kPaint}},
-        InViewCase{"ScrollDownAndBack", 100, 3, true,
+        InViewCase{"ScrollDownAndBack",
+                   100,
+                   3,
+                   true,
                    {kLayout, kPaint, ScrollTo(1), kPaint, ScrollTo(10), kPaint, ScrollTo(0), kPaint}},
-        InViewCase{"FullRepaintsWhileScrolling", 100, 4, true,
+        InViewCase{"FullRepaintsWhileScrolling",
+                   100,
+                   4,
+                   true,
                    {kLayout, kFull, ScrollTo(5), kFull, kPaint, ScrollTo(2), kFull}},
-        InViewCase{"MarksInAndOutOfView", 60, 3, true,
-                   {kLayout, kPaint, MarkEntry(0), MarkEntry(59), kPaint, ScrollTo(19), kPaint, MarkEntry(0),
-                    kPaint}},
-        InViewCase{"UnevenColumns", 31, 4, true,
+        InViewCase{"MarksInAndOutOfView",
+                   60,
+                   3,
+                   true,
+                   {kLayout, kPaint, MarkEntry(0), MarkEntry(59), kPaint, ScrollTo(19), kPaint, MarkEntry(0), kPaint}},
+        InViewCase{"UnevenColumns",
+                   31,
+                   4,
+                   true,
                    {kLayout, kPaint, ScrollTo(5), kPaint, ScrollTo(7), kFull, ScrollTo(3), kPaint}},
-        InViewCase{"RowOrder", 50, 3, false,
-                   {kLayout, kPaint, ScrollTo(4), kPaint, ScrollTo(15), kFull, ScrollTo(0), kPaint}},
-        InViewCase{"AreaShrinksAndGrows", 80, 2, true,
-                   {kLayout, kPaint, AreaHeight(kHeight), kPaint, AreaHeight(20 * kHeight), kPaint,
-                    AreaHeight(0), kFull}},
-        InViewCase{"RelayoutBetweenPaints", 40, 2, true,
+        InViewCase{
+            "RowOrder", 50, 3, false, {kLayout, kPaint, ScrollTo(4), kPaint, ScrollTo(15), kFull, ScrollTo(0), kPaint}},
+        InViewCase{
+            "AreaShrinksAndGrows",
+            80,
+            2,
+            true,
+            {kLayout, kPaint, AreaHeight(kHeight), kPaint, AreaHeight(20 * kHeight), kPaint, AreaHeight(0), kFull}},
+        InViewCase{"RelayoutBetweenPaints",
+                   40,
+                   2,
+                   true,
                    {kLayout, kPaint, ScrollTo(6), kPaint, kLayout, kPaint, ScrollTo(3), kPaint}},
         InViewCase{"ShortListAllInView", 5, 3, true, {kLayout, kPaint, kFull, kPaint}}),
     [](const ::testing::TestParamInfo<InViewCase>& info) { return std::string(info.param.name); });

@@ -19,8 +19,14 @@ namespace {
 constexpr ULONG kFramedKind = 7;
 constexpr LONG kCell = 10;
 
-LONG FramedWidth(ItemList*, HPS) { return kCell; }
-LONG FramedHeight(const ItemList*) { return kCell; }
+LONG FramedWidth(ItemList*, HPS)
+{
+    return kCell;
+}
+LONG FramedHeight(const ItemList*)
+{
+    return kCell;
+}
 void FramedDraw(ItemList*, Item* item, HPS hps, const RECTL& area)
 {
     RECTL window;
@@ -33,7 +39,10 @@ MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-QRgb Rgb(QRgb pel) { return pel & 0xFFFFFF; }
+QRgb Rgb(QRgb pel)
+{
+    return pel & 0xFFFFFF;
+}
 
 class ItemFrameTest : public ::testing::Test {
 protected:

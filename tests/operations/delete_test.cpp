@@ -52,8 +52,10 @@ TEST_F(DeleteTest, OneLineTakenOffStays)
     ASSERT_TRUE(Make("A.TXT"));
     ASSERT_TRUE(Make("B.TXT"));
     ListAndMark("D:\\", {"A.TXT", "B.TXT"});
-    AutomationQueueDialog(
-        DialogScript(DLG_CONFIRM_DELETE).selectItem(ID_CONFIRM_LIST, 0).enterItem(ID_CONFIRM_LIST).click(ID_CONFIRM_YES));
+    AutomationQueueDialog(DialogScript(DLG_CONFIRM_DELETE)
+                              .selectItem(ID_CONFIRM_LIST, 0)
+                              .enterItem(ID_CONFIRM_LIST)
+                              .click(ID_CONFIRM_YES));
     AutomationQueueDialog(DialogScript(DLG_DELETING));
     Delete();
     EXPECT_TRUE(Exists("A.TXT"));
@@ -138,10 +140,10 @@ TEST_F(DeleteTest, ReadOnlyFilesFollowTheirSettings)
 {
     struct Case {
         const char* what;
-        const char* file;    // below D:
-        bool inTree;         // inside the marked directory T, else marked itself
-        USHORT deleteRO;     // DELRODEFAULT
-        USHORT replaceRO;    // REPRODEFAULT
+        const char* file;  // below D:
+        bool inTree;       // inside the marked directory T, else marked itself
+        USHORT deleteRO;   // DELRODEFAULT
+        USHORT replaceRO;  // REPRODEFAULT
         bool deleted;
     };
     const Case cases[] = {

@@ -21,7 +21,7 @@ protected:
     {
         struct stat status;
         return ::lstat((Trash() + "/files/" + name).c_str(), &status) == 0 &&
-               ::lstat((Trash() + "/info/" + name + ".trashinfo").c_str(), &status) == 0;
+            ::lstat((Trash() + "/info/" + name + ".trashinfo").c_str(), &status) == 0;
     }
     void DeleteMarked(std::initializer_list<const char*> names)
     {

@@ -44,24 +44,41 @@ TEST_F(DestinationTest, ChoosesADirectoryAndGoesBackToTheCurrentOne)
     const ChooserCase cases[] = {
         {"starts at the drive root", script().click(ID_DEST_OK), ID_DEST_OK, "D:\\"},
         {"into directories",
-         script().selectItem(ID_DEST_DIRECTORIES, "SRC\\").enterItem(ID_DEST_DIRECTORIES)
-             .selectItem(ID_DEST_DIRECTORIES, "INNER\\").enterItem(ID_DEST_DIRECTORIES).click(ID_DEST_OK),
+         script()
+             .selectItem(ID_DEST_DIRECTORIES, "SRC\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .selectItem(ID_DEST_DIRECTORIES, "INNER\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .click(ID_DEST_OK),
          ID_DEST_OK, "D:\\SRC\\INNER\\"},
         {"up through the parent entry",
-         script().selectItem(ID_DEST_DIRECTORIES, "SRC\\").enterItem(ID_DEST_DIRECTORIES)
-             .selectItem(ID_DEST_DIRECTORIES, "..\\").enterItem(ID_DEST_DIRECTORIES)
-             .selectItem(ID_DEST_DIRECTORIES, "OTHER\\").enterItem(ID_DEST_DIRECTORIES).click(ID_DEST_OK),
+         script()
+             .selectItem(ID_DEST_DIRECTORIES, "SRC\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .selectItem(ID_DEST_DIRECTORIES, "..\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .selectItem(ID_DEST_DIRECTORIES, "OTHER\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .click(ID_DEST_OK),
          ID_DEST_OK, "D:\\OTHER\\"},
         {"another drive",
-         script().selectItem(ID_DEST_DRIVES, " [-C-] ").enterItem(ID_DEST_DRIVES)
-             .selectItem(ID_DEST_DIRECTORIES, "ON_C\\").enterItem(ID_DEST_DIRECTORIES).click(ID_DEST_OK),
+         script()
+             .selectItem(ID_DEST_DRIVES, " [-C-] ")
+             .enterItem(ID_DEST_DRIVES)
+             .selectItem(ID_DEST_DIRECTORIES, "ON_C\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .click(ID_DEST_OK),
          ID_DEST_OK, "C:\\ON_C\\"},
         {"a typed path gets its backslash", script().setText(ID_DEST_ENTRY, "D:\\NEW").click(ID_DEST_OK), ID_DEST_OK,
          "D:\\NEW\\"},
         {"an empty entry is the root", script().setText(ID_DEST_ENTRY, "").click(ID_DEST_OK), ID_DEST_OK, "\\"},
         {"Cancel after moving around",
-         script().selectItem(ID_DEST_DIRECTORIES, "SRC\\").enterItem(ID_DEST_DIRECTORIES)
-             .selectItem(ID_DEST_DIRECTORIES, "INNER\\").enterItem(ID_DEST_DIRECTORIES).click(ID_DEST_CANCEL),
+         script()
+             .selectItem(ID_DEST_DIRECTORIES, "SRC\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .selectItem(ID_DEST_DIRECTORIES, "INNER\\")
+             .enterItem(ID_DEST_DIRECTORIES)
+             .click(ID_DEST_CANCEL),
          ID_DEST_CANCEL, ""},
         {"Esc", script().key(VK_ESC), ID_DEST_CANCEL, ""},
     };
@@ -108,7 +125,8 @@ TEST_F(DestinationTest, TheReplaceOptionsExcludeEachOther)
         SCOPED_TRACE(c.name);
         App().replaceExisting = 0;
         App().replaceOlder = 0;
-        AutomationQueueDialog(DialogScript(DLG_DESTINATION).check(c.firstClicked).check(c.secondClicked).click(ID_DEST_OK));
+        AutomationQueueDialog(
+            DialogScript(DLG_DESTINATION).check(c.firstClicked).check(c.secondClicked).click(ID_DEST_OK));
         ASSERT_EQ(ChooseDestination(), ID_DEST_OK);
         EXPECT_EQ(App().replaceExistingChoice, c.existing);
         EXPECT_EQ(App().replaceOlderChoice, c.older);

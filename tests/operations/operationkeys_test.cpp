@@ -36,12 +36,9 @@ TEST_F(OperationKeysTest, KeysOpenTheirDialogs)
         QString text;
         ULONG dialog;
     } const cases[] = {
-        {"Del", Qt::Key_Delete, false, {}, DLG_CONFIRM_DELETE},
-        {"Ctrl+D", Qt::Key_D, true, "\x04", DLG_CONFIRM_DELETE},
-        {"Ctrl+O", Qt::Key_O, true, "\x0f", DLG_FILE_NAME},
-        {"Ctrl+R", Qt::Key_R, true, "\x12", DLG_FILE_NAME},
-        {"Ctrl+Y", Qt::Key_Y, true, "\x19", DLG_NEW_DIRECTORY},
-        {"Ctrl+B", Qt::Key_B, true, "\x02", DLG_ATTRIBUTES},
+        {"Del", Qt::Key_Delete, false, {}, DLG_CONFIRM_DELETE}, {"Ctrl+D", Qt::Key_D, true, "\x04", DLG_CONFIRM_DELETE},
+        {"Ctrl+O", Qt::Key_O, true, "\x0f", DLG_FILE_NAME},     {"Ctrl+R", Qt::Key_R, true, "\x12", DLG_FILE_NAME},
+        {"Ctrl+Y", Qt::Key_Y, true, "\x19", DLG_NEW_DIRECTORY}, {"Ctrl+B", Qt::Key_B, true, "\x02", DLG_ATTRIBUTES},
     };
     const int one = IndexOfName("ONE.TXT");
     ASSERT_GE(one, 0);

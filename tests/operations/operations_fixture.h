@@ -3,8 +3,8 @@
 // the message boxes the program showed. Header only, shared by the operations tests.
 #pragma once
 
-#include "app/workerboxes.h"
 #include "app/startup.h"
+#include "app/workerboxes.h"
 #include "files/dirpath.h"
 #include "files/scan.h"
 #include "files/sort.h"

@@ -18,8 +18,7 @@ protected:
     // The New File Name dialog answered with the name typed.
     static void TypeName(const std::string& name)
     {
-        AutomationQueueDialog(
-            DialogScript(DLG_FILE_NAME).setText(ID_FILE_NAME_ENTRY, name).click(ID_FILE_NAME_OK));
+        AutomationQueueDialog(DialogScript(DLG_FILE_NAME).setText(ID_FILE_NAME_ENTRY, name).click(ID_FILE_NAME_OK));
     }
 
     static ULONG Attributes(const std::string& path)

@@ -106,8 +106,11 @@ struct NumberCase {
 
 TEST(SizeInfoNumberTextTest, GroupsByThreesFromTheRight)
 {
-    const NumberCase cases[] = {{0, "0"},          {999, "999"},           {1000, "1,000"},
-                                {123456, "123,456"}, {2147483648ULL, "2,147,483,648"},
+    const NumberCase cases[] = {{0, "0"},
+                                {999, "999"},
+                                {1000, "1,000"},
+                                {123456, "123,456"},
+                                {2147483648ULL, "2,147,483,648"},
                                 {18446744073709551615ULL, "18,446,744,073,709,551,615"}};
     for (const NumberCase& c : cases)
         EXPECT_EQ(SizeInfoNumberText(c.value), c.text) << c.value;

@@ -33,8 +33,8 @@ protected:
     {
         CommandTest::SetUp();
         // E: is D:'s host directory under a second letter.
-        const std::string map = "C=" + drives_.DriveRoot('C') + ",D=" + drives_.DriveRoot('D') + ",E=" +
-                                drives_.DriveRoot('D');
+        const std::string map =
+            "C=" + drives_.DriveRoot('C') + ",D=" + drives_.DriveRoot('D') + ",E=" + drives_.DriveRoot('D');
         setenv("OSTREL_DRIVES", map.c_str(), 1);
         dos::ReloadDriveMap();
         ASSERT_TRUE(testsupport::WriteFile(drives_.Host('C', "OSTREL32.HLP"),

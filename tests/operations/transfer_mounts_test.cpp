@@ -23,7 +23,7 @@ public:
         : directory_(directory)
     {
         mounted_ = ::geteuid() == 0 && MakeDirs(directory) &&
-                   ::mount(source, directory.c_str(), type, flags, options.c_str()) == 0;
+            ::mount(source, directory.c_str(), type, flags, options.c_str()) == 0;
     }
     ~ScopedMount()
     {

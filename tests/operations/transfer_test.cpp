@@ -13,9 +13,9 @@
 
 namespace {
 
+using testsupport::MakeDirs;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-using testsupport::MakeDirs;
 
 // ---------------------------------------------------------------------------------------
 // The refusal while a transfer runs.
@@ -148,10 +148,10 @@ TEST_F(TransferTest, ADirectoryUnderItselfIsRefusedBeforeAnythingIsCopied)
 
 struct ExistsCase {
     const char* name;
-    std::vector<ULONG> answers;       // to the FILE EXISTS boxes, in order
-    size_t prompts;                   // boxes shown
-    const char* a;                    // A.TXT's contents afterwards
-    const char* b;                    // B.TXT's
+    std::vector<ULONG> answers;  // to the FILE EXISTS boxes, in order
+    size_t prompts;              // boxes shown
+    const char* a;               // A.TXT's contents afterwards
+    const char* b;               // B.TXT's
 };
 
 TEST_F(TransferTest, AnExistingTargetBringsTheOverwritePrompt)
@@ -482,8 +482,7 @@ TEST_F(TransferTest, EachDialogServesItsOwnJob)
             WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_XFER_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
             EXPECT_EQ(App().transferActive, 0u);
             EXPECT_EQ(job.cancel.load(), 1u);
-            AutomationQueueDialog(
-                DialogScript(DLG_DESTINATION).setText(ID_DEST_ENTRY, "C:\\SECOND").click(ID_DEST_OK));
+            AutomationQueueDialog(DialogScript(DLG_DESTINATION).setText(ID_DEST_ENTRY, "C:\\SECOND").click(ID_DEST_OK));
             fixture->RunCommand(IDM_COPY);
             return;
         }

@@ -101,8 +101,8 @@ struct TextCase {
 
 TEST(ProgressTextTest, BytesAndTimesReadAsAPersonSaysThem)
 {
-    const TextCase bytes[] = {{0, "0 bytes"},           {1023, "1023 bytes"},          {1536, "1.5 KiB"},
-                              {10 * 1024 * 1024, "10 MiB"}, {4ULL << 30, "4.0 GiB"}};
+    const TextCase bytes[] = {
+        {0, "0 bytes"}, {1023, "1023 bytes"}, {1536, "1.5 KiB"}, {10 * 1024 * 1024, "10 MiB"}, {4ULL << 30, "4.0 GiB"}};
     for (const TextCase& c : bytes)
         EXPECT_EQ(ProgressBytesText(c.value), c.text) << c.value;
     const TextCase times[] = {{0, "0 s"}, {59, "59 s"}, {90, "2 min"}, {3600, "1 h 00 min"}, {7500, "2 h 05 min"}};

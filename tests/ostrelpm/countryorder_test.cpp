@@ -49,7 +49,8 @@ protected:
         list = FileListCreate();
         std::map<const void*, std::string> names;
         for (const Entry& e : entries) {
-            Item* item = FileItemCreate(std::string(" ") + e.name, e.ext, "     1", "----", "2000/01/01", "00:00", e.tag);
+            Item* item =
+                FileItemCreate(std::string(" ") + e.name, e.ext, "     1", "----", "2000/01/01", "00:00", e.tag);
             names[item->data] = std::string(e.name) + e.ext;
             ItemListAppend(list, item);
         }
@@ -67,8 +68,8 @@ protected:
 };
 
 const std::vector<CountryOrderTest::Entry> kAccented = {
-    {"Zebra", ".txt", TAG_FILE}, {"Öl", ".txt", TAG_FILE},   {"apfel", ".c", TAG_FILE},
-    {"Ofen", ".txt", TAG_FILE},  {"élan", ".c", TAG_FILE},   {"Äpfel", ".txt", TAG_FILE},
+    {"Zebra", ".txt", TAG_FILE}, {"Öl", ".txt", TAG_FILE},     {"apfel", ".c", TAG_FILE},
+    {"Ofen", ".txt", TAG_FILE},  {"élan", ".c", TAG_FILE},     {"Äpfel", ".txt", TAG_FILE},
     {"Eber", ".doc", TAG_FILE},  {"Übung", "", TAG_DIRECTORY}, {"Akte", "", TAG_DIRECTORY},
 };
 
@@ -93,8 +94,8 @@ TEST_F(CountryOrderTest, AccentedNamesSortBesideTheirLetters)
 TEST_F(CountryOrderTest, Ostrel32KeepsItsByteOrder)
 {
     SelectProgram(kOstrel32Program);
-    const std::vector<std::string> expected = {"Akte",     "Übung",  "apfel.c",  "Eber.doc", "Ofen.txt",
-                                               "Zebra.txt", "Äpfel.txt", "Öl.txt", "élan.c"};
+    const std::vector<std::string> expected = {"Akte",      "Übung",     "apfel.c", "Eber.doc", "Ofen.txt",
+                                               "Zebra.txt", "Äpfel.txt", "Öl.txt",  "élan.c"};
     EXPECT_EQ(Sorted(kAccented, SORT_NAME), expected);
 }
 
@@ -105,10 +106,18 @@ TEST_F(CountryOrderTest, ComparisonAnswersEqualOnlyForTheSameText)
         const char* b;
         ULONG result;
     } cases[] = {
-        {"Äpfel", "Apfel", WCS_GT}, {"Äpfel", "Bach", WCS_LT}, {"élan", "Eber", WCS_GT},
-        {"apfel", "APFEL", WCS_GT}, {"same", "same", WCS_EQ},  {"", "a", WCS_LT},
+        {"Äpfel", "Apfel", WCS_GT},
+        {"Äpfel", "Bach", WCS_LT},
+        {"élan", "Eber", WCS_GT},
+        {"apfel", "APFEL", WCS_GT},
+        {"same", "same", WCS_EQ},
+        {"", "a", WCS_LT},
         // Not UTF-8: still a strict order, by the bytes where the collation cannot tell.
-        {"\xff" "a", "\xfe" "a", WCS_GT},
+        {"\xff"
+         "a",
+         "\xfe"
+         "a",
+         WCS_GT},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WinCompareStrings(0, 0, 0, c.a, c.b, 0), c.result) << c.a << " / " << c.b;

@@ -107,8 +107,8 @@ protected:
         (void)registered;
         ULONG flags = FCF_TITLEBAR;
         HWND client = 0;
-        const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "OtherInstance", "Ostrel/PM - C:\\", 0,
-                                              0, 1, &client);
+        const HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "OtherInstance", "Ostrel/PM - C:\\", 0, 0, 1, &client);
         SWP main;
         WinQueryWindowPos(App().frameWindow, &main);
         WinSetWindowPos(frame, 0, main.x + main.cx + 40, main.y, 200, 150, SWP_MOVE | SWP_SIZE | SWP_SHOW);
@@ -182,7 +182,8 @@ protected:
             ASSERT_EQ(Transfers().size(), 1u) << c.name;
             EXPECT_EQ(Transfers()[0].text, paths + z + "*") << c.name;
             EXPECT_EQ(Transfers()[0].carriesMask, 1) << c.name;
-            EXPECT_EQ(Transfers()[0].copyChoice, c.copyChoice) << sender.name << " -> " << receiver.name << ": " << c.name;
+            EXPECT_EQ(Transfers()[0].copyChoice, c.copyChoice)
+                << sender.name << " -> " << receiver.name << ": " << c.name;
         }
     }
 };

@@ -6,8 +6,8 @@
 #include "commands/dosbox.h"
 #include "commands/expand.h"
 #include "platform/cmdproc.h"
-#include "platform/dosbox/dosboxserver.h"
 #include "platform/dos/dosboxwire.h"
+#include "platform/dosbox/dosboxserver.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
 #include "tests/ostrelpm/ostrelpm_fixture.h"
@@ -19,10 +19,10 @@
 #include <QCoreApplication>
 
 #include <chrono>
-#include <fcntl.h>
-#include <sstream>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -55,11 +55,8 @@ TEST(SystemVersion, MajorPlusMinorByTenAndThirteenWhenUnknown)
         USHORT version;
         USHORT value;
     } cases[] = {
-        {NO_ERROR, (10 << 8) | 30, 13},
-        {NO_ERROR, (10 << 8) | 10, 11},
-        {NO_ERROR, (20 << 8) | 0, 20},
-        {NO_ERROR, (20 << 8) | 10, 21},
-        {ERROR_INVALID_PARAMETER, 0, 13},
+        {NO_ERROR, (10 << 8) | 30, 13}, {NO_ERROR, (10 << 8) | 10, 11},   {NO_ERROR, (20 << 8) | 0, 20},
+        {NO_ERROR, (20 << 8) | 10, 21}, {ERROR_INVALID_PARAMETER, 0, 13},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VersionValueOf(c.rc, c.version), c.value) << "version " << std::hex << c.version;
@@ -83,7 +80,9 @@ TEST(DosBoxStandIn, ReadsOnlyFramedLines)
         bool wellFormed;
         std::vector<std::string> lines;
     } cases[] = {
-        {"three lines and the zero", std::string("\x80 C: \r\x80 CD \\ \r\x80 ls \r") + '\0', true,
+        {"three lines and the zero",
+         std::string("\x80 C: \r\x80 CD \\ \r\x80 ls \r") + '\0',
+         true,
          {"C:", "CD \\", "ls"}},
         {"no zero", "\x80 ls -l \r", true, {"ls -l"}},
         {"no mark", "C: \r", false, {}},
@@ -116,7 +115,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (!output.empty())
-            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         const int spawned =
             posix_spawn(&box_, OSTRELDOS_PROGRAM, &actions, nullptr, const_cast<char**>(arguments), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -211,7 +211,8 @@ TEST_F(DosBoxTest, DosCommandsOfTheLauncherReachTheBoxWithTheirValuesLiteral)
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     for (const std::string& name : names)
-        EXPECT_NE(std::find(lines.begin(), lines.end(), drives_.Host('D', name)), lines.end()) << name << "\n" << printed;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), drives_.Host('D', name)), lines.end()) << name << "\n"
+                                                                                               << printed;
     for (const char* made : {"PWNED", "PWNED2", "PWNED3", "PWNED4"}) {
         struct stat status {};
         EXPECT_NE(stat(drives_.Host('D', made).c_str(), &status), 0) << made;
@@ -288,12 +289,14 @@ TEST_F(OstrelPmWindowTest, StandInTurnsDrivePathsIntoQuotedHostPaths)
     } cases[] = {
         {"a bare path", "cat D:\\SRC\\A.C", "cat " + CmdShellQuote(d + "/SRC/A.C")},
         {"in double quotes, with a blank", "cat \"D:\\MY DIR\\A.C\"", "cat '" + d + "/MY DIR/A.C'"},
-        {"in single quotes", "cat 'D:\\X' > C:\\OUT", "cat " + CmdShellQuote(d + "/X") + " > " + CmdShellQuote(c + "/OUT")},
+        {"in single quotes", "cat 'D:\\X' > C:\\OUT",
+         "cat " + CmdShellQuote(d + "/X") + " > " + CmdShellQuote(c + "/OUT")},
         {"an unmapped drive stays", "cat Q:\\A", "cat Q:\\A"},
         {"not at a word's start", "echo xD:\\A", "echo xD:\\A"},
         {"no path", "ls -l", "ls -l"},
         {"a lone & runs the next after the first", "true & echo b", "true && echo b"},
-        {"each line on its own", "cat D:\\A\ncat D:\\B", "cat " + CmdShellQuote(d + "/A") + "\ncat " + CmdShellQuote(d + "/B")},
+        {"each line on its own", "cat D:\\A\ncat D:\\B",
+         "cat " + CmdShellQuote(d + "/A") + "\ncat " + CmdShellQuote(d + "/B")},
     };
     for (const auto& k : cases)
         EXPECT_EQ(dosbox::HostCommand(k.command), k.host) << k.name;

@@ -105,8 +105,8 @@ TEST_F(OstrelPmWindowTest, ProfileOfOstrelPmKeepsOstrel32KeysAway)
                             "REPOLDERDEFAULT=", "REPRODEFAULT=", "DELRODEFAULT=", "DIRDELDEFAULT=", "TRASH="})
         EXPECT_EQ(saved.find(key), std::string::npos) << key << "\n" << saved;
     // QDLIST waits for a first quick-change directory.
-    for (const char* key : {"ASSOCLIST=", "FCMDLIST=", "DROPLIST=", "SORT=", "REMEMBERDIR=",
-                            "SHORTDISPLAY=", "HOSTCOPYCOMMAND=", "CFPREFIX=", "FONT=", "MASK=", "FILEATTRIB="})
+    for (const char* key : {"ASSOCLIST=", "FCMDLIST=", "DROPLIST=", "SORT=", "REMEMBERDIR=", "SHORTDISPLAY=",
+                            "HOSTCOPYCOMMAND=", "CFPREFIX=", "FONT=", "MASK=", "FILEATTRIB="})
         EXPECT_NE(saved.find(key), std::string::npos) << key << "\n" << saved;
 }
 

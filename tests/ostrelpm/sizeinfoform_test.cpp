@@ -21,19 +21,20 @@ TEST(SizeInformationTexts, EachProgramItsForm)
     figures.totalBytes = 1000000;
     figures.freeBytes = 0;
     SelectProgram(kOstrelPmProgram);
-    EXPECT_EQ(SizeInformationTexts(figures), (Texts{{519, "1,234  ( 5,368,709,120 )"},
-                                                    {516, "2  ( 999 )"},
-                                                    {517, "D  ( DATA )"},
-                                                    {518, "1,000,000  ( 0 )"}}));
+    EXPECT_EQ(
+        SizeInformationTexts(figures),
+        (Texts{
+            {519, "1,234  ( 5,368,709,120 )"}, {516, "2  ( 999 )"}, {517, "D  ( DATA )"}, {518, "1,000,000  ( 0 )"}}));
     SelectProgram(kOstrel32Program);
-    EXPECT_EQ(SizeInformationTexts(figures), (Texts{{519, "1,234"},
-                                                    {546, "5,368,709,120"},
-                                                    {516, "2"},
-                                                    {547, "999"},
-                                                    {517, "D"},
-                                                    {548, "DATA"},
-                                                    {518, "1,000,000"},
-                                                    {352, "0"}}));
+    EXPECT_EQ(SizeInformationTexts(figures),
+              (Texts{{519, "1,234"},
+                     {546, "5,368,709,120"},
+                     {516, "2"},
+                     {547, "999"},
+                     {517, "D"},
+                     {548, "DATA"},
+                     {518, "1,000,000"},
+                     {352, "0"}}));
 }
 
 TEST(GroupedNumber, CommasBetweenGroupsOfThree)
@@ -41,8 +42,11 @@ TEST(GroupedNumber, CommasBetweenGroupsOfThree)
     const struct {
         ULONGLONG value;
         const char* text;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {18446744073709551615ull,
-                                                                                "18,446,744,073,709,551,615"}};
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {123456, "123,456"},
+                 {18446744073709551615ull, "18,446,744,073,709,551,615"}};
     for (const auto& c : cases)
         EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
 }

@@ -10,14 +10,17 @@ using pmtest::Canvas;
 namespace {
 
 // Each row of the canvas its own colour, so that a shifted copy shows where each row went.
-QRgb RowColor(LONG y) {
+QRgb RowColor(LONG y)
+{
     return 0xFF000000u | static_cast<QRgb>(0x010203 * (y + 1));
 }
-QRgb ColumnColor(LONG x) {
+QRgb ColumnColor(LONG x)
+{
     return 0xFF000000u | static_cast<QRgb>(0x030201 * (x + 1));
 }
 
-void PaintRows(Canvas& canvas) {
+void PaintRows(Canvas& canvas)
+{
     auto& surface = canvas.Surface();
     for (LONG y = 0; y < canvas.height(); ++y) {
         for (LONG x = 0; x < canvas.width(); ++x) {
@@ -26,7 +29,8 @@ void PaintRows(Canvas& canvas) {
     }
 }
 
-TEST(GpiBitBlt, NotSrcCopyOntoItselfInvertsTheCellOnly) {
+TEST(GpiBitBlt, NotSrcCopyOntoItselfInvertsTheCellOnly)
+{
     Canvas canvas(16, 12);
     HPS hps = canvas.hps();
     const RECTL cell{4, 3, 12, 9};
@@ -60,7 +64,8 @@ TEST(GpiBitBlt, NotSrcCopyOntoItselfInvertsTheCellOnly) {
 
 // The scroll of the grid: the copy reads its source whole before it writes, whichever way
 // the two regions overlap.
-TEST(GpiBitBlt, OverlappingCopyWithinOneSpace) {
+TEST(GpiBitBlt, OverlappingCopyWithinOneSpace)
+{
     struct Case {
         const char* name;
         LONG dx;
@@ -101,7 +106,8 @@ TEST(GpiBitBlt, OverlappingCopyWithinOneSpace) {
 
 // A scroll step whose source starts below the space (the grid's base can be negative):
 // target pels without a source keep what they had.
-TEST(GpiBitBlt, SourceOutsideTheSpaceLeavesTheTarget) {
+TEST(GpiBitBlt, SourceOutsideTheSpaceLeavesTheTarget)
+{
     Canvas canvas(6, 10);
     HPS hps = canvas.hps();
     PaintRows(canvas);
@@ -113,7 +119,8 @@ TEST(GpiBitBlt, SourceOutsideTheSpaceLeavesTheTarget) {
     }
 }
 
-TEST(GpiBitBlt, RasterOperationsFromAnotherSpace) {
+TEST(GpiBitBlt, RasterOperationsFromAnotherSpace)
+{
     struct Case {
         const char* name;
         LONG rop;
@@ -122,12 +129,9 @@ TEST(GpiBitBlt, RasterOperationsFromAnotherSpace) {
     const QRgb source = 0xFFF0CC33u;
     const QRgb target = 0xFFAA55FFu;
     const Case cases[] = {
-        {"SRCCOPY", ROP_SRCCOPY, source},
-        {"NOTSRCCOPY", ROP_NOTSRCCOPY, 0xFF0F33CCu},
-        {"SRCAND", ROP_SRCAND, 0xFFA04433u},
-        {"SRCINVERT", ROP_SRCINVERT, 0xFF5A99CCu},
-        {"SRCPAINT", ROP_SRCPAINT, 0xFFFADDFFu},
-        {"DSTINVERT", ROP_DSTINVERT, 0xFF55AA00u},
+        {"SRCCOPY", ROP_SRCCOPY, source},        {"NOTSRCCOPY", ROP_NOTSRCCOPY, 0xFF0F33CCu},
+        {"SRCAND", ROP_SRCAND, 0xFFA04433u},     {"SRCINVERT", ROP_SRCINVERT, 0xFF5A99CCu},
+        {"SRCPAINT", ROP_SRCPAINT, 0xFFFADDFFu}, {"DSTINVERT", ROP_DSTINVERT, 0xFF55AA00u},
     };
     for (const Case& c : cases) {
         Canvas from(8, 8);
@@ -145,7 +149,8 @@ TEST(GpiBitBlt, RasterOperationsFromAnotherSpace) {
     }
 }
 
-TEST(GpiBitBlt, StretchesInTheFourPointForm) {
+TEST(GpiBitBlt, StretchesInTheFourPointForm)
+{
     Canvas from(4, 4);
     PaintRows(from);
     Canvas to(8, 8);
@@ -156,7 +161,8 @@ TEST(GpiBitBlt, StretchesInTheFourPointForm) {
     }
 }
 
-TEST(GpiBitBlt, RefusesBadArguments) {
+TEST(GpiBitBlt, RefusesBadArguments)
+{
     Canvas canvas(4, 4);
     const POINTL points[4] = {{0, 0}, {2, 2}, {0, 0}, {2, 2}};
     EXPECT_EQ(GpiBitBlt(canvas.hps(), canvas.hps(), 1, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);

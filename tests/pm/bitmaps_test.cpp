@@ -21,12 +21,14 @@ protected:
 };
 
 // The drawing of a picture as stored: transparent outside the picture.
-QImage Drawing(ULONG id) {
+QImage Drawing(ULONG id)
+{
     return QImage(pm::ResourcePicture(id)).convertToFormat(QImage::Format_ARGB32);
 }
 
 // The drawing's pel at PM (x, y) of a 16-pel-high picture.
-QRgb DrawingAt(const QImage& drawing, int x, int y) {
+QRgb DrawingAt(const QImage& drawing, int x, int y)
+{
     return drawing.pixel(x, drawing.height() - 1 - y);
 }
 
@@ -34,18 +36,21 @@ QRgb DrawingAt(const QImage& drawing, int x, int y) {
 struct BitmapSpace {
     HDC hdc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
     HPS hps = 0;
-    BitmapSpace() {
+    BitmapSpace()
+    {
         const SIZEL size{64, 32};
         hps = GpiCreatePS(0, hdc, &size, PU_PELS | GPIT_NORMAL | GPIA_ASSOC);
     }
-    ~BitmapSpace() {
+    ~BitmapSpace()
+    {
         GpiSetBitmap(hps, 0);
         GpiDestroyPS(hps);
         DevCloseDC(hdc);
     }
 };
 
-TEST_F(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
+TEST_F(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture)
+{
     struct Case {
         const char* name;
         ULONG image;
@@ -85,8 +90,8 @@ TEST_F(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
                 ASSERT_EQ(row.At(at.x + x, at.y + y), expected) << c.name << " at " << x << "," << y;
             }
         }
-        EXPECT_GT(inside, 100) << c.name;        // a real picture,
-        EXPECT_LT(inside, 32 * 16) << c.name;    // with background around it
+        EXPECT_GT(inside, 100) << c.name;      // a real picture,
+        EXPECT_LT(inside, 32 * 16) << c.name;  // with background around it
         EXPECT_EQ(row.At(at.x - 1, at.y), background) << c.name;
         EXPECT_EQ(row.At(at.x + 32, at.y + 15), background) << c.name;
         EXPECT_EQ(row.At(at.x, at.y + 16), background) << c.name;
@@ -97,7 +102,8 @@ TEST_F(DriveBitmaps, MaskedDrawingKeepsTheBackgroundOutsideThePicture) {
     }
 }
 
-TEST_F(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture) {
+TEST_F(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture)
+{
     for (ULONG id : {552u, 553u}) {
         Canvas row(40, 20);
         const RECTL all{0, 0, 40, 20};
@@ -119,7 +125,8 @@ TEST_F(DriveBitmaps, PlainBitmapsTakeTheBackgroundColourAroundThePicture) {
     }
 }
 
-TEST_F(DriveBitmaps, LoadingAndSelecting) {
+TEST_F(DriveBitmaps, LoadingAndSelecting)
+{
     BitmapSpace space;
     for (ULONG id = 552; id <= 557; ++id) {
         const HBITMAP bitmap = GpiLoadBitmap(space.hps, 0, id, 32, 16);

@@ -112,14 +112,13 @@ TEST_F(Clipboard, ExactLinesAndFilesGoBesideTheText)
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "back\\slash")));
     const std::vector<std::string> lines = {"D:\\A\nB.TXT", "D:\\blank 100%.txt", "D:\\back\xE2\x88\x96slash"};
     ASSERT_TRUE(WinOpenClipbrd(kHab));
-    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedText("shown text")), CF_TEXT,
-                                  CFI_POINTER));
-    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(lines)), CF_TEXTLINES,
-                                  CFI_POINTER));
+    ASSERT_TRUE(
+        WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedText("shown text")), CF_TEXT, CFI_POINTER));
+    ASSERT_TRUE(
+        WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(lines)), CF_TEXTLINES, CFI_POINTER));
     std::vector<std::string> files = lines;
     files.push_back("D:\\GONE.TXT");  // no such file: left out
-    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(files)), CF_FILELIST,
-                                  CFI_POINTER));
+    ASSERT_TRUE(WinSetClipbrdData(kHab, reinterpret_cast<std::uintptr_t>(SharedList(files)), CF_FILELIST, CFI_POINTER));
     WinCloseClipbrd(kHab);
 
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -7,15 +7,13 @@ namespace {
 std::vector<Seen> seen;  // what TestDialogProc saw, in order
 
 // Records what matters for the order checks and otherwise leaves the dialog to the default.
-MRESULT TestDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT TestDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     switch (msg) {
     case WM_INITDLG:
     case WM_CONTROL:
-    case WM_COMMAND:
-        seen.push_back({msg, mp1, mp2});
-        break;
-    default:
-        break;
+    case WM_COMMAND: seen.push_back({msg, mp1, mp2}); break;
+    default: break;
     }
     if (msg == WM_INITDLG) {
         WinSendDlgItemMsg(dialog, 902, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP("alpha"));
@@ -26,27 +24,31 @@ MRESULT TestDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // The commands and the notifications the order checks are about (focus changes left out:
 // their codes mean different things for each control class).
-std::vector<Seen> ControlsAndCommands() {
+std::vector<Seen> ControlsAndCommands()
+{
     std::vector<Seen> kept;
     for (const auto& s : seen) {
         const USHORT id = SHORT1FROMMP(s.mp1), code = SHORT2FROMMP(s.mp1);
         const bool wanted = s.msg == WM_COMMAND ||
-                            (s.msg == WM_CONTROL && ((id == 902 && (code == LN_SELECT || code == LN_ENTER)) ||
-                                                     (id == 904 && code == BN_CLICKED)));
-        if (wanted) kept.push_back(s);
+            (s.msg == WM_CONTROL &&
+             ((id == 902 && (code == LN_SELECT || code == LN_ENTER)) || (id == 904 && code == BN_CLICKED)));
+        if (wanted)
+            kept.push_back(s);
     }
     return kept;
 }
 
 class Dialogs : public DialogFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DialogFixture::SetUp();
         seen.clear();
     }
 };
 
-TEST_F(Dialogs, AnsweredDialogSeesInitSelectEnterClickAndCommandInOrder) {
+TEST_F(Dialogs, AnsweredDialogSeesInitSelectEnterClickAndCommandInOrder)
+{
     int parameter = 42;
     AutomationQueueDialog(DialogScript(900).selectItem(902, 1).enterItem(902).check(904).click(909));
     const ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDialogProc, 0, 900, &parameter);
@@ -88,7 +90,8 @@ TEST_F(Dialogs, AnsweredDialogSeesInitSelectEnterClickAndCommandInOrder) {
 std::string textAtOk;
 USHORT checkAtOk = 9;
 SHORT selectionAtOk = -9;
-MRESULT ReadingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT ReadingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_INITDLG) {
         WinSendDlgItemMsg(dialog, 902, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP("alpha"));
         WinSendDlgItemMsg(dialog, 902, LM_INSERTITEM, MPFROMSHORT(static_cast<USHORT>(LIT_END)), MPFROMP("beta"));
@@ -96,13 +99,14 @@ MRESULT ReadingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 909) {
         WinQueryDlgItemText(dialog, 903, textAtOk);
         checkAtOk = WinQueryButtonCheckstate(dialog, 904);
-        selectionAtOk = static_cast<SHORT>(
-            SHORT1FROMMR(WinSendDlgItemMsg(dialog, 902, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), 0)));
+        selectionAtOk = static_cast<SHORT>(SHORT1FROMMR(
+            WinSendDlgItemMsg(dialog, 902, LM_QUERYSELECTION, MPFROMSHORT(static_cast<USHORT>(LIT_FIRST)), 0)));
     }
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, ScriptSetsTextSelectionAndCheckThroughTheControls) {
+TEST_F(Dialogs, ScriptSetsTextSelectionAndCheckThroughTheControls)
+{
     AutomationQueueDialog(DialogScript(900).setText(903, "*.TXT").selectItem(902, "beta").check(904).click(909));
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, ReadingDialogProc, 0, 900, nullptr), 909u);
     EXPECT_EQ(textAtOk, "*.TXT");
@@ -111,7 +115,8 @@ TEST_F(Dialogs, ScriptSetsTextSelectionAndCheckThroughTheControls) {
 }
 
 // Enter presses the default push button (or the focused one); Esc and WM_CLOSE give DID_CANCEL.
-TEST_F(Dialogs, EnterEscAndCloseAsTheDefaultProcedureHandlesThem) {
+TEST_F(Dialogs, EnterEscAndCloseAsTheDefaultProcedureHandlesThem)
+{
     struct Case {
         const char* name;
         DialogScript script;
@@ -138,20 +143,25 @@ TEST_F(Dialogs, EnterEscAndCloseAsTheDefaultProcedureHandlesThem) {
 }
 
 HWND closedDialog = 0;
-MRESULT ClosingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_INITDLG) WinPostMsg(dialog, WM_CLOSE, 0, 0);
-    if (msg == WM_COMMAND) closedDialog = dialog;
+MRESULT ClosingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_INITDLG)
+        WinPostMsg(dialog, WM_CLOSE, 0, 0);
+    if (msg == WM_COMMAND)
+        closedDialog = dialog;
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-TEST_F(Dialogs, CloseGivesCancelCommandToTheProcedure) {
+TEST_F(Dialogs, CloseGivesCancelCommandToTheProcedure)
+{
     AutomationQueueDialog(DialogScript(900));  // answered, but the procedure closes itself first
     closedDialog = 0;
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, ClosingDialogProc, 0, 900, nullptr), DID_CANCEL);
     EXPECT_NE(closedDialog, 0u);
 }
 
-TEST_F(Dialogs, UnansweredModalDialogIsCancelledAndRecorded) {
+TEST_F(Dialogs, UnansweredModalDialogIsCancelledAndRecorded)
+{
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDialogProc, 0, 300, nullptr), DID_CANCEL);
     const auto shown = AutomationShown();
     ASSERT_EQ(shown.size(), 1u);
@@ -161,13 +171,15 @@ TEST_F(Dialogs, UnansweredModalDialogIsCancelledAndRecorded) {
     EXPECT_EQ(shown[0].result, DID_CANCEL);
 }
 
-TEST_F(Dialogs, MissingTemplateIsAnErrorNotAHang) {
+TEST_F(Dialogs, MissingTemplateIsAnErrorNotAHang)
+{
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, TestDialogProc, 0, 12345, nullptr), DID_ERROR);
     EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, TestDialogProc, 0, 12345, nullptr), 0u);
 }
 
 // A modeless dialog lives on after WinDismissDlg hides it, and its items answer by id.
-TEST_F(Dialogs, ModelessDialogItemsByIdAndShortValues) {
+TEST_F(Dialogs, ModelessDialogItemsByIdAndShortValues)
+{
     const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, 0, 900, nullptr);
     ASSERT_NE(dialog, 0u);
     EXPECT_NE(WinWindowFromID(dialog, 903), 0u);

@@ -30,7 +30,8 @@ DIALOG 900 "Test Dialog" 0 0 200 140 FS_DLGBORDER
 END
 )";
 
-inline void RegisterTestResources() {
+inline void RegisterTestResources()
+{
     ResourceSet set = OstrelResources();
     set.scripts.push_back({"tests/dialogs.dlg", kTestDialogs});
     std::string error;
@@ -46,15 +47,18 @@ struct Seen {
 
 class DialogFixture : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
         RegisterTestResources();
         AutomationStart();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         AutomationStop();
-        if (hmq_ != 0) WinDestroyMsgQueue(hmq_);
+        if (hmq_ != 0)
+            WinDestroyMsgQueue(hmq_);
         WinTerminate(hab_);
     }
     HAB hab_ = 0;

@@ -18,13 +18,15 @@ namespace {
 
 class FontDlgTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         pm::SetFontDialogAnswer(nullptr);
         WinReleasePS(screen_);
     }
 
     // A record as the Fonts command fills it.
-    FONTDLG Record() {
+    FONTDLG Record()
+    {
         FONTDLG dialog;
         dialog.hpsScreen = screen_;
         dialog.pszTitle = "Ostrel/PM Font Selection";
@@ -39,7 +41,8 @@ protected:
     char family_[32] = "DejaVu Serif";
 };
 
-TEST_F(FontDlgTest, ChosenFontComesBackAsOutlineAttributes) {
+TEST_F(FontDlgTest, ChosenFontComesBackAsOutlineAttributes)
+{
     FONTDLG dialog = Record();
     std::snprintf(dialog.fAttrs.szFacename, FACESIZE, "%s", "DejaVu Sans Mono");
     dialog.fAttrs.lMaxBaselineExt = 15;
@@ -90,7 +93,8 @@ TEST_F(FontDlgTest, ChosenFontComesBackAsOutlineAttributes) {
 
 // The dialog starts on the font in use exactly: OK without a change gives back its style
 // (upright stays upright, bold stays bold), for the faces a fresh profile may use.
-TEST_F(FontDlgTest, OkWithoutAChangeKeepsTheFontInUse) {
+TEST_F(FontDlgTest, OkWithoutAChangeKeepsTheFontInUse)
+{
     struct Case {
         const char* face;
         USHORT selection;
@@ -122,7 +126,8 @@ TEST_F(FontDlgTest, OkWithoutAChangeKeepsTheFontInUse) {
     }
 }
 
-TEST_F(FontDlgTest, CancelLeavesTheRecordAlone) {
+TEST_F(FontDlgTest, CancelLeavesTheRecordAlone)
+{
     FONTDLG dialog = Record();
     std::snprintf(dialog.fAttrs.szFacename, FACESIZE, "%s", "DejaVu Serif");
     dialog.fAttrs.lMaxBaselineExt = 20;
@@ -142,7 +147,8 @@ TEST_F(FontDlgTest, CancelLeavesTheRecordAlone) {
     EXPECT_STREQ(family_, "DejaVu Serif");
 }
 
-TEST_F(FontDlgTest, UnansweredUnderAutomationIsCancelledWithoutWaiting) {
+TEST_F(FontDlgTest, UnansweredUnderAutomationIsCancelledWithoutWaiting)
+{
     AutomationStart();
     FONTDLG dialog = Record();
     EXPECT_NE(WinFontDlg(HWND_DESKTOP, 0, &dialog), 0u);

@@ -15,7 +15,8 @@ using pmtest::Canvas;
 
 namespace {
 
-FATTRS Attrs(const char* face, LONG extent, USHORT fontUse = 0) {
+FATTRS Attrs(const char* face, LONG extent, USHORT fontUse = 0)
+{
     FATTRS attrs;
     std::snprintf(attrs.szFacename, FACESIZE, "%s", face);
     attrs.lMaxBaselineExt = extent;
@@ -23,11 +24,13 @@ FATTRS Attrs(const char* face, LONG extent, USHORT fontUse = 0) {
     return attrs;
 }
 
-bool SameFattrs(const FATTRS& a, const FATTRS& b) {
+bool SameFattrs(const FATTRS& a, const FATTRS& b)
+{
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST(Fattrs, PacksToTheStoredLayoutAndBack) {
+TEST(Fattrs, PacksToTheStoredLayoutAndBack)
+{
     FATTRS attrs;
     attrs.fsSelection = FATTR_SEL_BOLD | FATTR_SEL_ITALIC;
     attrs.lMatch = -2;
@@ -68,7 +71,8 @@ TEST(Fattrs, PacksToTheStoredLayoutAndBack) {
     EXPECT_TRUE(SameFattrs(back, attrs));
 }
 
-TEST(Fattrs, RefusesWhatIsNotARecord) {
+TEST(Fattrs, RefusesWhatIsNotARecord)
+{
     FattrsBytes bytes = FattrsPack(Attrs("DejaVu Sans", 14));
     FATTRS out = Attrs("untouched", 1);
     const FATTRS before = out;
@@ -87,16 +91,16 @@ TEST(Fattrs, RefusesWhatIsNotARecord) {
 
 // The window's font from the chosen attributes, measured back; then attributes made from those
 // metrics (as the font dialog's record is filled) give the same font again.
-TEST(LogicalFont, RoundTripThroughCreateAndMetrics) {
+TEST(LogicalFont, RoundTripThroughCreateAndMetrics)
+{
     struct Case {
         const char* face;
         LONG em;
         bool fixed;
     };
     const Case cases[] = {
-        {"DejaVu Sans Mono", 13, true}, {"DejaVu Sans Mono", 20, true},
-        {"DejaVu Sans", 12, false},     {"DejaVu Sans", 17, false},
-        {"DejaVu Serif", 15, false},
+        {"DejaVu Sans Mono", 13, true}, {"DejaVu Sans Mono", 20, true}, {"DejaVu Sans", 12, false},
+        {"DejaVu Sans", 17, false},     {"DejaVu Serif", 15, false},
     };
     for (const Case& c : cases) {
         const std::string name = std::string(c.face) + " " + std::to_string(c.em);
@@ -133,7 +137,8 @@ TEST(LogicalFont, RoundTripThroughCreateAndMetrics) {
     }
 }
 
-TEST(LogicalFont, FaceMatchingAndErrors) {
+TEST(LogicalFont, FaceMatchingAndErrors)
+{
     Canvas canvas(8, 8);
     HPS hps = canvas.hps();
     FATTRS lower = Attrs("dejavu sans mono", 14, FATTR_FONTUSE_OUTLINE);
@@ -145,8 +150,8 @@ TEST(LogicalFont, FaceMatchingAndErrors) {
     ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof metrics, &metrics));
     EXPECT_EQ(metrics.lEmHeight, 14);  // the stand-in keeps the asked size
 
-    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 1, &lower), GPI_ERROR);   // id in use
-    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 0, &lower), GPI_ERROR);   // not an id
+    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 1, &lower), GPI_ERROR);  // id in use
+    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 0, &lower), GPI_ERROR);  // not an id
     EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 255, &lower), GPI_ERROR);
     EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 5, nullptr), GPI_ERROR);
     FATTRS shortRecord = lower;
@@ -163,7 +168,8 @@ TEST(LogicalFont, FaceMatchingAndErrors) {
 }
 
 // The 16-bit build picks its font from the public list and creates it by match number.
-TEST(LogicalFont, PublicFontsAndMatchNumbers) {
+TEST(LogicalFont, PublicFontsAndMatchNumbers)
+{
     Canvas canvas(8, 8);
     HPS hps = canvas.hps();
     LONG wanted = 0;
@@ -207,7 +213,8 @@ TEST(LogicalFont, PublicFontsAndMatchNumbers) {
     EXPECT_GE(made.lMaxBaselineExt, 28);
 }
 
-TEST(DeviceCaps, FontResolutionIsTheScreensLogicalDpi) {
+TEST(DeviceCaps, FontResolutionIsTheScreensLogicalDpi)
+{
     const HPS screen = WinGetScreenPS(HWND_DESKTOP);
     const HDC hdc = GpiQueryDevice(screen);
     ASSERT_NE(hdc, 0u);

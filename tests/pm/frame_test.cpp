@@ -9,12 +9,13 @@
 
 namespace {
 
-static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-               FCF_VERTSCROLL | FCF_SHELLPOSITION | FCF_ICON | FCF_ACCELTABLE) == 0xC47F);
+static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_VERTSCROLL |
+               FCF_SHELLPOSITION | FCF_ICON | FCF_ACCELTABLE) == 0xC47F);
 
 using FrameTest = PmFrameTest;
 
-TEST_F(FrameTest, CreationSendsCreateThenSizeBeforeReturningThenPaint) {
+TEST_F(FrameTest, CreationSendsCreateThenSizeBeforeReturningThenPaint)
+{
     createFrame();
     const auto early = MessageLog::of(client_, {WM_CREATE, WM_SIZE, WM_PAINT});
     ASSERT_EQ(early.size(), 2u) << "WM_CREATE and one WM_SIZE before WinCreateStdWindow returns";
@@ -32,16 +33,17 @@ TEST_F(FrameTest, CreationSendsCreateThenSizeBeforeReturningThenPaint) {
     EXPECT_EQ(later[2].msg, WM_PAINT) << "the first paint follows the size, with no second WM_SIZE";
 }
 
-TEST_F(FrameTest, FrameControlsAreFoundByTheirIds) {
+TEST_F(FrameTest, FrameControlsAreFoundByTheirIds)
+{
     createFrame();
     struct Case {
         const char* name;
         ULONG id;
         bool present;
     } const cases[] = {
-        {"client", FID_CLIENT, true},   {"vertical scroll bar", FID_VERTSCROLL, true},
+        {"client", FID_CLIENT, true},      {"vertical scroll bar", FID_VERTSCROLL, true},
         {"title bar", FID_TITLEBAR, true}, {"system menu", FID_SYSMENU, true},
-        {"min/max", FID_MINMAX, true},  {"horizontal scroll bar", FID_HORZSCROLL, false},
+        {"min/max", FID_MINMAX, true},     {"horizontal scroll bar", FID_HORZSCROLL, false},
     };
     for (const Case& c : cases) {
         const HWND found = WinWindowFromID(frame_, c.id);
@@ -61,15 +63,17 @@ TEST_F(FrameTest, FrameControlsAreFoundByTheirIds) {
     EXPECT_EQ(pm::FindWindow(frame_)->widget->windowTitle().toStdString(), "Ostrel/PM - C:\\");
 }
 
-TEST_F(FrameTest, MenuAndAcceleratorHooksGetTheFramesResources) {
+TEST_F(FrameTest, MenuAndAcceleratorHooksGetTheFramesResources)
+{
     HMODULE seenModule = 99;
     ULONG seenId = 0;
     pm::PmHooks().createFrameMenu = [&](HWND frame, HMODULE module, ULONG id) -> HWND {
         seenModule = module;
         seenId = id;
         auto* bar = new QMenuBar(pm::FindWindow(frame)->widget);
-        return pm::RegisterWidgetWindow(bar, pm::WindowInit{pm::WindowKind::Menu, "#4", nullptr, frame, frame,
-                                                            static_cast<USHORT>(FID_MENU), WS_VISIBLE});
+        return pm::RegisterWidgetWindow(bar,
+                                        pm::WindowInit{pm::WindowKind::Menu, "#4", nullptr, frame, frame,
+                                                       static_cast<USHORT>(FID_MENU), WS_VISIBLE});
     };
     pm::PmHooks().loadAccelerators = [](HWND, HMODULE, ULONG id) -> HACCEL { return id == 280 ? 7 : 0; };
     createFrame();
@@ -81,7 +85,8 @@ TEST_F(FrameTest, MenuAndAcceleratorHooksGetTheFramesResources) {
     EXPECT_EQ(pm::FindWindow(frame_)->accelTable, 7u);
 }
 
-TEST_F(FrameTest, WmCloseThroughTheFrameEndsTheLoop) {
+TEST_F(FrameTest, WmCloseThroughTheFrameEndsTheLoop)
+{
     createFrame();
     WinPostMsg(frame_, WM_CLOSE, 0, 0);
     QMSG message;
@@ -94,7 +99,8 @@ TEST_F(FrameTest, WmCloseThroughTheFrameEndsTheLoop) {
     EXPECT_EQ(MessageLog::of(client_, {WM_CLOSE}).size(), 1u) << "the frame passes WM_CLOSE to its client";
 }
 
-TEST_F(FrameTest, SystemMenuCloseBecomesWmCloseForTheClient) {
+TEST_F(FrameTest, SystemMenuCloseBecomesWmCloseForTheClient)
+{
     createFrame();
     constexpr USHORT kClose = 0x8004;  // SC_CLOSE
     WinSendMsg(frame_, WM_SYSCOMMAND, MPFROMSHORT(kClose), MPFROM2SHORT(1, FALSE));
@@ -105,7 +111,8 @@ TEST_F(FrameTest, SystemMenuCloseBecomesWmCloseForTheClient) {
 // unless the program moves it.
 class ScrollBarTest : public PmFrameTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PmFrameTest::SetUp();
         createFrame();
         bar_ = WinWindowFromID(frame_, FID_VERTSCROLL);
@@ -119,7 +126,8 @@ protected:
     pm::FrameScrollBar* widget_ = nullptr;
 };
 
-TEST_F(ScrollBarTest, SetAndQueryPositionAndRange) {
+TEST_F(ScrollBarTest, SetAndQueryPositionAndRange)
+{
     EXPECT_EQ(WinSendMsg(bar_, SBM_QUERYPOS, 0, 0), 5u);
     EXPECT_EQ(WinSendMsg(bar_, SBM_QUERYRANGE, 0, 0), MRFROM2SHORT(0, 20));
     WinSendMsg(bar_, SBM_SETPOS, MPFROMSHORT(25), 0);
@@ -130,7 +138,8 @@ TEST_F(ScrollBarTest, SetAndQueryPositionAndRange) {
     EXPECT_FALSE(widget_->isEnabled()) << "a document that fits disables the bar";
 }
 
-TEST_F(ScrollBarTest, ActionsReportCommandsAndTheSliderStays) {
+TEST_F(ScrollBarTest, ActionsReportCommandsAndTheSliderStays)
+{
     struct Case {
         QAbstractSlider::SliderAction action;
         USHORT command;
@@ -151,7 +160,8 @@ TEST_F(ScrollBarTest, ActionsReportCommandsAndTheSliderStays) {
     }
 }
 
-TEST_F(ScrollBarTest, TheProgramMovesTheSliderWhileHandlingTheReport) {
+TEST_F(ScrollBarTest, TheProgramMovesTheSliderWhileHandlingTheReport)
+{
     MessageLog::react() = [this](HWND, ULONG msg, MPARAM, MPARAM mp2, MRESULT&) {
         if (msg == WM_VSCROLL && SHORT2FROMMP(mp2) == SB_LINEDOWN) {
             WinSendMsg(bar_, SBM_SETPOS, MPFROMSHORT(6), 0);
@@ -162,7 +172,8 @@ TEST_F(ScrollBarTest, TheProgramMovesTheSliderWhileHandlingTheReport) {
     EXPECT_EQ(WinSendMsg(bar_, SBM_QUERYPOS, 0, 0), 6u);
 }
 
-TEST_F(ScrollBarTest, DraggingReportsTrackPositionAndEnd) {
+TEST_F(ScrollBarTest, DraggingReportsTrackPositionAndEnd)
+{
     widget_->setSliderDown(true);
     widget_->setSliderPosition(12);
     widget_->setSliderDown(false);

@@ -13,11 +13,13 @@ using pmtest::Canvas;
 
 namespace {
 
-QRgb PaletteRgb(QPalette::ColorRole role) {
+QRgb PaletteRgb(QPalette::ColorRole role)
+{
     return QGuiApplication::palette().color(QPalette::Active, role).rgb() | 0xFF000000u;
 }
 
-TEST(GpiColor, SystemColoursComeFromThePalette) {
+TEST(GpiColor, SystemColoursComeFromThePalette)
+{
     struct Case {
         const char* name;
         COLOR color;
@@ -41,13 +43,15 @@ TEST(GpiColor, SystemColoursComeFromThePalette) {
     }
 }
 
-TEST(GpiColor, StaticTextIsDimmerThanTextAndNotTheBackground) {
+TEST(GpiColor, StaticTextIsDimmerThanTextAndNotTheBackground)
+{
     const QRgb statik = Canvas::Color(SYSCLR_WINDOWSTATICTEXT);
     EXPECT_NE(statik, Canvas::Color(SYSCLR_WINDOWTEXT));
     EXPECT_NE(statik, Canvas::Color(SYSCLR_WINDOW));
 }
 
-TEST(GpiColor, UnknownColourIsRefusedAndTheOldOneStays) {
+TEST(GpiColor, UnknownColourIsRefusedAndTheOldOneStays)
+{
     Canvas canvas(4, 4);
     ASSERT_TRUE(GpiSetColor(canvas.hps(), CLR_BLUE));
     EXPECT_FALSE(GpiSetColor(canvas.hps(), 99));
@@ -58,7 +62,8 @@ TEST(GpiColor, UnknownColourIsRefusedAndTheOldOneStays) {
     EXPECT_FALSE(GpiSetColor(0x1234, CLR_BLUE));
 }
 
-TEST(GpiFill, RightAndTopAreExclusiveAndYCountsUpwards) {
+TEST(GpiFill, RightAndTopAreExclusiveAndYCountsUpwards)
+{
     Canvas canvas(8, 8);
     const RECTL cell{2, 3, 5, 6};
     ASSERT_TRUE(WinFillRect(canvas.hps(), &cell, CLR_BLACK));
@@ -76,7 +81,8 @@ TEST(GpiFill, RightAndTopAreExclusiveAndYCountsUpwards) {
 
 // The cursor frame of an item: a box outline in LINETYPE_ALTERNATE from its lower-left
 // corner, both corners inclusive, every other pel on starting with the corner.
-TEST(GpiBox, AlternateFrameHasExactPels) {
+TEST(GpiBox, AlternateFrameHasExactPels)
+{
     Canvas canvas(11, 8);
     HPS hps = canvas.hps();
     ASSERT_TRUE(GpiSetColor(hps, CLR_BLACK));
@@ -104,7 +110,8 @@ TEST(GpiBox, AlternateFrameHasExactPels) {
     EXPECT_EQ(position.y, 2);
 }
 
-TEST(GpiBox, SolidOutlineAndFillIncludeBothCorners) {
+TEST(GpiBox, SolidOutlineAndFillIncludeBothCorners)
+{
     Canvas canvas(6, 6);
     HPS hps = canvas.hps();
     GpiSetColor(hps, CLR_BLACK);
@@ -122,7 +129,8 @@ TEST(GpiBox, SolidOutlineAndFillIncludeBothCorners) {
     EXPECT_EQ(GpiBox(hps, 0, &corner, 0, 0), GPI_ERROR);
 }
 
-TEST(GpiLine, LineTypesDrawTheirPatternsFromTheStart) {
+TEST(GpiLine, LineTypesDrawTheirPatternsFromTheStart)
+{
     struct Case {
         const char* name;
         LONG lineType;
@@ -156,7 +164,8 @@ TEST(GpiLine, LineTypesDrawTheirPatternsFromTheStart) {
 
 // The separator of a masked listing: a short-dashed line drawn in two pieces reads as one
 // pattern, the shared end pel is not counted twice.
-TEST(GpiLine, PatternRunsOnAcrossJoinedLines) {
+TEST(GpiLine, PatternRunsOnAcrossJoinedLines)
+{
     Canvas canvas(34, 4);
     HPS hps = canvas.hps();
     GpiSetColor(hps, CLR_BLACK);
@@ -183,7 +192,8 @@ struct Ink {
     bool any() const { return right >= 0; }
 };
 
-Ink InkOf(const Canvas& canvas) {
+Ink InkOf(const Canvas& canvas)
+{
     Ink ink;
     const QRgb background = Canvas::Color(SYSCLR_WINDOW);
     for (LONG y = 0; y < canvas.height(); ++y) {
@@ -199,7 +209,8 @@ Ink InkOf(const Canvas& canvas) {
     return ink;
 }
 
-void UseFont(HPS hps, const char* face, LONG em) {
+void UseFont(HPS hps, const char* face, LONG em)
+{
     FATTRS attrs;
     std::snprintf(attrs.szFacename, FACESIZE, "%s", face);
     attrs.lMaxBaselineExt = em;
@@ -208,14 +219,15 @@ void UseFont(HPS hps, const char* face, LONG em) {
     ASSERT_TRUE(GpiSetCharSet(hps, 1));
 }
 
-TEST(GpiText, TextBoxMatchesTheDrawnText) {
+TEST(GpiText, TextBoxMatchesTheDrawnText)
+{
     struct Case {
         const char* face;  // null: the desktop's default font
         const char* text;
     };
     const Case cases[] = {
-        {nullptr, "WWWW"},       {nullptr, "Hello, World"},        {"DejaVu Sans", "WWW"},
-        {"DejaVu Sans", "ww"},   {"DejaVu Sans Mono", "MMMMMMMM"}, {"DejaVu Sans", " OSTREL.INI"},
+        {nullptr, "WWWW"},         {nullptr, "Hello, World"},        {"DejaVu Sans", "WWW"},
+        {"DejaVu Sans", "ww"},     {"DejaVu Sans Mono", "MMMMMMMM"}, {"DejaVu Sans", " OSTREL.INI"},
         {nullptr, "\xC3\x84rger"},  // UTF-8 text measures as it draws
     };
     for (const Case& c : cases) {
@@ -266,7 +278,8 @@ TEST(GpiText, TextBoxMatchesTheDrawnText) {
 // Items place their text `descender` above a row's bottom and rows are lMaxBaselineExt high:
 // a capital stands on the base-line row itself, and a descender reaches the row's bottom
 // without crossing into the row below.
-TEST(GpiText, BaseLineRowBelongsToTheGlyphs) {
+TEST(GpiText, BaseLineRowBelongsToTheGlyphs)
+{
     Canvas canvas(80, 40);
     HPS hps = canvas.hps();
     UseFont(hps, "DejaVu Sans", 16);
@@ -287,7 +300,8 @@ TEST(GpiText, BaseLineRowBelongsToTheGlyphs) {
     EXPECT_GE(ink.bottom, at.y - metrics.lMaxDescender);
 }
 
-TEST(GpiText, EmptyTextAndBadArguments) {
+TEST(GpiText, EmptyTextAndBadArguments)
+{
     Canvas canvas(20, 20);
     POINTL box[TXTBOX_COUNT];
     ASSERT_TRUE(GpiQueryTextBox(canvas.hps(), 0, "", TXTBOX_COUNT, box));

@@ -45,13 +45,19 @@ TEST(HelpLibraryParse, PanelsAndTheirTexts)
          {{280, "Main Window", "First line\nSecond line", false}, {1004, "Help for Help", "Use F1.", true}}},
         {"CR LF line ends", ":panel id=5 title=Keys\r\nF3 exits\r\n", 0, {{5, "Keys", "F3 exits", false}}},
         {"a panel without a valid id is skipped with its text",
-         ":panel id=abc title=\"Bad\"\nlost\n:panel id=0 title=Zero\nlost too\n:panel id=7 title=Good\nkept\n", 0,
+         ":panel id=abc title=\"Bad\"\nlost\n:panel id=0 title=Zero\nlost too\n:panel id=7 title=Good\nkept\n",
+         0,
          {{7, "Good", "kept", false}}},
-        {"a repeated id keeps the first panel", ":panel id=9 title=One\na\n:panel id=9 title=Two\nb\n", 0,
+        {"a repeated id keeps the first panel",
+         ":panel id=9 title=One\na\n:panel id=9 title=Two\nb\n",
+         0,
          {{9, "One", "a", false}}},
         {"an id beyond 16 bits is not one", ":panel id=65536 title=Big\nx\n", HMERR_INVALID_LIB_FILE, {}},
         {"no panel at all", "just words\n", HMERR_INVALID_LIB_FILE, {}},
-        {"a colon line that is not a panel is text", ":panel id=3 title=T\n:panelist\n", 0, {{3, "T", ":panelist", false}}},
+        {"a colon line that is not a panel is text",
+         ":panel id=3 title=T\n:panelist\n",
+         0,
+         {{3, "T", ":panelist", false}}},
         {"Latin-1 bytes become UTF-8", ":panel id=4 title=caf\xE9\nx\n", 0, {{4, "caf\xC3\xA9", "x", false}}},
     };
     for (const Case& c : cases) {
@@ -65,7 +71,8 @@ TEST(HelpLibraryParse, PanelsAndTheirTexts)
 TEST(HelpLibraryParse, PanelsAreFoundByIdAndName)
 {
     pm::HelpLibrary library;
-    ASSERT_EQ(pm::ParseHelpLibrary(":panel id=280 name=main title=Main\nm\n:panel id=256 title=File\nf\n", library), 0u);
+    ASSERT_EQ(pm::ParseHelpLibrary(":panel id=280 name=main title=Main\nm\n:panel id=256 title=File\nf\n", library),
+              0u);
     ASSERT_NE(library.Find(256), nullptr);
     EXPECT_EQ(library.Find(256)->title, "File");
     EXPECT_EQ(library.Find(257), nullptr);
@@ -125,12 +132,11 @@ TEST(HelpLibraryShipped, HasAPanelForEveryPanelTheProgramShows)
 {
     pm::HelpLibrary library;
     ASSERT_EQ(pm::ParseHelpLibrary(ShippedLibrary(), library), 0u);
-    const USHORT panels[] = {PANEL_MAIN_WINDOW,      PANEL_FILE_MENU,         PANEL_VIEW_MENU,
-                             PANEL_OPTIONS_MENU,     PANEL_PROFILE_MENU,      PANEL_HELP_MENU,
-                             PANEL_EXTENDED_HELP_ITEM, PANEL_HELP_INDEX_ITEM, PANEL_KEYS_HELP_ITEM,
-                             PANEL_HELP_FOR_HELP,    PANEL_KEYS,              PANEL_DESTINATION,
-                             PANEL_COMMAND,          PANEL_PREFERENCES,       PANEL_CUSTOM_MENU,
-                             PANEL_ASSOCIATIONS,     PANEL_DROP_WINDOWS,      PANEL_SELECT_FONT};
+    const USHORT panels[] = {
+        PANEL_MAIN_WINDOW,  PANEL_FILE_MENU,          PANEL_VIEW_MENU,       PANEL_OPTIONS_MENU,   PANEL_PROFILE_MENU,
+        PANEL_HELP_MENU,    PANEL_EXTENDED_HELP_ITEM, PANEL_HELP_INDEX_ITEM, PANEL_KEYS_HELP_ITEM, PANEL_HELP_FOR_HELP,
+        PANEL_KEYS,         PANEL_DESTINATION,        PANEL_COMMAND,         PANEL_PREFERENCES,    PANEL_CUSTOM_MENU,
+        PANEL_ASSOCIATIONS, PANEL_DROP_WINDOWS,       PANEL_SELECT_FONT};
     for (USHORT id : panels) {
         SCOPED_TRACE(id);
         const pm::HelpPanel* panel = library.Find(id);

@@ -10,8 +10,8 @@
 #include "tests/support/tempdrives.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -29,11 +29,10 @@ constexpr USHORT kFrameId = 280;
 constexpr USHORT kTable = 998;
 constexpr USHORT kSubTable = 999;
 
-const char kLibrary[] =
-    ":panel id=280 title=\"Main Window\"\nThe main window.\n"
-    ":panel id=256 title=\"File Menu\"\nCopy, move, delete.\n"
-    ":panel id=1004 title=\"Help for Help\" usinghelp\nPress F1.\n"
-    ":panel id=1005 name=keys title=\"Keys\"\nF3 exits.\n";
+const char kLibrary[] = ":panel id=280 title=\"Main Window\"\nThe main window.\n"
+                        ":panel id=256 title=\"File Menu\"\nCopy, move, delete.\n"
+                        ":panel id=1004 title=\"Help for Help\" usinghelp\nPress F1.\n"
+                        ":panel id=1005 name=keys title=\"Keys\"\nF3 exits.\n";
 
 struct Received {
     ULONG msg;
@@ -42,8 +41,8 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 
-std::vector<Received> received;       // the HM_* messages the client got
-MRESULT subItemAnswer = FALSE;        // the client's answer to HM_HELPSUBITEM_NOT_FOUND
+std::vector<Received> received;  // the HM_* messages the client got
+MRESULT subItemAnswer = FALSE;   // the client's answer to HM_HELPSUBITEM_NOT_FOUND
 
 MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -173,7 +172,12 @@ TEST_F(HelpManager, PanelsAreShownInTheHelpWindow)
         {"by id", HM_DISPLAY_HELP, MPFROMSHORT(256), HM_RESOURCEID, "File Menu", "Copy, move, delete.", {}},
         {"by name", HM_DISPLAY_HELP, MPFROMP("keys"), HM_PANELNAME, "Keys", "F3 exits.", {}},
         {"help for help is the usinghelp panel", HM_DISPLAY_HELP, 0, 0, "Help for Help", "Press F1.", {}},
-        {"keys help asks the client for its panel", HM_KEYS_HELP, 0, 0, "Keys", "F3 exits.",
+        {"keys help asks the client for its panel",
+         HM_KEYS_HELP,
+         0,
+         0,
+         "Keys",
+         "F3 exits.",
          {{HM_QUERY_KEYS_HELP, 0, 0}}},
         {"extended help of the frame from the help table", HM_EXT_HELP, 0, 0, "Main Window", "The main window.", {}},
     };
@@ -198,7 +202,8 @@ TEST_F(HelpManager, AnUnknownPanelIsAnError)
     ASSERT_NE(Create(), 0u);
     EXPECT_EQ(WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMSHORT(4242), HM_RESOURCEID), HMERR_PANEL_NOT_FOUND);
     EXPECT_EQ(WinSendMsg(help_, HM_DISPLAY_HELP, MPFROMP("nothing"), HM_PANELNAME), HMERR_PANEL_NOT_FOUND);
-    EXPECT_EQ(received, (std::vector<Received>{{HM_ERROR, HMERR_PANEL_NOT_FOUND, 0}, {HM_ERROR, HMERR_PANEL_NOT_FOUND, 0}}));
+    EXPECT_EQ(received,
+              (std::vector<Received>{{HM_ERROR, HMERR_PANEL_NOT_FOUND, 0}, {HM_ERROR, HMERR_PANEL_NOT_FOUND, 0}}));
     EXPECT_FALSE(HelpWindowContents().visible);
 }
 
@@ -217,16 +222,24 @@ TEST_F(HelpManager, F1GoesThroughTheHelpTables)
     struct Case {
         const char* name;
         USHORT item;
-        MRESULT clientAnswer;          // to HM_HELPSUBITEM_NOT_FOUND
+        MRESULT clientAnswer;  // to HM_HELPSUBITEM_NOT_FOUND
         bool shown;
         std::string heading;
         std::vector<Received> asked;
     };
     const std::vector<Case> cases = {
         {"a menu item of the sub-table", 256, FALSE, true, "File Menu", {}},
-        {"an unknown item falls back to extended help", 4242, FALSE, true, "Main Window",
+        {"an unknown item falls back to extended help",
+         4242,
+         FALSE,
+         true,
+         "Main Window",
          {{HM_HELPSUBITEM_NOT_FOUND, HLPM_MENU, MPFROM2SHORT(kFrameId, 4242)}}},
-        {"the client may take an unknown item itself", 4242, TRUE, false, "",
+        {"the client may take an unknown item itself",
+         4242,
+         TRUE,
+         false,
+         "",
          {{HM_HELPSUBITEM_NOT_FOUND, HLPM_MENU, MPFROM2SHORT(kFrameId, 4242)}}},
     };
     for (const Case& c : cases) {
@@ -261,8 +274,9 @@ TEST_F(HelpManager, HelpMenuSystemCommandsReachTheInstance)
 TEST_F(HelpManager, EscClosesTheWindowAndLinksShowTheirPanels)
 {
     ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "HELP/OSTREL32.HLP"),
-                                       std::string(kLibrary) + ":panel id=300 title=\"Overview\"\n"
-                                                               "Marked entries are copied (see the File Menu\npanel).\n"));
+                                       std::string(kLibrary) +
+                                           ":panel id=300 title=\"Overview\"\n"
+                                           "Marked entries are copied (see the File Menu\npanel).\n"));
     ASSERT_NE(Create(), 0u);
     WinSendMsg(help_, HM_HELP_INDEX, 0, 0);
     QWidget* window = nullptr;
@@ -295,8 +309,9 @@ TEST(HelpPanelHtml, ParagraphsListsColumnsAndLinks)
     document.setHtml(pm::HelpPanelHtml("One line\nflows on.\n\n  - an item\n    goes on\n"
                                        "  Home, End      first, last entry\n  Enter          open <it>\nKeys",
                                        links));
-    EXPECT_EQ(document.toPlainText().toStdString(),
-              "One line flows on.\n- an item goes on\n  Home, End      first, last entry\n  Enter          open <it>\nKeys");
+    EXPECT_EQ(
+        document.toPlainText().toStdString(),
+        "One line flows on.\n- an item goes on\n  Home, End      first, last entry\n  Enter          open <it>\nKeys");
     const QString html = pm::HelpPanelHtml("  Home, End      first, last entry", links);
     EXPECT_TRUE(html.contains(QStringLiteral("monospace"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("white-space:pre"))) << html.toStdString();

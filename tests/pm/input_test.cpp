@@ -12,18 +12,21 @@ constexpr USHORT kFlagsSeen = 0xFFFF & ~KC_SCANCODE;  // synthetic events carry 
 
 class InputTest : public PmFrameTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PmFrameTest::SetUp();
         createFrame();
         ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 10, 10, 400, 300, SWP_MOVE | SWP_SIZE));
         MessageLog::clear();
     }
     void key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text,
-             bool autoRepeat = false) {
+             bool autoRepeat = false)
+    {
         QKeyEvent event(type, qtKey, modifiers, text, autoRepeat);
         QCoreApplication::sendEvent(clientWidget(), &event);
     }
-    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers modifiers = {})
+    {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent event(type, QPointF(at), clientWidget()->mapToGlobal(QPointF(at)), button, held, modifiers);
         QCoreApplication::sendEvent(clientWidget(), &event);
@@ -31,7 +34,8 @@ protected:
     std::vector<LoggedMessage> chars() const { return MessageLog::of(client_, {WM_CHAR}); }
 };
 
-TEST_F(InputTest, KeysBecomeCharMessages) {
+TEST_F(InputTest, KeysBecomeCharMessages)
+{
     struct Case {
         const char* name;
         int qtKey;
@@ -74,7 +78,8 @@ TEST_F(InputTest, KeysBecomeCharMessages) {
     }
 }
 
-TEST_F(InputTest, AutorepeatGivesRepeatedDownsAndOneUp) {
+TEST_F(InputTest, AutorepeatGivesRepeatedDownsAndOneUp)
+{
     key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
     key(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ", true);
     key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
@@ -94,7 +99,8 @@ TEST_F(InputTest, AutorepeatGivesRepeatedDownsAndOneUp) {
     EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_SPACE) & 0x8000, 0);
 }
 
-TEST_F(InputTest, F1PostsHelpThatGoesUpToTheFrame) {
+TEST_F(InputTest, F1PostsHelpThatGoesUpToTheFrame)
+{
     HWND helpFor = 0;
     pm::PmHooks().helpRequested = [&](HWND hwnd, MPARAM, MPARAM) {
         helpFor = hwnd;
@@ -107,7 +113,8 @@ TEST_F(InputTest, F1PostsHelpThatGoesUpToTheFrame) {
     EXPECT_EQ(helpFor, frame_);
 }
 
-TEST_F(InputTest, AcceleratorTurnsKeyIntoCommandBeforeWmChar) {
+TEST_F(InputTest, AcceleratorTurnsKeyIntoCommandBeforeWmChar)
+{
     pm::FindWindow(frame_)->accelTable = 280;
     pm::PmHooks().translateAccelerator = [](HACCEL table, HWND frame, MPARAM mp1, MPARAM mp2) {
         if (table == 280 && (SHORT1FROMMP(mp1) & KC_CTRL) && SHORT1FROMMP(mp2) == 'c') {
@@ -126,7 +133,8 @@ TEST_F(InputTest, AcceleratorTurnsKeyIntoCommandBeforeWmChar) {
     EXPECT_EQ(SHORT1FROMMP(commands[0].mp1), 288);
 }
 
-TEST_F(InputTest, MouseMessagesCountFromTheLowerLeft) {
+TEST_F(InputTest, MouseMessagesCountFromTheLowerLeft)
+{
     const int height = clientWidget()->height();
     struct Case {
         const char* name;
@@ -137,16 +145,41 @@ TEST_F(InputTest, MouseMessagesCountFromTheLowerLeft) {
         SHORT x;
         SHORT y;
     } const cases[] = {
-        {"button 1 down at top", QEvent::MouseButtonPress, Qt::LeftButton, {10, 0}, WM_BUTTON1DOWN, 10,
+        {"button 1 down at top",
+         QEvent::MouseButtonPress,
+         Qt::LeftButton,
+         {10, 0},
+         WM_BUTTON1DOWN,
+         10,
          static_cast<SHORT>(height - 1)},
         {"button 1 up at bottom", QEvent::MouseButtonRelease, Qt::LeftButton, {10, height - 1}, WM_BUTTON1UP, 10, 0},
-        {"button 1 double", QEvent::MouseButtonDblClick, Qt::LeftButton, {3, 4}, WM_BUTTON1DBLCLK, 3,
+        {"button 1 double",
+         QEvent::MouseButtonDblClick,
+         Qt::LeftButton,
+         {3, 4},
+         WM_BUTTON1DBLCLK,
+         3,
          static_cast<SHORT>(height - 5)},
-        {"button 2 down", QEvent::MouseButtonPress, Qt::RightButton, {7, 8}, WM_BUTTON2DOWN, 7,
+        {"button 2 down",
+         QEvent::MouseButtonPress,
+         Qt::RightButton,
+         {7, 8},
+         WM_BUTTON2DOWN,
+         7,
          static_cast<SHORT>(height - 9)},
-        {"button 2 up", QEvent::MouseButtonRelease, Qt::RightButton, {7, 8}, WM_BUTTON2UP, 7,
+        {"button 2 up",
+         QEvent::MouseButtonRelease,
+         Qt::RightButton,
+         {7, 8},
+         WM_BUTTON2UP,
+         7,
          static_cast<SHORT>(height - 9)},
-        {"button 2 double", QEvent::MouseButtonDblClick, Qt::RightButton, {7, 8}, WM_BUTTON2DBLCLK, 7,
+        {"button 2 double",
+         QEvent::MouseButtonDblClick,
+         Qt::RightButton,
+         {7, 8},
+         WM_BUTTON2DBLCLK,
+         7,
          static_cast<SHORT>(height - 9)},
         {"move", QEvent::MouseMove, Qt::NoButton, {20, 30}, WM_MOUSEMOVE, 20, static_cast<SHORT>(height - 31)},
     };
@@ -161,7 +194,8 @@ TEST_F(InputTest, MouseMessagesCountFromTheLowerLeft) {
     }
 }
 
-TEST_F(InputTest, ButtonStateIsDownDuringButtonDown) {
+TEST_F(InputTest, ButtonStateIsDownDuringButtonDown)
+{
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
     mouse(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
     const auto down = MessageLog::of(client_, {WM_BUTTON1DOWN});

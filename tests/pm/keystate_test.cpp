@@ -7,7 +7,8 @@ namespace {
 
 using KeyStateTest = PmFrameTest;
 
-TEST_F(KeyStateTest, CtrlHeldWhileALetterIsTyped) {
+TEST_F(KeyStateTest, CtrlHeldWhileALetterIsTyped)
+{
     createFrame();
     MessageLog::clear();
     const auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text) {

@@ -14,15 +14,19 @@ namespace {
 
 std::vector<Seen> clientSaw;
 
-MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND || msg == WM_CHAR) clientSaw.push_back({msg, mp1, mp2});
-    if (msg == WM_COMMAND) return 0;
+MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_COMMAND || msg == WM_CHAR)
+        clientSaw.push_back({msg, mp1, mp2});
+    if (msg == WM_COMMAND)
+        return 0;
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 class Menus : public DialogFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DialogFixture::SetUp();
         clientSaw.clear();
         ASSERT_TRUE(WinRegisterClass(hab_, "MenuTestClient", ClientProc, 0, 0));
@@ -32,31 +36,39 @@ protected:
         menu_ = WinWindowFromID(frame_, FID_MENU);
         ASSERT_NE(menu_, 0u);
     }
-    void TearDown() override {
-        if (frame_ != 0) WinDestroyWindow(frame_);
+    void TearDown() override
+    {
+        if (frame_ != 0)
+            WinDestroyWindow(frame_);
         DialogFixture::TearDown();
     }
     // Handles what is queued, as the program's loop would.
-    void drain() {
+    void drain()
+    {
         QApplication::processEvents();
         QMSG message;
-        while (WinPeekMsg(hab_, &message, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &message);
+        while (WinPeekMsg(hab_, &message, 0, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &message);
     }
-    LONG send(HWND menu, ULONG msg, MPARAM mp1, MPARAM mp2 = 0) {
+    LONG send(HWND menu, ULONG msg, MPARAM mp1, MPARAM mp2 = 0)
+    {
         return static_cast<LONG>(static_cast<std::intptr_t>(WinSendMsg(menu, msg, mp1, mp2)));
     }
-    HWND pullDown(USHORT id) {
+    HWND pullDown(USHORT id)
+    {
         MENUITEM item;
         EXPECT_TRUE(WinSendMsg(menu_, MM_QUERYITEM, MPFROM2SHORT(id, TRUE), MPFROMP(&item)));
         return item.hwndSubMenu;
     }
-    void choose(HWND pull, USHORT position) {
+    void choose(HWND pull, USHORT position)
+    {
         auto* widget = qobject_cast<QMenu*>(pm::FindWindow(pull)->widget.data());
         ASSERT_NE(widget, nullptr);
         widget->actions().at(position)->trigger();
         drain();
     }
-    void key(int qtKey, Qt::KeyboardModifiers modifiers) {
+    void key(int qtKey, Qt::KeyboardModifiers modifiers)
+    {
         QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
         QApplication::sendEvent(pm::FindWindow(client_)->widget, &press);
         drain();
@@ -64,7 +76,8 @@ protected:
     HWND frame_ = 0, client_ = 0, menu_ = 0;
 };
 
-TEST_F(Menus, AttributesAreFoundInPullDownsOnlyWhenAsked) {
+TEST_F(Menus, AttributesAreFoundInPullDownsOnlyWhenAsked)
+{
     struct Case {
         const char* name;
         USHORT id;
@@ -86,7 +99,8 @@ TEST_F(Menus, AttributesAreFoundInPullDownsOnlyWhenAsked) {
     }
 }
 
-TEST_F(Menus, TheStartSortOrderIsCheckedBeforeAnyProfileIsRead) {
+TEST_F(Menus, TheStartSortOrderIsCheckedBeforeAnyProfileIsRead)
+{
     EXPECT_EQ(send(menu_, MM_QUERYITEMATTR, MPFROM2SHORT(283, TRUE), MPFROMSHORT(MIA_CHECKED)), MIA_CHECKED);
     for (USHORT other : {282, 284, 393}) {
         SCOPED_TRACE(other);
@@ -94,7 +108,8 @@ TEST_F(Menus, TheStartSortOrderIsCheckedBeforeAnyProfileIsRead) {
     }
 }
 
-TEST_F(Menus, SortByPathIsAppendedToViewAndDeletedAgain) {
+TEST_F(Menus, SortByPathIsAppendedToViewAndDeletedAgain)
+{
     const HWND view = pullDown(258);
     ASSERT_NE(view, 0u);
     const LONG before = send(view, MM_QUERYITEMCOUNT, 0);
@@ -117,12 +132,14 @@ TEST_F(Menus, SortByPathIsAppendedToViewAndDeletedAgain) {
     EXPECT_FALSE(send(menu_, MM_QUERYITEM, MPFROM2SHORT(429, TRUE), MPFROMP(&gone)));
 }
 
-TEST_F(Menus, FileMenuEndsWithExitAfterTheSeparator) {
+TEST_F(Menus, FileMenuEndsWithExitAfterTheSeparator)
+{
     const HWND file = pullDown(256);
     const LONG count = send(file, MM_QUERYITEMCOUNT, 0);
     EXPECT_EQ(send(file, MM_ITEMIDFROMPOSITION, MPFROMSHORT(static_cast<USHORT>(count - 1))), 263);
     MENUITEM separator;
-    const USHORT separatorId = static_cast<USHORT>(send(file, MM_ITEMIDFROMPOSITION, MPFROMSHORT(static_cast<USHORT>(count - 2))));
+    const USHORT separatorId =
+        static_cast<USHORT>(send(file, MM_ITEMIDFROMPOSITION, MPFROMSHORT(static_cast<USHORT>(count - 2))));
     EXPECT_TRUE(send(file, MM_QUERYITEM, MPFROM2SHORT(separatorId, FALSE), MPFROMP(&separator)));
     EXPECT_TRUE(separator.afStyle & MIS_SEPARATOR);
     char text[40];
@@ -130,7 +147,8 @@ TEST_F(Menus, FileMenuEndsWithExitAfterTheSeparator) {
     EXPECT_STREQ(text, "~Exit Ostrel\tF3");
 }
 
-TEST_F(Menus, PullDownFromTheEmptyTemplateJoinsTheBarBeforeHelp) {
+TEST_F(Menus, PullDownFromTheEmptyTemplateJoinsTheBarBeforeHelp)
+{
     const HWND tools = WinLoadMenu(frame_, 0, 5999);
     ASSERT_NE(tools, 0u);
     EXPECT_EQ(send(tools, MM_QUERYITEMCOUNT, 0), 0);
@@ -155,7 +173,8 @@ TEST_F(Menus, PullDownFromTheEmptyTemplateJoinsTheBarBeforeHelp) {
     EXPECT_TRUE(WinDestroyWindow(tools));
 }
 
-TEST_F(Menus, AcceleratorsBecomeCommandsInsteadOfKeys) {
+TEST_F(Menus, AcceleratorsBecomeCommandsInsteadOfKeys)
+{
     struct Case {
         const char* name;
         int key;
@@ -179,7 +198,8 @@ TEST_F(Menus, AcceleratorsBecomeCommandsInsteadOfKeys) {
     }
 }
 
-TEST_F(Menus, KeysWithoutAnEntryOrWithADisabledItemAreNoCommand) {
+TEST_F(Menus, KeysWithoutAnEntryOrWithADisabledItemAreNoCommand)
+{
     key(Qt::Key_K, Qt::AltModifier);  // no Alt entries: the window gets the key
     ASSERT_EQ(clientSaw.size(), 1u);
     EXPECT_EQ(clientSaw[0].msg, WM_CHAR);

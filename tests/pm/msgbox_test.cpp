@@ -6,7 +6,8 @@ namespace {
 
 using MessageBoxes = DialogFixture;
 
-TEST_F(MessageBoxes, AnswersAndRecords) {
+TEST_F(MessageBoxes, AnswersAndRecords)
+{
     struct Case {
         const char* name;
         ULONG style;
@@ -23,7 +24,8 @@ TEST_F(MessageBoxes, AnswersAndRecords) {
         {"unanswered abort/retry/ignore takes Abort", MB_ABORTRETRYIGNORE | MB_SYSTEMMODAL, false, MBID_ABORT},
     };
     for (const auto& c : cases) {
-        if (c.queued) AutomationQueueMessageBox(c.answer);
+        if (c.queued)
+            AutomationQueueMessageBox(c.answer);
         const std::string text = std::string("text of ") + c.name;
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, c.name, 1, c.style), c.answer) << c.name;
     }
@@ -43,7 +45,8 @@ TEST_F(MessageBoxes, AnswersAndRecords) {
 }
 
 // A box raised by a dialog's procedure comes in the record after its dialog.
-MRESULT AskingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT AskingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_COMMAND && SHORT1FROMMP(mp1) == 909) {
         const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, "Sure?", "Question", 0, MB_YESNO);
         WinDismissDlg(dialog, answer == MBID_YES ? 1 : 0);
@@ -52,7 +55,8 @@ MRESULT AskingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-TEST_F(MessageBoxes, BoxFromADialogIsRecordedAfterIt) {
+TEST_F(MessageBoxes, BoxFromADialogIsRecordedAfterIt)
+{
     AutomationQueueDialog(DialogScript(900).click(909));
     AutomationQueueMessageBox(MBID_YES);
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, AskingDialogProc, 0, 900, nullptr), 1u);
@@ -64,7 +68,8 @@ TEST_F(MessageBoxes, BoxFromADialogIsRecordedAfterIt) {
     EXPECT_NE(shown[1].owner, 0u);
 }
 
-TEST_F(MessageBoxes, LoadStringCutsToTheBuffer) {
+TEST_F(MessageBoxes, LoadStringCutsToTheBuffer)
+{
     char buffer[8];
     EXPECT_EQ(WinLoadString(hab_, 0, 7005, sizeof buffer, buffer), 7);
     EXPECT_STREQ(buffer, "Help Fi");

@@ -19,17 +19,19 @@ namespace {
 
 // What the client's WM_PAINT saw and does.
 struct PaintLog {
-    std::vector<RECTL> updates;                  // the update rectangle of each paint
+    std::vector<RECTL> updates;                   // the update rectangle of each paint
     std::function<void(HPS, const RECTL&)> draw;  // what each paint draws
     bool answer = true;                           // false: WM_PAINT is left to the default
 };
 
-PaintLog& Log() {
+PaintLog& Log()
+{
     static PaintLog log;
     return log;
 }
 
-MRESULT PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     if (msg == WM_PAINT && Log().answer) {
         RECTL update{};
         const HPS hps = WinBeginPaint(hwnd, 0, &update);
@@ -45,7 +47,8 @@ MRESULT PaintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 class PaintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Log() = PaintLog{};
         hab_ = WinInitialize(0);
         hmq_ = WinCreateMsgQueue(hab_, 0);
@@ -60,12 +63,14 @@ protected:
         ASSERT_GT(size_.yTop, 60);
         Log().updates.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WinDestroyWindow(frame_);
         Settle();
         Log() = PaintLog{};
     }
-    static void Settle() {
+    static void Settle()
+    {
         for (int round = 0; round < 8; ++round) {
             QCoreApplication::processEvents();
         }
@@ -75,7 +80,8 @@ protected:
     static QRgb Color(COLOR color) { return pm::ColorOrDefault(color); }
     // Fills the whole client through a space of its own, outside any paint, and lets the
     // widget show it (its paint event brings a WM_PAINT of its own, which draws nothing).
-    void FillAll(COLOR color) {
+    void FillAll(COLOR color)
+    {
         const HPS hps = WinGetPS(client_);
         WinFillRect(hps, &size_, color);
         WinReleasePS(hps);
@@ -90,7 +96,8 @@ protected:
     RECTL size_{};
 };
 
-TEST_F(PaintTest, UpdateRectangleIsTheUnionAndDrawingIsCutToIt) {
+TEST_F(PaintTest, UpdateRectangleIsTheUnionAndDrawingIsCutToIt)
+{
     FillAll(CLR_BLUE);
     Log().draw = [](HPS hps, const RECTL&) {
         const RECTL everything{-100, -100, 1000, 1000};
@@ -119,7 +126,8 @@ TEST_F(PaintTest, UpdateRectangleIsTheUnionAndDrawingIsCutToIt) {
 
 // What a paint draws stays: a later partial paint changes only its own part, and the widget
 // shows the image.
-TEST_F(PaintTest, ImageKeepsWhatWasDrawnAndTheWidgetShowsIt) {
+TEST_F(PaintTest, ImageKeepsWhatWasDrawnAndTheWidgetShowsIt)
+{
     FillAll(CLR_GREEN);
     Log().draw = [](HPS hps, const RECTL& update) { WinFillRect(hps, &update, CLR_YELLOW); };
     const RECTL cell{30, 20, 40, 28};
@@ -139,7 +147,8 @@ TEST_F(PaintTest, ImageKeepsWhatWasDrawnAndTheWidgetShowsIt) {
 
 // Drawing that asks the widget to show it must not make the widget's paint ask for another
 // paint: one invalidation, one WM_PAINT, however often the loop runs.
-TEST_F(PaintTest, APaintThatDrawsEverythingIsNotRepeated) {
+TEST_F(PaintTest, APaintThatDrawsEverythingIsNotRepeated)
+{
     Log().draw = [this](HPS hps, const RECTL&) {
         WinFillRect(hps, &size_, CLR_PINK);
         const POINTL at{5, 5};
@@ -152,7 +161,8 @@ TEST_F(PaintTest, APaintThatDrawsEverythingIsNotRepeated) {
     EXPECT_EQ(At(150, 50), Color(CLR_PINK));
 }
 
-TEST_F(PaintTest, UnansweredPaintIsValidated) {
+TEST_F(PaintTest, UnansweredPaintIsValidated)
+{
     Log().answer = false;
     WinInvalidateRect(client_, nullptr, FALSE);
     Settle();
@@ -165,7 +175,8 @@ TEST_F(PaintTest, UnansweredPaintIsValidated) {
 
 // The image follows the window: content keeps its PM coordinates (its distance from the lower
 // left), new area is the window colour and is invalid.
-TEST_F(PaintTest, ResizeKeepsContentAtItsCoordinates) {
+TEST_F(PaintTest, ResizeKeepsContentAtItsCoordinates)
+{
     // The client's own micro space, as the main window makes it.
     const HDC hdc = WinOpenWindowDC(client_);
     ASSERT_NE(hdc, 0u);
@@ -201,7 +212,8 @@ TEST_F(PaintTest, ResizeKeepsContentAtItsCoordinates) {
     EXPECT_TRUE(GpiDestroyPS(hps));
 }
 
-TEST_F(PaintTest, SpacesAndHandlesAreChecked) {
+TEST_F(PaintTest, SpacesAndHandlesAreChecked)
+{
     RECTL update;
     EXPECT_EQ(WinBeginPaint(0x7FFF1234, 0, &update), 0u);
     EXPECT_FALSE(WinInvalidateRect(0x7FFF1234, nullptr, FALSE));

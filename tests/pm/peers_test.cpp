@@ -17,13 +17,13 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <thread>
 #include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -145,7 +145,8 @@ TEST_F(PeersTest, QueryAndDropListReachTheTarget)
 TEST_F(PeersTest, PostedCommandArrives)
 {
     const PID self = PID(getpid());
-    Beside([&] { return pm::PeerMessage(self, kTarget, WM_COMMAND, MPFROM2SHORT(289, 289), 0, pm::PeerDelivery::Post); });
+    Beside(
+        [&] { return pm::PeerMessage(self, kTarget, WM_COMMAND, MPFROM2SHORT(289, 289), 0, pm::PeerDelivery::Post); });
     for (int round = 0; round < 50 && SeenMessages().empty(); ++round) {
         QCoreApplication::processEvents();
         usleep(2000);
@@ -162,7 +163,7 @@ struct Packet {
 
 Packet GoodPacket(ULONG msg, std::uint32_t delivery = 0)
 {
-    Packet packet {};
+    Packet packet{};
     std::memcpy(packet.tag, "OSTRELDD", 8);
     packet.version = 1;
     packet.delivery = delivery;
@@ -189,7 +190,7 @@ long long SendRaw(const std::string& path, const void* bytes, std::size_t length
         if (fd < 0)
             return -1;
         iovec data{const_cast<void*>(bytes), length};
-        msghdr message {};
+        msghdr message{};
         message.msg_iov = &data;
         message.msg_iovlen = 1;
         std::vector<char> control(CMSG_SPACE(sizeof(int) * (descriptors.empty() ? 1 : descriptors.size())));
@@ -220,7 +221,7 @@ long long SendRaw(const std::string& path, const void* bytes, std::size_t length
 int PeersTest_RawConnect(const std::string& path)
 {
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -257,12 +258,21 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
         {"message not exchanged", GoodPacket(4162), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
         {"query posted", GoodPacket(768, 1), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
         {"command sent", GoodPacket(WM_COMMAND, 0), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
-        {"query with a descriptor", GoodPacket(768), sizeof(Packet), {SealedBlock(bytes, true)},
+        {"query with a descriptor",
+         GoodPacket(768),
+         sizeof(Packet),
+         {SealedBlock(bytes, true)},
          &pm::PeerRefusals::badMessage},
         {"drop list without block", GoodPacket(769), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
-        {"drop list with two blocks", GoodPacket(769), sizeof(Packet),
-         {SealedBlock(bytes, true), SealedBlock(bytes, true)}, &pm::PeerRefusals::badMessage},
-        {"drop list with unsealed block", GoodPacket(769), sizeof(Packet), {SealedBlock(bytes, false)},
+        {"drop list with two blocks",
+         GoodPacket(769),
+         sizeof(Packet),
+         {SealedBlock(bytes, true), SealedBlock(bytes, true)},
+         &pm::PeerRefusals::badMessage},
+        {"drop list with unsealed block",
+         GoodPacket(769),
+         sizeof(Packet),
+         {SealedBlock(bytes, false)},
          &pm::PeerRefusals::badBlock},
         {"drop list with a regular file", GoodPacket(769), sizeof(Packet), {dup(regular)}, &pm::PeerRefusals::badBlock},
         {"unknown target", noTarget, sizeof(Packet), {}, &pm::PeerRefusals::noTarget},
@@ -277,8 +287,8 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
         EXPECT_TRUE(SeenMessages().empty()) << c.name;
     }
     // The listener still serves a proper peer afterwards.
-    EXPECT_EQ(Beside([&] { return pm::PeerMessage(PID(getpid()), kTarget, 768, MPARAM(1), 0, pm::PeerDelivery::Send); }),
-              1u);
+    EXPECT_EQ(
+        Beside([&] { return pm::PeerMessage(PID(getpid()), kTarget, 768, MPARAM(1), 0, pm::PeerDelivery::Send); }), 1u);
 }
 
 // The keyboard is the sender's during a drag: the Shift, Ctrl and Alt it held at the drop are
@@ -359,7 +369,7 @@ pid_t SilentPeer()
         close(ready[0]);
         const std::string path = pm::PeerSocketPath(PID(getpid()));
         int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         path.copy(address.sun_path, sizeof address.sun_path - 1);
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);

@@ -11,17 +11,18 @@
 
 namespace {
 
-TEST(Pointers, SystemPointersHaveTheirOwnHandles) {
+TEST(Pointers, SystemPointersHaveTheirOwnHandles)
+{
     struct Case {
         const char* name;
         LONG id;
         Qt::CursorShape shape;  // Qt::BitmapCursor: drawn by the platform
     };
     const Case cases[] = {
-        {"SPTR_ARROW", SPTR_ARROW, Qt::ArrowCursor},       {"SPTR_TEXT", SPTR_TEXT, Qt::IBeamCursor},
-        {"SPTR_WAIT", SPTR_WAIT, Qt::WaitCursor},          {"SPTR_MOVE", SPTR_MOVE, Qt::SizeAllCursor},
-        {"SPTR_SIZEWE", SPTR_SIZEWE, Qt::SizeHorCursor},   {"SPTR_ILLEGAL", SPTR_ILLEGAL, Qt::ForbiddenCursor},
-        {"SPTR_FILE", SPTR_FILE, Qt::BitmapCursor},        {"SPTR_FOLDER", SPTR_FOLDER, Qt::BitmapCursor},
+        {"SPTR_ARROW", SPTR_ARROW, Qt::ArrowCursor},        {"SPTR_TEXT", SPTR_TEXT, Qt::IBeamCursor},
+        {"SPTR_WAIT", SPTR_WAIT, Qt::WaitCursor},           {"SPTR_MOVE", SPTR_MOVE, Qt::SizeAllCursor},
+        {"SPTR_SIZEWE", SPTR_SIZEWE, Qt::SizeHorCursor},    {"SPTR_ILLEGAL", SPTR_ILLEGAL, Qt::ForbiddenCursor},
+        {"SPTR_FILE", SPTR_FILE, Qt::BitmapCursor},         {"SPTR_FOLDER", SPTR_FOLDER, Qt::BitmapCursor},
         {"SPTR_MULTFILE", SPTR_MULTFILE, Qt::BitmapCursor}, {"SPTR_PROGRAM", SPTR_PROGRAM, Qt::BitmapCursor},
     };
     std::set<HPOINTER> handles;
@@ -40,7 +41,8 @@ TEST(Pointers, SystemPointersHaveTheirOwnHandles) {
 }
 
 // The wait pointer of a long command shows over every window until the arrow is set again.
-TEST(Pointers, SetPointerOverridesUntilTheArrowReturns) {
+TEST(Pointers, SetPointerOverridesUntilTheArrowReturns)
+{
     const HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
     const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
     const HPOINTER illegal = WinQuerySysPointer(HWND_DESKTOP, SPTR_ILLEGAL, FALSE);

@@ -8,7 +8,8 @@ namespace {
 
 using PositionsTest = PmFrameTest;
 
-TEST_F(PositionsTest, SetAndQueryPositionCountFromTheScreensLowerLeft) {
+TEST_F(PositionsTest, SetAndQueryPositionCountFromTheScreensLowerLeft)
+{
     createFrame();
     ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 100, 200, 640, 480, SWP_MOVE | SWP_SIZE));
     SWP swp;
@@ -40,7 +41,8 @@ TEST_F(PositionsTest, SetAndQueryPositionCountFromTheScreensLowerLeft) {
     EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 300) << "the client heard the new height";
 }
 
-TEST_F(PositionsTest, WindowWordsOfFramesAndClients) {
+TEST_F(PositionsTest, WindowWordsOfFramesAndClients)
+{
     createFrame();
     struct Case {
         const char* name;
@@ -48,12 +50,9 @@ TEST_F(PositionsTest, WindowWordsOfFramesAndClients) {
         LONG index;
         bool exists;
     } const cases[] = {
-        {"client QWL_USER", &client_, QWL_USER, true},
-        {"client class word", &client_, 4, true},
-        {"client beyond its words", &client_, 8, false},
-        {"frame restore x", &frame_, QWS_XRESTORE, true},
-        {"frame minimize y", &frame_, QWS_YMINIMIZE, true},
-        {"frame beyond its words", &frame_, 0x18, false},
+        {"client QWL_USER", &client_, QWL_USER, true},      {"client class word", &client_, 4, true},
+        {"client beyond its words", &client_, 8, false},    {"frame restore x", &frame_, QWS_XRESTORE, true},
+        {"frame minimize y", &frame_, QWS_YMINIMIZE, true}, {"frame beyond its words", &frame_, 0x18, false},
     };
     for (const Case& c : cases) {
         WinGetLastError(hab_);
@@ -70,7 +69,8 @@ TEST_F(PositionsTest, WindowWordsOfFramesAndClients) {
     EXPECT_EQ(WinQueryWindowUShort(client_, QWS_ID), FID_CLIENT);
 }
 
-TEST_F(PositionsTest, ScreenValuesAreTheScreens) {
+TEST_F(PositionsTest, ScreenValuesAreTheScreens)
+{
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screen.width());
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), screen.height());

@@ -16,7 +16,8 @@ constexpr ULONG UM_DOUBLE = WM_USER + 2;
 
 using QueueTest = PmFrameTest;
 
-TEST_F(QueueTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
+TEST_F(QueueTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop)
+{
     createFrame();
     MessageLog::clear();
     for (ULONG i = 1; i <= 3; ++i) {
@@ -36,7 +37,8 @@ TEST_F(QueueTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
 
 // A nested loop (as a dialog runs) dispatches posted messages itself but leaves WM_QUIT
 // for the program's WinGetMsg.
-TEST_F(QueueTest, NestedLoopDispatchesPostsButKeepsQuit) {
+TEST_F(QueueTest, NestedLoopDispatchesPostsButKeepsQuit)
+{
     createFrame();
     MessageLog::clear();
     WinPostQueueMsg(hmq_, WM_QUIT, 0, 0);
@@ -48,7 +50,8 @@ TEST_F(QueueTest, NestedLoopDispatchesPostsButKeepsQuit) {
     EXPECT_EQ(message.msg, WM_QUIT);
 }
 
-TEST_F(QueueTest, WorkerPostReachesWindowWhileModalDialogRuns) {
+TEST_F(QueueTest, WorkerPostReachesWindowWhileModalDialogRuns)
+{
     createFrame();
     MessageLog::clear();
     QDialog dialog;
@@ -67,7 +70,8 @@ TEST_F(QueueTest, WorkerPostReachesWindowWhileModalDialogRuns) {
     EXPECT_EQ(MessageLog::of(client_, {UM_WORK}).size(), 1u);
 }
 
-TEST_F(QueueTest, SendFromWorkerWaitsForTheAnswerOnTheWindowThread) {
+TEST_F(QueueTest, SendFromWorkerWaitsForTheAnswerOnTheWindowThread)
+{
     createFrame();
     const auto windowThread = std::this_thread::get_id();
     std::atomic<bool> ranOnWindowThread{false};
@@ -93,7 +97,8 @@ TEST_F(QueueTest, SendFromWorkerWaitsForTheAnswerOnTheWindowThread) {
     EXPECT_TRUE(ranOnWindowThread);
 }
 
-TEST_F(QueueTest, SendFromWorkerIsHandledInsideAModalLoop) {
+TEST_F(QueueTest, SendFromWorkerIsHandledInsideAModalLoop)
+{
     createFrame();
     QDialog dialog;
     MessageLog::react() = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT& result) {
@@ -108,7 +113,8 @@ TEST_F(QueueTest, SendFromWorkerIsHandledInsideAModalLoop) {
     QTimer::singleShot(0, [&] {
         worker = std::thread([&] {
             answer = WinSendMsg(client_, UM_DOUBLE, 50, 0);
-            QMetaObject::invokeMethod(&dialog, [&] { dialog.done(1); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &dialog, [&] { dialog.done(1); }, Qt::QueuedConnection);
         });
     });
     QTimer::singleShot(30000, [&] { dialog.done(-1); });
@@ -117,7 +123,8 @@ TEST_F(QueueTest, SendFromWorkerIsHandledInsideAModalLoop) {
     EXPECT_EQ(answer, 100u);
 }
 
-TEST_F(QueueTest, DestroyedWindowGetsDestroyAndRefusesPosts) {
+TEST_F(QueueTest, DestroyedWindowGetsDestroyAndRefusesPosts)
+{
     createFrame();
     const HWND client = client_;
     ASSERT_TRUE(WinDestroyWindow(frame_));
@@ -130,7 +137,8 @@ TEST_F(QueueTest, DestroyedWindowGetsDestroyAndRefusesPosts) {
     EXPECT_EQ(WinGetLastError(hab_), 0u) << "reading the error clears it";
 }
 
-TEST_F(QueueTest, TimerPostsWmTimerWithItsId) {
+TEST_F(QueueTest, TimerPostsWmTimerWithItsId)
+{
     createFrame();
     MessageLog::clear();
     ASSERT_TRUE(WinStartTimer(hab_, client_, 5, 1));

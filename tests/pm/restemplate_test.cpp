@@ -7,7 +7,8 @@
 
 namespace {
 
-pm::ResourceTables ReadAll() {
+pm::ResourceTables ReadAll()
+{
     pm::ResourceTables tables;
     for (const auto& script : OstrelResources().scripts) {
         std::string error;
@@ -16,7 +17,8 @@ pm::ResourceTables ReadAll() {
     return tables;
 }
 
-TEST(ResourceTemplates, EveryCompiledScriptReads) {
+TEST(ResourceTemplates, EveryCompiledScriptReads)
+{
     ASSERT_FALSE(OstrelResources().scripts.empty());
     for (const auto& script : OstrelResources().scripts) {
         SCOPED_TRACE(script.name);
@@ -26,7 +28,8 @@ TEST(ResourceTemplates, EveryCompiledScriptReads) {
     }
 }
 
-TEST(ResourceTemplates, TheProgramsResourcesAreThere) {
+TEST(ResourceTemplates, TheProgramsResourcesAreThere)
+{
     const pm::ResourceTables tables = ReadAll();
     struct Case {
         const char* name;
@@ -39,16 +42,19 @@ TEST(ResourceTemplates, TheProgramsResourcesAreThere) {
         {"dialog 300", tables.dialogs.count(300) == 1},
         {"dialog 357", tables.dialogs.count(357) == 1},
     };
-    for (const auto& c : cases) EXPECT_TRUE(c.present) << c.name;
+    for (const auto& c : cases)
+        EXPECT_TRUE(c.present) << c.name;
     const auto& mask = tables.dialogs.at(300);
     EXPECT_EQ(mask.title, "Directory Mask");
     std::vector<USHORT> ids;
-    for (const auto& control : mask.controls) ids.push_back(control.id);
+    for (const auto& control : mask.controls)
+        ids.push_back(control.id);
     EXPECT_EQ(ids, (std::vector<USHORT>{0xFFFF, 302, 384, 303, 304, 305}));
     EXPECT_EQ(tables.dialogs.at(357).title, "About Ostrel/PM");
 }
 
-TEST(ResourceTemplates, MenuBarTextsAndAcceleratorCases) {
+TEST(ResourceTemplates, MenuBarTextsAndAcceleratorCases)
+{
     const pm::ResourceTables tables = ReadAll();
     const auto& bar = tables.menus.at(280).items;
     ASSERT_EQ(bar.size(), 5u);
@@ -60,14 +66,17 @@ TEST(ResourceTemplates, MenuBarTextsAndAcceleratorCases) {
     // Every Ctrl+letter entry exists for both cases, with the same command.
     const auto& keys = tables.accelTables.at(280).entries;
     for (const auto& entry : keys) {
-        if (!(entry.fs & AF_CHAR) || entry.key < 'a' || entry.key > 'z') continue;
+        if (!(entry.fs & AF_CHAR) || entry.key < 'a' || entry.key > 'z')
+            continue;
         bool upper = false;
-        for (const auto& other : keys) upper |= other.key == entry.key - 32 && other.cmd == entry.cmd && other.fs == entry.fs;
+        for (const auto& other : keys)
+            upper |= other.key == entry.key - 32 && other.cmd == entry.cmd && other.fs == entry.fs;
         EXPECT_TRUE(upper) << static_cast<char>(entry.key);
     }
 }
 
-TEST(ResourceTemplates, FaultsNameTheirLine) {
+TEST(ResourceTemplates, FaultsNameTheirLine)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -81,7 +90,8 @@ TEST(ResourceTemplates, FaultsNameTheirLine) {
         {"open text", "MENU 5\n  MENUITEM \"abc 3\nEND\n", "s:2: a text has no closing quote"},
         {"missing END", "ACCELTABLE 9\n  KEY \"a\" 1 AF_CONTROL\n", "s: the last template has no END"},
         {"twice", "MENU 5\nEND\nMENU 5\nEND\n", "s:4: menu 5 is defined twice"},
-        {"same control id", "DIALOG 1 \"t\" 0 0 10 10\n CONTROL WC_STATIC 3 \"\" 0 0 1 1\n CONTROL WC_STATIC 3 \"\" 0 0 1 1\nEND\n",
+        {"same control id",
+         "DIALOG 1 \"t\" 0 0 10 10\n CONTROL WC_STATIC 3 \"\" 0 0 1 1\n CONTROL WC_STATIC 3 \"\" 0 0 1 1\nEND\n",
          "s:3: control id 3 is used twice"},
         {"stray line", "  CONTROL WC_STATIC 3 \"\" 0 0 1 1\n", "s:1: \"CONTROL\" is not expected here"},
     };
@@ -95,22 +105,22 @@ TEST(ResourceTemplates, FaultsNameTheirLine) {
     }
 }
 
-TEST(ResourceTemplates, TextsStylesAndSeparators) {
+TEST(ResourceTemplates, TextsStylesAndSeparators)
+{
     pm::ResourceTables tables;
     std::string error;
-    const char* text =
-        "# a comment\n"
-        "MENU 7\n"
-        "  SUBMENU \"~Tools\" 70   # trailing comment\n"
-        "    MENUITEM \"Say \\\"hi\\\"\\tCtrl-H\" 71 MIS_TEXT MIA_CHECKED | MIA_DISABLED\n"
-        "    MENUITEM SEPARATOR\n"
-        "    MENUITEM SEPARATOR 414\n"
-        "  END\n"
-        "END\n"
-        "ACCELTABLE 7\n"
-        "  KEY VK_F3 263 AF_VIRTUALKEY|AF_SHIFT\n"
-        "  KEY \"\\\\\" 392 AF_CHAR|AF_CONTROL\n"
-        "END\n";
+    const char* text = "# a comment\n"
+                       "MENU 7\n"
+                       "  SUBMENU \"~Tools\" 70   # trailing comment\n"
+                       "    MENUITEM \"Say \\\"hi\\\"\\tCtrl-H\" 71 MIS_TEXT MIA_CHECKED | MIA_DISABLED\n"
+                       "    MENUITEM SEPARATOR\n"
+                       "    MENUITEM SEPARATOR 414\n"
+                       "  END\n"
+                       "END\n"
+                       "ACCELTABLE 7\n"
+                       "  KEY VK_F3 263 AF_VIRTUALKEY|AF_SHIFT\n"
+                       "  KEY \"\\\\\" 392 AF_CHAR|AF_CONTROL\n"
+                       "END\n";
     ASSERT_TRUE(pm::ReadResourceScript("s", text, tables, error)) << error;
     const auto& tools = tables.menus.at(7).items.at(0);
     EXPECT_TRUE(tools.style & MIS_SUBMENU);

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(PaintSurface, LogicalPelsCoverPhysicalPixelsAtRatioTwo) {
+TEST(PaintSurface, LogicalPelsCoverPhysicalPixelsAtRatioTwo)
+{
     pm::PaintSurface surface;
     surface.Resize(10, 6, 2.0, 0xFFFFFFFFu);
     ASSERT_EQ(surface.image.width(), 20);
@@ -36,7 +37,8 @@ TEST(PaintSurface, LogicalPelsCoverPhysicalPixelsAtRatioTwo) {
     EXPECT_EQ(surface.image.pixel(12, 3), 0xFF00FF00u);
 }
 
-TEST(PaintSurface, ResizeKeepsThePictureAtItsPmCoordinates) {
+TEST(PaintSurface, ResizeKeepsThePictureAtItsPmCoordinates)
+{
     struct Case {
         const char* name;
         int width;

@@ -19,7 +19,8 @@ using pmtest::Canvas;
 
 namespace {
 
-void UseFont(HPS hps, const char* face, LONG em) {
+void UseFont(HPS hps, const char* face, LONG em)
+{
     FATTRS attrs;
     std::snprintf(attrs.szFacename, FACESIZE, "%s", face);
     attrs.lMaxBaselineExt = em;
@@ -28,14 +29,16 @@ void UseFont(HPS hps, const char* face, LONG em) {
     ASSERT_TRUE(GpiSetCharSet(hps, 1));
 }
 
-LONG BoxWidth(HPS hps, const std::string& text) {
+LONG BoxWidth(HPS hps, const std::string& text)
+{
     POINTL box[TXTBOX_COUNT];
     EXPECT_TRUE(GpiQueryTextBox(hps, static_cast<LONG>(text.size()), text.data(), TXTBOX_COUNT, box));
     return box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x;
 }
 
 // What shaping the whole text gives, rounded up as the text calls round.
-LONG ShapedWidth(HPS hps, const std::string& text) {
+LONG ShapedWidth(HPS hps, const std::string& text)
+{
     const QFont font = pm::SpaceFont(*pm::FindSpace(hps));
     const QString string = pm::TextFromBytes(text.data(), static_cast<LONG>(text.size()));
     return static_cast<LONG>(std::ceil(QFontMetricsF(font).horizontalAdvance(string) - 0.001));
@@ -43,12 +46,33 @@ LONG ShapedWidth(HPS hps, const std::string& text) {
 
 // Names as listings hold them, the ligatures of Latin fonts in every context, kerning pairs,
 // texts that are not printable ASCII, and a run of random printable texts.
-std::vector<std::string> Texts() {
+std::vector<std::string> Texts()
+{
     std::vector<std::string> texts = {
-        " README",       " DOCS.OLD\\ ",  " file0012345 .tar.gz", "office",    "fff",         "ffff",
-        "affluent.ffl",  "fjord ffi fi",  " Traffic .TXT",        "AVATAR",    "WAVE LTA T.", "Yo, Te, Vo.",
-        "      1",       "2026/12/21",    "14:05",                "ra-h",      "    ",        " ..\\ ",
-        "\xC3\x84rger",  "tab\there",     "Caf\xC3\xA9 ffi",      "\xFF\xFE",  "a",           " ",
+        " README",
+        " DOCS.OLD\\ ",
+        " file0012345 .tar.gz",
+        "office",
+        "fff",
+        "ffff",
+        "affluent.ffl",
+        "fjord ffi fi",
+        " Traffic .TXT",
+        "AVATAR",
+        "WAVE LTA T.",
+        "Yo, Te, Vo.",
+        "      1",
+        "2026/12/21",
+        "14:05",
+        "ra-h",
+        "    ",
+        " ..\\ ",
+        "\xC3\x84rger",
+        "tab\there",
+        "Caf\xC3\xA9 ffi",
+        "\xFF\xFE",
+        "a",
+        " ",
     };
     std::mt19937 random(20260101);
     std::uniform_int_distribution<int> length(1, 24);
@@ -67,7 +91,8 @@ std::vector<std::string> Texts() {
     return texts;
 }
 
-TEST(TextWidths, TextBoxEqualsTheShapedAdvanceInEveryFont) {
+TEST(TextWidths, TextBoxEqualsTheShapedAdvanceInEveryFont)
+{
     const char* faces[] = {nullptr, "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
     const std::vector<std::string> texts = Texts();
     for (const char* face : faces) {
@@ -93,7 +118,8 @@ TEST(TextWidths, TextBoxEqualsTheShapedAdvanceInEveryFont) {
 
 // Drawing advances the current position by the text box's width, also where the tables say
 // a text must be shaped in full.
-TEST(TextWidths, DrawingAdvancesByTheTextBox) {
+TEST(TextWidths, DrawingAdvancesByTheTextBox)
+{
     const char* texts[] = {" file0012345 .tar.gz", "fff office", "\xC3\x84rger", "AVA"};
     Canvas canvas(400, 30);
     HPS hps = canvas.hps();

@@ -24,13 +24,13 @@ struct TableRow {
 
 // Each help table's entry for its window.
 const TableRow kTables[] = {
-    {998, 280, 999, 280},      // the main frame
-    {2998, 314, 2999, 3000},   // Choose Destination
-    {3008, 307, 3009, 3010},   // Enter Command
-    {5070, 523, 5071, 5090},   // preferences
-    {1010, 484, 1011, 427},    // list editor on the custom menu
-    {1012, 484, 1013, 442},    // on the associations
-    {1014, 484, 1015, 458},    // on the drag/drop windows
+    {998, 280, 999, 280},     // the main frame
+    {2998, 314, 2999, 3000},  // Choose Destination
+    {3008, 307, 3009, 3010},  // Enter Command
+    {5070, 523, 5071, 5090},  // preferences
+    {1010, 484, 1011, 427},   // list editor on the custom menu
+    {1012, 484, 1013, 442},   // on the associations
+    {1014, 484, 1015, 458},   // on the drag/drop windows
 };
 
 struct ItemRow {
@@ -40,22 +40,14 @@ struct ItemRow {
 };
 
 const ItemRow kItems[] = {
-    {999, 256, 256},
-    {999, 1000, 1000},
-    {999, 1004, 1004},
-    {999, SC_HELPEXTENDED, 1001},
-    {999, SC_HELPKEYS, 1003},
-    {999, SC_HELPINDEX, 1002},
-    {999, 258, 258},
-    {999, 288, 256},   // an item explains itself with its pull-down's panel
-    {999, 393, 258},
-    {999, 507, 261},
-    {999, 522, 411},
-    {2999, 3000, 3000},
-    {3009, 3010, 3010},
-    {5071, 5090, 5090},
-    {1011, 496, 427},
-    {1013, 496, 442},
+    {999, 256, 256},          {999, 1000, 1000},
+    {999, 1004, 1004},        {999, SC_HELPEXTENDED, 1001},
+    {999, SC_HELPKEYS, 1003}, {999, SC_HELPINDEX, 1002},
+    {999, 258, 258},          {999, 288, 256},  // an item explains itself with its pull-down's panel
+    {999, 393, 258},          {999, 507, 261},
+    {999, 522, 411},          {2999, 3000, 3000},
+    {3009, 3010, 3010},       {5071, 5090, 5090},
+    {1011, 496, 427},         {1013, 496, 442},
     {1015, 496, 458},
 };
 

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct LoggedMessage {
@@ -24,8 +24,8 @@ struct LoggedMessage {
     ULONG msg = 0;
     MPARAM mp1 = 0;
     MPARAM mp2 = 0;
-    LONG ctrlState = 0;   // WinGetKeyState(VK_CTRL) while the message was handled
-    LONG spaceState = 0;  // WinGetKeyState(VK_SPACE)
+    LONG ctrlState = 0;     // WinGetKeyState(VK_CTRL) while the message was handled
+    LONG spaceState = 0;    // WinGetKeyState(VK_SPACE)
     LONG button1State = 0;  // WinGetKeyState(VK_BUTTON1)
 
     // The command of a WM_COMMAND, 0 for any other message.
@@ -34,35 +34,43 @@ struct LoggedMessage {
 
 class MessageLog {
 public:
-    static void clear() {
+    static void clear()
+    {
         std::lock_guard guard(lock());
         entries().clear();
     }
-    static void add(const LoggedMessage& message) {
+    static void add(const LoggedMessage& message)
+    {
         std::lock_guard guard(lock());
         entries().push_back(message);
     }
-    static std::size_t size() {
+    static std::size_t size()
+    {
         std::lock_guard guard(lock());
         return entries().size();
     }
     // Every message in arrival order, from the position `mark` (a size() taken earlier) on.
-    static std::vector<LoggedMessage> since(std::size_t mark) {
+    static std::vector<LoggedMessage> since(std::size_t mark)
+    {
         std::lock_guard guard(lock());
-        if (mark >= entries().size()) return {};
+        if (mark >= entries().size())
+            return {};
         return std::vector<LoggedMessage>(entries().begin() + static_cast<std::ptrdiff_t>(mark), entries().end());
     }
     static std::vector<LoggedMessage> all() { return since(0); }
     // The commands of every WM_COMMAND, in arrival order.
-    static std::vector<USHORT> commands() {
+    static std::vector<USHORT> commands()
+    {
         std::vector<USHORT> found;
         for (const LoggedMessage& m : all()) {
-            if (m.msg == WM_COMMAND) found.push_back(m.command());
+            if (m.msg == WM_COMMAND)
+                found.push_back(m.command());
         }
         return found;
     }
     // The messages of one window whose numbers are in the set, in arrival order.
-    static std::vector<LoggedMessage> of(HWND hwnd, std::initializer_list<ULONG> numbers) {
+    static std::vector<LoggedMessage> of(HWND hwnd, std::initializer_list<ULONG> numbers)
+    {
         std::lock_guard guard(lock());
         std::vector<LoggedMessage> found;
         for (const auto& m : entries()) {
@@ -74,24 +82,28 @@ public:
     }
     // Called from RecordingProcedure after logging; answers the message instead of the
     // default procedure when it returns true.
-    static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT&)>& react() {
+    static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT&)>& react()
+    {
         static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT&)> reaction;
         return reaction;
     }
 
 private:
-    static std::mutex& lock() {
+    static std::mutex& lock()
+    {
         static std::mutex m;
         return m;
     }
-    static std::vector<LoggedMessage>& entries() {
+    static std::vector<LoggedMessage>& entries()
+    {
         static std::vector<LoggedMessage> list;
         return list;
     }
 };
 
 // Logs one message with the key states of the moment.
-inline void RecordMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+inline void RecordMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     MessageLog::add(LoggedMessage{hwnd, msg, mp1, mp2, WinGetKeyState(HWND_DESKTOP, VK_CTRL),
                                   WinGetKeyState(HWND_DESKTOP, VK_SPACE), WinGetKeyState(HWND_DESKTOP, VK_BUTTON1)});
 }
@@ -109,7 +121,8 @@ struct ExpectedMessage {
 // Whether the received messages are the expected ones, in order and no more; the failure
 // names the first position that differs.
 inline ::testing::AssertionResult SequenceIs(const std::vector<LoggedMessage>& received,
-                                             const std::vector<ExpectedMessage>& expected) {
+                                             const std::vector<ExpectedMessage>& expected)
+{
     for (std::size_t i = 0; i < std::max(received.size(), expected.size()); ++i) {
         if (i >= received.size())
             return ::testing::AssertionFailure() << "message " << i << " (" << expected[i].msg << ") did not come";
@@ -124,7 +137,8 @@ inline ::testing::AssertionResult SequenceIs(const std::vector<LoggedMessage>& r
     return ::testing::AssertionSuccess();
 }
 
-inline MRESULT RecordingProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+inline MRESULT RecordingProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
     RecordMessage(hwnd, msg, mp1, mp2);
     MRESULT result = 0;
     if (MessageLog::react() && MessageLog::react()(hwnd, msg, mp1, mp2, result)) {

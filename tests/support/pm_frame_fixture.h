@@ -15,7 +15,8 @@ class PmFrameTest : public ::testing::Test {
 protected:
     static constexpr ULONG kMainFlags = 0xC47F;  // the main window's frame-creation flags
 
-    void SetUp() override {
+    void SetUp() override
+    {
         savedHooks_ = pm::PmHooks();
         pm::PmHooks() = pm::Hooks{};
         MessageLog::clear();
@@ -25,7 +26,8 @@ protected:
         ASSERT_TRUE(WinRegisterClass(hab_, "TestClient", RecordingProcedure, CS_SIZEREDRAW, 8));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         if (frame_ != 0) {
             WinDestroyWindow(frame_);
         }
@@ -38,7 +40,8 @@ protected:
         }
     }
 
-    void createFrame(ULONG flags = kMainFlags, ULONG style = WS_VISIBLE) {
+    void createFrame(ULONG flags = kMainFlags, ULONG style = WS_VISIBLE)
+    {
         ULONG createFlags = flags;
         frame_ = WinCreateStdWindow(HWND_DESKTOP, style, &createFlags, "TestClient", "", 0, 0, 280, &client_);
         ASSERT_NE(frame_, 0u);
@@ -48,7 +51,8 @@ protected:
     QWidget* clientWidget() const { return pm::FindWindow(client_)->widget; }
 
     // Lets Qt deliver what is pending (paints, posted messages), a bounded number of rounds.
-    static void settle() {
+    static void settle()
+    {
         for (int round = 0; round < 5; ++round) {
             QCoreApplication::processEvents();
         }

@@ -13,14 +13,16 @@ namespace pmtest {
 // PM coordinates (origin lower left).
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height) {
+    Canvas(int width, int height) : width_(width), height_(height)
+    {
         hdc_ = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
         const SIZEL size{width, height};
         hps_ = GpiCreatePS(0, hdc_, &size, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
         bitmap_ = pm::NewBitmap(width, height, Color(SYSCLR_WINDOW));
         GpiSetBitmap(hps_, bitmap_);
     }
-    ~Canvas() {
+    ~Canvas()
+    {
         GpiSetBitmap(hps_, 0);
         GpiDeleteBitmap(bitmap_);
         GpiDestroyPS(hps_);
@@ -36,7 +38,8 @@ public:
     QRgb At(LONG x, LONG y) const { return pm::PelAt(*pm::BitmapSurface(bitmap_), x, y) | 0xFF000000u; }
 
     // Row y from x0 to x1 inclusive: '#' for pels of the colour `ink`, '.' for others.
-    std::string Row(LONG y, LONG x0, LONG x1, QRgb ink) const {
+    std::string Row(LONG y, LONG x0, LONG x1, QRgb ink) const
+    {
         std::string row;
         for (LONG x = x0; x <= x1; ++x) {
             row += At(x, y) == ink ? '#' : '.';

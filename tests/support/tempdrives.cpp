@@ -17,26 +17,32 @@
 namespace testsupport {
 namespace {
 
-std::string TempBase() {
+std::string TempBase()
+{
     const char* tmp = std::getenv("TMPDIR");
     std::string base = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
     return base;
 }
 
-int RemoveOne(const char* path, const struct stat*, int, struct FTW*) {
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+{
     return ::remove(path) == 0 || errno == ENOENT ? 0 : -1;
 }
 
 // A read-only directory (a test may leave one) would keep its entries: open it up first.
-int OpenUp(const char* path, const struct stat* info, int type, struct FTW*) {
-    if (type == FTW_D || type == FTW_DNR) ::chmod(path, (info->st_mode & 07777) | S_IRWXU);
+int OpenUp(const char* path, const struct stat* info, int type, struct FTW*)
+{
+    if (type == FTW_D || type == FTW_DNR)
+        ::chmod(path, (info->st_mode & 07777) | S_IRWXU);
     return 0;
 }
 
 }  // namespace
 
-TempDrives::TempDrives(std::string_view letters) {
+TempDrives::TempDrives(std::string_view letters)
+{
     std::string pattern = TempBase() + "/ostrel-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "mkdtemp failed for " << pattern;
@@ -46,8 +52,10 @@ TempDrives::TempDrives(std::string_view letters) {
     std::string map;
     for (char letter : letters) {
         std::string dir = DriveRoot(letter);
-        if (!MakeDirs(dir)) ADD_FAILURE() << "cannot make " << dir;
-        if (!map.empty()) map += ',';
+        if (!MakeDirs(dir))
+            ADD_FAILURE() << "cannot make " << dir;
+        if (!map.empty())
+            map += ',';
         map += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         map += '=';
         map += dir;
@@ -66,60 +74,76 @@ TempDrives::TempDrives(std::string_view letters) {
     dos::ReloadDriveMap();
 }
 
-TempDrives::~TempDrives() {
-    if (!root_.empty() && !RemoveTree(root_)) ADD_FAILURE() << "cannot remove " << root_;
+TempDrives::~TempDrives()
+{
+    if (!root_.empty() && !RemoveTree(root_))
+        ADD_FAILURE() << "cannot remove " << root_;
 }
 
-std::string TempDrives::DriveRoot(char letter) const {
+std::string TempDrives::DriveRoot(char letter) const
+{
     return root_ + "/drive_" + static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 }
 
-std::string TempDrives::Host(char letter, std::string_view relative) const {
+std::string TempDrives::Host(char letter, std::string_view relative) const
+{
     std::string path = DriveRoot(letter);
     if (!relative.empty()) {
-        if (relative.front() != '/') path += '/';
+        if (relative.front() != '/')
+            path += '/';
         path += relative;
     }
     return path;
 }
 
-bool MakeDirs(const std::string& hostPath) {
-    if (hostPath.empty() || hostPath[0] != '/') return false;
+bool MakeDirs(const std::string& hostPath)
+{
+    if (hostPath.empty() || hostPath[0] != '/')
+        return false;
     for (size_t slash = hostPath.find('/', 1);; slash = hostPath.find('/', slash + 1)) {
         std::string part = hostPath.substr(0, slash);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
     }
-    struct stat info{};
+    struct stat info {};
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool WriteFile(const std::string& hostPath, std::string_view contents, std::time_t modified) {
+bool WriteFile(const std::string& hostPath, std::string_view contents, std::time_t modified)
+{
     size_t slash = hostPath.rfind('/');
-    if (slash == std::string::npos || (slash > 0 && !MakeDirs(hostPath.substr(0, slash)))) return false;
+    if (slash == std::string::npos || (slash > 0 && !MakeDirs(hostPath.substr(0, slash))))
+        return false;
     {
         std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        if (!out)
+            return false;
         out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        if (!out) return false;
+        if (!out)
+            return false;
     }
     return modified == -1 || SetTimes(hostPath, modified, modified);
 }
 
-bool SetTimes(const std::string& hostPath, std::time_t accessed, std::time_t modified) {
+bool SetTimes(const std::string& hostPath, std::time_t accessed, std::time_t modified)
+{
     struct timespec times[2] = {{accessed, 0}, {modified, 0}};
     return ::utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string ReadFile(const std::string& hostPath) {
+std::string ReadFile(const std::string& hostPath)
+{
     std::ifstream in(hostPath, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::time_t LocalTime(int year, int month, int day, int hours, int minutes, int seconds) {
-    struct tm parts{};
+std::time_t LocalTime(int year, int month, int day, int hours, int minutes, int seconds)
+{
+    struct tm parts {};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -130,10 +154,11 @@ std::time_t LocalTime(int year, int month, int day, int hours, int minutes, int 
     return std::mktime(&parts);
 }
 
-bool RemoveTree(const std::string& hostPath) {
+bool RemoveTree(const std::string& hostPath)
+{
     ::nftw(hostPath.c_str(), OpenUp, 16, FTW_PHYS);
     ::nftw(hostPath.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
-    struct stat info{};
+    struct stat info {};
     return ::lstat(hostPath.c_str(), &info) != 0 && errno == ENOENT;
 }
 

@@ -54,8 +54,9 @@ const SampleText kSampleTexts[] = {
     {357, 410, "May 30 1993"},
     {357, 500, "H:\\.config\\ostrel\\OSTRELPM.INI"},
     {402, 406, "System Monospaced 16x8"},
-    {385, 386, "zip -r &Archive /l && CD \\TMP && MASK *.ZIP - a long command whose text wraps onto "
-               "the second line of the dialog"},
+    {385, 386,
+     "zip -r &Archive /l && CD \\TMP && MASK *.ZIP - a long command whose text wraps onto "
+     "the second line of the dialog"},
     {385, 387, "Value of '&Archive' should be:"},
     {385, 388, "BACKUP.ZIP"},
     {397, 398, "H:\\PROJECTS\\OSTREL\\SOURCES\\"},
@@ -106,17 +107,12 @@ MRESULT ShowProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
         for (const SampleList& list : SampleLists())
             if (list.dialog == id)
                 for (const char* line : list.lines)
-                    WinSendDlgItemMsg(dialog, list.control, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)),
-                                      MPFROMP(line));
+                    WinSendDlgItemMsg(dialog, list.control, LM_INSERTITEM, MPFROMSHORT(USHORT(LIT_END)), MPFROMP(line));
         return 0;
     }
-    case WM_TIMER:
-        WinPostMsg(dialog, WM_QUIT, 0, 0);
-        return 0;
-    case WM_COMMAND:
-        return 0;  // the buttons stay put while the picture is taken
-    default:
-        return WinDefDlgProc(dialog, msg, mp1, mp2);
+    case WM_TIMER: WinPostMsg(dialog, WM_QUIT, 0, 0); return 0;
+    case WM_COMMAND: return 0;  // the buttons stay put while the picture is taken
+    default: return WinDefDlgProc(dialog, msg, mp1, mp2);
     }
 }
 
