@@ -62,12 +62,8 @@ std::string FilePathOf(const Item* item)
 
 void ShowClipboardError()
 {
-    const AppState& app = App();
-    std::string title;
-    std::string text;
-    WinLoadString(app.anchorBlock, 0, IDS_CLIPBOARD_ERROR_TITLE, title);
-    WinLoadString(app.anchorBlock, 0, IDS_CLIPBOARD_ERROR_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, app.frameWindow, text, title, 0, MB_OK | MB_ICONEXCLAMATION);
+    ShowStringBox(App().frameWindow, IDS_CLIPBOARD_ERROR_TITLE, IDS_CLIPBOARD_ERROR_TEXT, 0,
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace

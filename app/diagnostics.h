@@ -69,6 +69,10 @@ void ShowInternalErrorBox();
 // A string of the table (at most 500 bytes) in a box titled "Ostrel/PM"; answers the MBID_*.
 ULONG ShowStringMessage(HWND owner, ULONG stringId, ULONG style);
 
+// A box whose title and text are strings of the table (`titleId`, `textId`), with the window
+// id and style given; answers the MBID_*.
+ULONG ShowStringBox(HWND owner, ULONG titleId, ULONG textId, ULONG windowId, ULONG style);
+
 // The caller's text as the title over "Error Code = <code>", owner the main frame, OK with
 // the warning icon.
 ULONG ShowErrorCodeBox(const std::string& caption, LONG errorCode);

@@ -96,8 +96,13 @@ ULONG ShowErrorCodeBox(const std::string& caption, LONG errorCode)
     return WinMessageBox(HWND_DESKTOP, MainFrame(), text, caption, 0, MB_OK | MB_WARNING);
 }
 
+ULONG ShowStringBox(HWND owner, ULONG titleId, ULONG textId, ULONG windowId, ULONG style)
+{
+    return WinMessageBox(HWND_DESKTOP, owner, LoadText(textId, kTextBuffer), LoadText(titleId, kTextBuffer), windowId,
+                         style);
+}
+
 void ShowHelpFileBox()
 {
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, LoadText(IDS_HELP_NOT_FOUND_TEXT, kTextBuffer),
-                  LoadText(IDS_HELP_NOT_FOUND_TITLE, kTextBuffer), 0, MB_OK | MB_MOVEABLE);
+    ShowStringBox(HWND_DESKTOP, IDS_HELP_NOT_FOUND_TITLE, IDS_HELP_NOT_FOUND_TEXT, 0, MB_OK | MB_MOVEABLE);
 }

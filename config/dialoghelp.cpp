@@ -2,6 +2,7 @@
 // association with the dialog, and the help-file message when the library is not there.
 #include "config/dialoghelp.h"
 
+#include "app/diagnostics.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "platform/pmdlg.h"
@@ -16,12 +17,7 @@ namespace {
 // library belongs.
 void ShowHelpFileMessage()
 {
-    const HAB hab = App().anchorBlock;
-    std::string title;
-    std::string text;
-    WinLoadString(hab, 0, IDS_HELP_NOT_FOUND_TITLE, title);
-    WinLoadString(hab, 0, IDS_HELP_NOT_FOUND_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_MOVEABLE);
+    ShowStringBox(HWND_DESKTOP, IDS_HELP_NOT_FOUND_TITLE, IDS_HELP_NOT_FOUND_TEXT, 1, MB_OK | MB_MOVEABLE);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "config/quickdir.h"
 
 #include "app/blanks.h"
+#include "app/diagnostics.h"
 #include "app/state.h"
 #include "files/listing.h"
 #include "files/scan.h"
@@ -83,11 +84,7 @@ void SaveCurrentDirectory()
 {
     AppState& app = App();
     PushQuickDir(app.currentPath);
-    std::string title;
-    std::string text;
-    WinLoadString(app.anchorBlock, 0, IDS_SAVE_DIR_TITLE, title);
-    WinLoadString(app.anchorBlock, 0, IDS_SAVE_DIR_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_MOVEABLE);
+    ShowStringBox(HWND_DESKTOP, IDS_SAVE_DIR_TITLE, IDS_SAVE_DIR_TEXT, 1, MB_OK | MB_MOVEABLE);
 }
 
 void PreviousDirectory()

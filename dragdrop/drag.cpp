@@ -39,12 +39,7 @@ POINTL PointOf(MPARAM point)
 
 void ShowNoObjectsBox()
 {
-    AppState& app = App();
-    std::string title;
-    std::string text;
-    WinLoadString(app.anchorBlock, 0, IDS_NO_DRAG_TITLE, title);
-    WinLoadString(app.anchorBlock, 0, IDS_NO_DRAG_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_SYSTEMMODAL);
+    ShowStringBox(HWND_DESKTOP, IDS_NO_DRAG_TITLE, IDS_NO_DRAG_TEXT, 1, MB_OK | MB_SYSTEMMODAL);
 }
 
 // The program without the desktop's drag and drop always drags with its own protocol, Alt

@@ -58,12 +58,7 @@ bool ReadBlock(MPARAM mp1, DropBlockContents& contents)
 
 void ShowTransferInProgress()
 {
-    AppState& app = App();
-    std::string title;
-    std::string text;
-    WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TITLE, title);
-    WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_MOVEABLE);
+    ShowStringBox(HWND_DESKTOP, IDS_TRANSFER_BUSY_TITLE, IDS_TRANSFER_BUSY_TEXT, 1, MB_OK | MB_MOVEABLE);
 }
 
 MRESULT ReceiveDropList(HWND client, MPARAM mp1, MPARAM mp2)

@@ -33,12 +33,7 @@ constexpr unsigned kWorkerStack = 50000;
 // A second transfer would share the one progress dialog with the first.
 void RefuseSecondTransfer()
 {
-    AppState& app = App();
-    std::string title;
-    std::string text;
-    WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TITLE, title);
-    WinLoadString(app.anchorBlock, 0, IDS_TRANSFER_BUSY_TEXT, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, title, 1, MB_OK | MB_MOVEABLE);
+    ShowStringBox(HWND_DESKTOP, IDS_TRANSFER_BUSY_TITLE, IDS_TRANSFER_BUSY_TEXT, 1, MB_OK | MB_MOVEABLE);
 }
 
 // Step 3: the mask in force, with its own copy of the pattern list.
