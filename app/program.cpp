@@ -59,3 +59,12 @@ void SelectProgram(const ProgramRecord& program)
 {
     chosen = &program;
 }
+
+HELPINIT ProgramHelpInit(USHORT helpTable, const char* windowTitle)
+{
+    HELPINIT init;
+    init.phtHelpTable = HELPTABLE_RESOURCE(helpTable);
+    init.pszHelpWindowTitle = windowTitle;
+    init.pszHelpLibraryName = Program().helpLibrary;
+    return init;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/pmres.h"
+#include "platform/pmshl.h"
 #include "resources/helptables.h"
 
 // The features the 16-bit program goes without.
@@ -53,3 +54,7 @@ const ProgramRecord& Program();
 
 // Called once by main, before the start-up sequence.
 void SelectProgram(const ProgramRecord& program);
+
+// The set-up of a help instance on the program's help library with the help table given, its
+// window titled `windowTitle`.
+HELPINIT ProgramHelpInit(USHORT helpTable, const char* windowTitle = "Help for Ostrel/PM");

@@ -106,18 +106,7 @@ bool CreateSemaphores()
 void CreateHelpInstance()
 {
     AppState& app = App();
-    HELPINIT init;
-    init.cb = HELPINIT_CB;
-    init.ulReturnCode = 0;
-    init.pszTutorialName = nullptr;
-    init.phtHelpTable = HELPTABLE_RESOURCE(HELPTABLE_MAIN);
-    init.hmodHelpTableModule = 0;
-    init.hmodAccelActionBarModule = 0;
-    init.idAccelTable = 0;
-    init.idActionBar = 0;
-    init.pszHelpWindowTitle = "Help for Ostrel/PM";
-    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = Program().helpLibrary;
+    HELPINIT init = ProgramHelpInit(HELPTABLE_MAIN);
     app.helpInstance = WinCreateHelpInstance(app.anchorBlock, &init);
     if (app.helpInstance == 0 || init.ulReturnCode != 0)
         ShowHelpFileBox();

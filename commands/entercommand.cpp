@@ -40,12 +40,7 @@ Item* HistoryItemAt(SHORT line)
 
 void CreateCommandHelp(HWND dialog)
 {
-    HELPINIT init;
-    init.cb = HELPINIT_CB;
-    init.phtHelpTable = HELPTABLE_RESOURCE(HELPTABLE_COMMAND);
-    init.pszHelpWindowTitle = "Help for Enter Command";
-    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = Program().helpLibrary;
+    HELPINIT init = ProgramHelpInit(HELPTABLE_COMMAND, "Help for Enter Command");
     commandHelp = WinCreateHelpInstance(App().anchorBlock, &init);
     if (commandHelp != 0)
         WinAssociateHelpInstance(commandHelp, dialog);

@@ -24,18 +24,7 @@ void ShowHelpFileMessage()
 
 HWND AttachDialogHelp(HWND dialog, USHORT helpTable)
 {
-    HELPINIT init;
-    init.cb = HELPINIT_CB;
-    init.ulReturnCode = 0;
-    init.pszTutorialName = nullptr;
-    init.phtHelpTable = HELPTABLE_RESOURCE(helpTable);
-    init.hmodHelpTableModule = 0;
-    init.hmodAccelActionBarModule = 0;
-    init.idAccelTable = 0;
-    init.idActionBar = 0;
-    init.pszHelpWindowTitle = "Help for Ostrel/PM";
-    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = Program().helpLibrary;
+    HELPINIT init = ProgramHelpInit(helpTable);
     HWND instance = WinCreateHelpInstance(App().anchorBlock, &init);
     // An instance without its library would answer every request with an error: the
     // message is shown now, once, and the dialog keeps no instance.

@@ -78,12 +78,7 @@ void ShowWorkingPath(HWND dialog)
 void CreateDialogHelp(HWND dialog)
 {
     Chooser& chooser = State();
-    HELPINIT init;
-    init.cb = HELPINIT_CB;
-    init.phtHelpTable = HELPTABLE_RESOURCE(HELPTABLE_DESTINATION);
-    init.pszHelpWindowTitle = "Help for Ostrel/PM";
-    init.fShowPanelId = CMIC_HIDE_PANEL_ID;
-    init.pszHelpLibraryName = Program().helpLibrary;
+    HELPINIT init = ProgramHelpInit(HELPTABLE_DESTINATION);
     chooser.help = WinCreateHelpInstance(App().anchorBlock, &init);
     if (chooser.help == 0 || init.ulReturnCode != 0) {
         if (chooser.help != 0)
