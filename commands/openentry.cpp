@@ -1,6 +1,7 @@
 // Opening an entry of the directory window and the argument of a second window.
 #include "commands/openentry.h"
 
+#include "app/blanks.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "commands/command.h"
@@ -16,15 +17,6 @@
 #include <string_view>
 
 namespace {
-
-std::string Trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // Entering a directory rebuilds both lists: the parent button and the current drive's mark
 // follow the new directory.
@@ -60,7 +52,7 @@ void StartProgramCopy(const std::string& argument)
 
 void OpenFile(const Item* entry)
 {
-    const std::string name = Trimmed(ItemFileName(entry));
+    const std::string name = std::string(TrimBlanks(ItemFileName(entry)));
     const std::string command = AssociationFor(name);
     const std::string fullPath = FullPathOf(entry);
     if (command.empty()) {
@@ -106,7 +98,7 @@ std::string AssociationFor(const std::string& fileName)
         if (tilde == std::string_view::npos)
             continue;
         if (WildcardMatch(fileName, std::string(text.substr(0, tilde))))
-            return Trimmed(text.substr(tilde + 1));
+            return std::string(TrimBlanks(text.substr(tilde + 1)));
     }
     return {};
 }
