@@ -19,18 +19,6 @@
 
 namespace {
 
-// The value of a file entry's size text; 0 for any other item.
-ULONGLONG SizeOf(const Item* item)
-{
-    const FileItem* record = FileItemOf(item);
-    if (record == nullptr)
-        return 0;
-    std::string_view text = TrimBlanks(record->size());
-    ULONGLONG value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // What the walk of one tree adds up.
 struct Tally {
     ULONG files = 0;      // files counted
@@ -127,7 +115,7 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
     for (const Item* item = items != nullptr ? items->first : nullptr; item != nullptr; item = item->next) {
         if (item->tag == TAG_FILE) {
             ++tally.files;
-            tally.bytes += SizeOf(item);
+            tally.bytes += FileItemSizeValue(item);
             continue;
         }
         if (item->tag != TAG_DIRECTORY || TrimBlanks(ItemFileName(item)) == "..\\")
@@ -138,7 +126,7 @@ ULONG CountFiles(const ItemList* items, const std::string& dirPath, EntryPath te
             found = links.emplace(place.parent, LinkedDirectoriesIn(place.parent)).first;
         if (found->second.count(place.name) != 0) {
             ++tally.files;
-            tally.bytes += SizeOf(item);
+            tally.bytes += FileItemSizeValue(item);
             continue;
         }
         directories.push_back(place.parent + place.name + '\\');

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -538,6 +539,17 @@ const FileItem* FileItemOf(const Item* item)
     if (item == nullptr || item->kind != KIND_FILE || item->data == nullptr)
         return nullptr;
     return static_cast<const FileItem*>(item->data);
+}
+
+ULONGLONG FileItemSizeValue(const Item* item)
+{
+    const FileItem* record = FileItemOf(item);
+    if (record == nullptr)
+        return 0;
+    const std::string_view text = TrimBlanks(record->size());
+    ULONGLONG value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -101,6 +101,9 @@ void FileItemFree(Item* item);
 void FileItemSetSize(Item* item, ULONGLONG size);
 // The record of a file entry, null for any other item.
 const FileItem* FileItemOf(const Item* item);
+// The value of a file entry's size text (blanks trimmed, read as a decimal number); 0 for any
+// other item and for a text without digits.
+ULONGLONG FileItemSizeValue(const Item* item);
 
 // Makes sure kind 1 is registered with the item lists. The create functions above call it;
 // call it at start as well, before other threads use lists.

@@ -28,17 +28,6 @@ struct Tally {
     ULONGLONG bytes = 0;
 };
 
-ULONGLONG SizeText(const Item* entry)
-{
-    const FileItem* record = FileItemOf(entry);
-    if (record == nullptr)
-        return 0;
-    const std::string_view text = TrimBlanks(record->size());
-    ULONGLONG value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 // The directory row (every entry but the parent and the placeholder of an empty listing,
 // which stand for no file) and the selected row (every marked entry).
 void CountEntries(Tally& directory, Tally& selected)
@@ -48,7 +37,7 @@ void CountEntries(Tally& directory, Tally& selected)
         return;
     ItemListLock(files);
     for (const Item* entry = files->first; entry != nullptr; entry = entry->next) {
-        const ULONGLONG bytes = SizeText(entry);
+        const ULONGLONG bytes = FileItemSizeValue(entry);
         if (std::string_view(ItemName(entry)).find("..\\") == std::string_view::npos && entry->tag != TAG_EMPTY) {
             ++directory.count;
             directory.bytes += bytes;

@@ -75,13 +75,7 @@ TransferJob* NewJob()
 // The value of a listed file's size text: what a plain item of the job no longer carries.
 ULONGLONG ListedSize(const Item* entry)
 {
-    const FileItem* record = entry->tag == TAG_FILE ? FileItemOf(entry) : nullptr;
-    if (record == nullptr)
-        return 0;
-    const std::string_view text = TrimBlanks(record->size());
-    ULONGLONG value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return entry->tag == TAG_FILE ? FileItemSizeValue(entry) : 0;
 }
 
 bool IsParentEntry(const Item* entry)
