@@ -1069,6 +1069,17 @@ APIRET CopyDirectoryTop(const std::string& source, const struct stat& status, co
 
 }  // namespace
 
+int dos::ReadLinkText(const std::string& path, std::string& text)
+{
+    return ReadLink(path, text);
+}
+
+int dos::MakeCopyTemporary(const std::string& directory, std::string& path,
+                           const std::function<bool(const std::string&)>& create)
+{
+    return CreateTemporary(directory, path, create);
+}
+
 // ---------------------------------------------------------------------------------------
 // The host copy engine
 

@@ -5,6 +5,7 @@
 
 #include "platform/os2def.h"
 
+#include <functional>
 #include <string>
 
 namespace dos {
@@ -80,5 +81,15 @@ APIRET CopyHostEntry(const std::string& source, const std::string& target, const
 // never leaves the mount the tree starts on: a directory mounted inside it, even one of the
 // same file system (a bind mount), is left whole and answered with ERROR_SHARING_VIOLATION.
 APIRET RemoveHostTree(const std::string& path);
+
+// The text of a symbolic link, whatever its length; 0 or the errno.
+int ReadLinkText(const std::string& path, std::string& text);
+
+// Makes a named temporary entry of ours in the directory: `create` is tried on fresh names
+// (".ostrel-copy-PID-XXXXXX") until it succeeds or fails other than with EEXIST. The directory
+// is noted and swept of the temporaries of writers that are gone, as for a copy's own.
+// 0 or the errno; `path` gets the name made.
+int MakeCopyTemporary(const std::string& directory, std::string& path,
+                      const std::function<bool(const std::string&)>& create);
 
 }  // namespace dos

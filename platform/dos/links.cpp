@@ -2,6 +2,7 @@
 // link is made under a hidden temporary name beside the target and renamed into place, so an
 // existing target is replaced in one step or not at all.
 #include "platform/dos/dosint.h"
+#include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
 #include "platform/doscalls.h"
 
@@ -16,37 +17,13 @@
 
 namespace {
 
-int ReadLinkText(const std::string& path, std::string& text)
-{
-    std::vector<char> buffer(256);
-    for (;;) {
-        const ssize_t size = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (size < 0) {
-            return errno;
-        }
-        if (static_cast<std::size_t>(size) < buffer.size()) {
-            text.assign(buffer.data(), static_cast<std::size_t>(size));
-            return 0;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// A fresh hidden name beside the target that holds the new link.
+// A fresh temporary name of ours beside the target that holds the new link; a link left by
+// a killed copy is swept like the copy's own temporaries.
 int MakeTemporaryLink(const std::string& text, const std::string& target, std::string& temporary)
 {
-    const std::string directory = dos::HostParentOf(target);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        temporary =
-            dos::HostJoin(directory, ".ostrel-link-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-        if (::symlink(text.c_str(), temporary.c_str()) == 0) {
-            return 0;
-        }
-        if (errno != EEXIST) {
-            return errno;
-        }
-    }
-    return EEXIST;
+    return dos::MakeCopyTemporary(dos::HostParentOf(target), temporary, [&text](const std::string& path) {
+        return ::symlink(text.c_str(), path.c_str()) == 0;
+    });
 }
 
 }  // namespace
@@ -88,7 +65,7 @@ APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG o
         return dos::ApiretFromErrno(errno, dos::NotFound::Path);
     }
     std::string text;
-    if (int error = ReadLinkText(from.hostPath, text)) {
+    if (int error = dos::ReadLinkText(from.hostPath, text)) {
         return dos::ApiretFromErrno(error, dos::NotFound::File);
     }
     std::string temporary;
