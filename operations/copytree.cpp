@@ -32,6 +32,7 @@ bool Missing(APIRET rc)
 // goes on.
 bool CannotCreate(TransferJob& job, const std::string& targetPath)
 {
+    TransferSettle(job);
     job.targetDir = targetPath + '\\';
     TransferPostAndWait(job, UM_XFER_NO_TARGET_DIR);
     job.fatal = 1;
@@ -58,6 +59,7 @@ bool KnownMissing(const TransferJob& job, const std::string& targetPath)
 // Steps 2 to 4: true when targetPath is a directory to transfer into.
 bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
 {
+    TransferSettleFor(job, targetPath);
     if (KnownMissing(job, targetPath) && DosCreateDir(targetPath, nullptr) == NO_ERROR) {
         job.freshDirectories[targetPath + '\\'];
         return true;
@@ -74,6 +76,7 @@ bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
         return CannotCreate(job, targetPath);
     if (status.attrFile & FILE_DIRECTORY)
         return true;
+    TransferSettle(job);
     TransferPostAndWait(job, UM_XFER_FILE_IN_WAY);
     if (!job.proceed)
         return false;

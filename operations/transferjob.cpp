@@ -3,6 +3,7 @@
 
 #include "app/diagnostics.h"
 #include "items/item.h"
+#include "operations/copypool.h"
 #include "operations/transferbatch.h"
 #include "platform/pmwin.h"
 

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 struct ItemList;
+class CopyPool;
 class TransferBatch;
 
 struct TransferJob {
@@ -60,6 +61,7 @@ struct TransferJob {
     // whole directory, which would make a large copy quadratic).
     std::unordered_map<std::string, std::unordered_set<std::string>> freshDirectories;
     std::unique_ptr<TransferBatch> batch;  // the copies not yet made durable, the sources to go
+    std::unique_ptr<CopyPool> pool;        // the threads copying beside the worker (null: none)
 };
 
 // A zero-filled job with its event semaphore created reset; null (after the return-code

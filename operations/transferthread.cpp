@@ -9,6 +9,7 @@
 #include "files/listing.h"
 #include "files/names.h"
 #include "items/item.h"
+#include "operations/copypool.h"
 #include "operations/transferbatch.h"
 #include "operations/transferjob.h"
 #include "platform/doscalls.h"
@@ -39,6 +40,7 @@ std::string WithoutBackslash(std::string text)
 // transferred at any level.
 Step Fatal(TransferJob& job, ULONG msg)
 {
+    TransferSettle(job);
     TransferPostAndWait(job, msg);
     job.fatal = 1;
     return Step::Stop;
@@ -87,9 +89,10 @@ bool Exists(const std::string& path)
 }
 
 // Whether the target of the entry in hand exists: known for a directory the job created,
-// looked up otherwise.
-bool TargetExists(const TransferJob& job)
+// looked up otherwise (once a copy still queued for the same name has ended).
+bool TargetExists(TransferJob& job)
 {
+    TransferSettleFor(job, job.targetPath);
     const auto fresh = job.freshDirectories.find(TransferDirectoryPart(job.targetPath));
     if (fresh == job.freshDirectories.end())
         return Exists(job.targetPath);
@@ -135,6 +138,7 @@ Step ApplyConflictRules(TransferJob& job, bool exists)
     }
     if (job.replaceExisting)
         return Step::Next;
+    TransferSettle(job);
     TransferPostAndWait(job, UM_XFER_EXISTS);
     return job.cancel ? Step::Stop : Step::Next;
 }
@@ -187,13 +191,12 @@ APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
     return DosCopy(job.sourcePath, job.targetPath, DCPY_EXISTING);
 }
 
-// Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
-void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
+// What follows a copy: the copy placed, or the 8.3 form of a name the target file system
+// cannot hold tried once (the source of a move then stays in place beside a copy under
+// another name), or the error table. counted: the copy's bytes are in bytesDone already.
+void AfterCopy(TransferJob& job, APIRET rc, ULONG kind, ULONGLONG bytes, bool counted)
 {
-    APIRET rc = CopyEntry(job, kind, exists);
     if (rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME) {
-        // The target file system cannot hold the name: its 8.3 form, once. The source of a
-        // move stays in place beside a copy under another name.
         ShortenToFat(job.targetPath);
         job.targetPath = WithoutBackslash(job.targetPath);
         rc = CopyEntry(job, kind, true);
@@ -204,10 +207,81 @@ void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
         }
     } else if (rc == NO_ERROR) {
         Placed(job, bytes, kind);
-        job.bytesDone += bytes;
+        if (!counted)
+            job.bytesDone += bytes;
         return;
     }
     ReportTransferError(job, rc);
+}
+
+// Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
+void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
+{
+    AfterCopy(job, CopyEntry(job, kind, exists), kind, bytes, false);
+}
+
+// The key under which the pool knows a target: its directory and its name as the drive's
+// case rule compares names.
+std::string PendingKey(const std::string& targetPath)
+{
+    return TransferDirectoryPart(targetPath) + TransferFoldedName(targetPath);
+}
+
+// A copy the pool has finished, taken up as if it had just run here: the error boxes come
+// in the order of the files. After a cancel nothing more is reported, and what had not
+// started is not copied.
+void TakeResult(TransferJob& job, CopyPool::Task& task)
+{
+    if (!task.ran || (task.rc != NO_ERROR && job.cancel))
+        return;
+    std::string sourcePath = std::move(job.sourcePath);
+    std::string targetPath = std::move(job.targetPath);
+    job.sourcePath = std::move(task.sourcePath);
+    job.targetPath = std::move(task.targetPath);
+    if (task.rc == CopyPool::kSpecial)
+        TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
+    else
+        AfterCopy(job, task.rc, task.kind, task.bytes, true);
+    job.sourcePath = std::move(sourcePath);
+    job.targetPath = std::move(targetPath);
+}
+
+// The finished copies, oldest first; with wait, every queued copy.
+void Collect(TransferJob& job, bool wait)
+{
+    if (job.pool == nullptr)
+        return;
+    CopyPool::Task task;
+    for (;;) {
+        if (job.cancel)
+            job.pool->DropWaiting();
+        if (!job.pool->TakeOldest(task, wait))
+            return;
+        TakeResult(job, task);
+    }
+}
+
+// Steps 14 and 15 of a copy handed to the pool: the worker goes on with the next entry.
+// False when the job copies on this thread alone.
+bool QueueCopy(TransferJob& job, bool exists, bool shown)
+{
+    if (job.pool == nullptr)
+        return false;
+    if (job.pool->Full()) {
+        CopyPool::Task oldest;
+        if (job.pool->TakeOldest(oldest, true))
+            TakeResult(job, oldest);
+    }
+    CopyPool::Task task;
+    task.sourcePath = job.sourcePath;
+    task.targetPath = job.targetPath;
+    task.pendingKey = PendingKey(job.targetPath);
+    task.exists = exists;
+    task.shown = shown;
+    task.knownFree = !exists && job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
+    job.pool->Submit(std::move(task));
+    Collect(job, false);
+    return true;
 }
 
 // Step 15 for a move on one drive: one rename, over the target when the rules said replace.
@@ -239,17 +313,21 @@ bool SameDriveLetter(const std::string& a, const std::string& b)
 
 // Step 14. A dialog cannot show more than a few files a second anyway, and a hand-shake per
 // file would cost a small-file copy half its speed: the pair is shown for the first file and
-// then whenever the last showing is older than the interval.
+// then whenever the last showing is older than the interval. True when it showed the file.
 std::atomic<ULONG> progressInterval{100};
 
-void ShowProgress(TransferJob& job)
+// How many threads copy beside the worker (0: the worker copies alone).
+std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
+
+bool ShowProgress(TransferJob& job)
 {
     const auto now = std::chrono::steady_clock::now();
     if (job.shown != std::chrono::steady_clock::time_point{} &&
         now - job.shown < std::chrono::milliseconds(progressInterval.load()))
-        return;
+        return false;
     TransferPostAndWait(job, UM_XFER_PROGRESS);
     job.shown = std::chrono::steady_clock::now();
+    return true;
 }
 
 // Steps 10 to 15 for a file (or a link, which is moved or copied as itself).
@@ -262,7 +340,11 @@ void TransferFile(TransferJob& job, bool exists)
         ClearReadOnly(job.targetPath);
     if (!job.proceed || job.cancel)
         return;
-    ShowProgress(job);
+    const bool shown = ShowProgress(job);
+    const bool rename = !job.copy && SameDriveLetter(job.sourceDir, job.targetDir);
+    if (!rename && QueueCopy(job, exists, shown))
+        return;
+    TransferSettle(job);  // what the pool still copies comes first
     ULONG kind = ENTRY_NONE;
     ULONGLONG size = 0;
     if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
@@ -275,7 +357,7 @@ void TransferFile(TransferJob& job, bool exists)
         return;
     }
     const ULONGLONG bytes = kind == ENTRY_FILE ? size : 0;
-    if (!job.copy && SameDriveLetter(job.sourceDir, job.targetDir))
+    if (rename)
         MoveFile(job, kind, bytes, exists);
     else
         CopyFile(job, kind, bytes, exists);
@@ -296,7 +378,10 @@ void TransferDirectory(TransferJob& job, bool exists)
     }
     CopyTree(job, job.sourcePath, job.targetPath);
     NotePlaced(job, 0);
-    if (!job.copy && !job.fatal && !job.cancel)
+    if (job.copy)
+        return;
+    TransferSettle(job);  // the directory goes after the files that were in it
+    if (!job.fatal && !job.cancel)
         job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
 }
 
@@ -311,7 +396,7 @@ Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT r
     const bool directory = EndsWithBackslash(job.sourcePath);
     // Blanks around a name are cut only when the name as given names nothing: a file whose
     // name ends with blanks is that file, and without them it could be another one.
-    if (!directory && !Exists(job.sourcePath)) {
+    if (!directory && TrimBlanks(job.sourcePath).size() != job.sourcePath.size() && !Exists(job.sourcePath)) {
         job.sourcePath = std::string(TrimBlanks(job.sourcePath));
         job.targetPath = std::string(TrimBlanks(job.targetPath));
     }
@@ -335,6 +420,8 @@ void PostRefresh(HWND window)
 // not touched after the dialog is asked to close.
 void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
 {
+    TransferSettle(job);
+    job.pool.reset();
     job.batch->Flush();
     DosSetVerifyBatched(FALSE);
     DosSetVerify(FALSE);
@@ -352,6 +439,28 @@ void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
 }
 
 }  // namespace
+
+// =======================================================================================
+// TransferSettle, TransferSettleFor
+
+void TransferSettle(TransferJob& job)
+{
+    Collect(job, true);
+}
+
+void TransferSettleFor(TransferJob& job, const std::string& targetPath)
+{
+    if (job.pool != nullptr && job.pool->Pending(PendingKey(WithoutBackslash(targetPath))))
+        TransferSettle(job);
+}
+
+// =======================================================================================
+// TransferSetCopyThreads
+
+void TransferSetCopyThreads(unsigned int threads)
+{
+    copyThreads = threads;
+}
 
 // =======================================================================================
 // TransferSetProgressInterval
@@ -392,6 +501,9 @@ void TransferThread(void* argument)
     if (!nested) {
         DosSetVerify(TRUE);
         DosSetVerifyBatched(TRUE);
+        const unsigned threads = copyThreads.load();
+        if (threads != 0 && job.fileCount > 1)
+            job.pool = std::make_unique<CopyPool>(threads, job.bytesDone);
     }
     for (const Item* item = job.items != nullptr ? job.items->first : nullptr; item != nullptr && !job.cancel;
          item = item->next) {

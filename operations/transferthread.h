@@ -16,6 +16,16 @@ void TransferThread(void* argument);
 // trailing backslash), creating it when missing.
 void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath);
 
+// Waits for every copy the job's pool still runs and takes up their results in order (the
+// boxes of their errors too); before any question or box of its own a pass asks this.
+void TransferSettle(TransferJob& job);
+// The same, only when a queued copy goes to targetPath (compared as the drive compares names).
+void TransferSettleFor(TransferJob& job, const std::string& targetPath);
+
+// How many threads copy files beside a job's worker (the default suits the machine; 0
+// copies on the worker alone). Read when a job starts.
+void TransferSetCopyThreads(unsigned int threads);
+
 // The shortest time between two showings of the file in progress (100 ms unless set; 0
 // shows every file).
 void TransferSetProgressInterval(unsigned int milliseconds);

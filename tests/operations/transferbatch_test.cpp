@@ -83,6 +83,9 @@ TEST_F(TransferBatchTest, TheProgressLineShowsBytesAndTimeLeft)
     ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob& job) {
         if (msg != UM_XFER_PROGRESS || job.fileNumber != 2)
             return;
+        // The first file may still be copying on a thread of its own.
+        for (int round = 0; round < 2000 && job.bytesDone.load() < 3000; ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         WinSendMsg(dialog, WM_TIMER, MPFROMLONG(1), 0);
         WinQueryDlgItemText(dialog, ID_XFER_BYTES, line);
         WinQueryDlgItemText(dialog, ID_XFER_BAR, bar);

@@ -1,0 +1,87 @@
+// The copies of a transfer carried out on a few threads beside its worker. Creating, filling
+// and naming a file is mostly waiting on the file system, and a file system serves several
+// such calls at once (a tree of small files copies three to four times faster on four
+// threads). The worker still decides everything in order (the conflict rules, every prompt
+// and box); the pool only runs the copies it has decided on, and hands the results back in
+// the order they were given, so that each error is reported as if the copies had run one
+// after the other.
+#pragma once
+
+#include "platform/os2def.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class CopyPool {
+public:
+    // One copy as the worker decided it.
+    struct Task {
+        std::string sourcePath;  // the entry to copy
+        std::string targetPath;  // where it goes
+        std::string pendingKey;  // the target as the drive's case rule compares names
+        bool exists = false;     // the target exists and the rules said replace
+        bool knownFree = false;  // the target's name is free in a directory the job made
+        bool shown = false;      // the dialog showed it: a cancel lets it finish
+        // The result, set by the thread that ran it.
+        APIRET rc = NO_ERROR;  // kSpecial: a pipe, socket or device, not opened
+        ULONG kind = 0;        // ENTRY_FILE or ENTRY_LINK as found
+        ULONGLONG bytes = 0;   // the file's bytes (0 for a link)
+        bool ran = false;      // false: dropped by a cancel before it started
+    };
+    // The result of a task whose source is a pipe, socket or device.
+    static constexpr APIRET kSpecial = 0xFFFF;
+
+    // The number of copying threads for this machine (0: copy on the worker alone).
+    static unsigned ThreadsForMachine();
+
+    // bytesDone grows by each copied file's bytes as soon as it is copied.
+    CopyPool(unsigned threads, std::atomic<ULONGLONG>& bytesDone);
+    ~CopyPool();
+    CopyPool(const CopyPool&) = delete;
+    CopyPool& operator=(const CopyPool&) = delete;
+
+    // Copies queued at most, finished or not: enough to keep every thread busy, few enough
+    // that a cancel stops soon.
+    static constexpr std::size_t kQueued = 32;
+
+    // Queues a copy (the caller takes the oldest first while the queue is Full).
+    void Submit(Task task);
+    bool Full() const;
+    // Whether a queued copy, finished or not, goes to this target (pendingKey form).
+    bool Pending(const std::string& pendingKey) const;
+    // Whether any copy is queued, finished or not.
+    bool Empty() const;
+    // Takes the oldest copy when it has finished (with wait, once it has); false when there
+    // is none or (without wait) the oldest still runs.
+    bool TakeOldest(Task& task, bool wait);
+    // Copies not started yet are dropped (they come back with ran false), but for the ones
+    // the dialog showed.
+    void DropWaiting();
+
+private:
+    struct Slot {
+        Task task;
+        bool finished = false;  // or dropped
+    };
+    void Work();
+    static void Run(Task& task);
+
+    std::atomic<ULONGLONG>& bytesDone_;
+    mutable std::mutex mutex_;
+    std::condition_variable work_;             // a slot to start, or the end
+    std::condition_variable finished_;         // a slot finished, or room in the queue
+    std::deque<std::shared_ptr<Slot>> slots_;  // in the order given
+    std::size_t nextToStart_ = 0;              // index into slots_
+    std::unordered_map<std::string, unsigned> pending_;
+    bool dropping_ = false;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
