@@ -6,6 +6,7 @@
 # of the target (what the durability costs cp); the small files also moved across two file
 # systems (a tmpfs mounted as root) beside mv. Prints seconds, throughput and the ratios
 # (goal: at least 1.0 times cp -r on the large files, 0.8 times on the small files and the tree).
+# The engine copies files on up to four threads beside its worker; cp and mv use one.
 #   bench/copy-vs-cp.sh BUILD_DIR TMPDIR
 # The sources are made inside TMPDIR/copy-bench and kept for the next run; the copies go.
 set -eu
