@@ -6,11 +6,13 @@
 # beside du -s on each of them. Wall and CPU time of each: the walks read on several
 # threads where find and du use one, so the CPU time (every thread's) is the measure of the
 # work done. Tools: median of five runs; ours: mean of five (the view) or three.
-#   bench/walks-vs-find.sh BUILD_DIR TMPDIR
-# The tree is made by bench/make-tree-walk.sh inside TMPDIR and kept for the next run.
+#   bench/walks-vs-find.sh BUILD_DIR TMPDIR [SCALE]
+# The tree is made by bench/make-tree-walk.sh inside TMPDIR and kept for the next run; SCALE 10
+# makes it 2,000,000 files in 202,010 directories instead of 200,000 in 20,220.
 set -eu
 build=${1:?usage: walks-vs-find.sh BUILD_DIR TMPDIR}
-tmp=${2:?usage: walks-vs-find.sh BUILD_DIR TMPDIR}
+tmp=${2:?usage: walks-vs-find.sh BUILD_DIR TMPDIR [SCALE]}
+scale=${3:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 cmake --build "$build" --target tree_bench treeview_bench >/dev/null
 
@@ -19,7 +21,7 @@ csv_field() {  # csv_field FILE ROW_PREFIX COLUMN
     index($1, row) { print $c; exit }' "$1"
 }
 
-dir=$("$here/make-tree-walk.sh" "$tmp")
+dir=$("$here/make-tree-walk.sh" "$tmp" "$scale")
 find "$dir" >/dev/null  # the same warm cache for every contender
 find_t=$("$here/timed.py" 5 find "$dir" -printf '%s %T@ %p\n')
 du_t=$("$here/timed.py" 5 sh -c "for sub in '$dir'/*/; do du -s \"\$sub\"; done")
