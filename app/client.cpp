@@ -108,7 +108,7 @@ MRESULT ShowScanStarted()
     return 0;
 }
 
-// The scan has rebuilt the lists: new title, new layout, everything drawn again.
+// The scan has rebuilt the lists: new title, new layout, everything drawn again, at once.
 MRESULT ShowScanFinished(HWND hwnd)
 {
     Layout().forceFullRepaint = 1;
@@ -116,6 +116,9 @@ MRESULT ShowScanFinished(HWND hwnd)
     WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
     PlaceCursorOnCameFrom(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);
+    // Shown before the watches on disk are set up: a tree view's thousands of directories
+    // take a while to watch.
+    WinUpdateWindow(hwnd);
     FollowDiskScanFinished(hwnd);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The tree view as the user meets it: Ctrl+X pressed in the real main window (offscreen) on
-// a large tree, until the listing of every file below it is sorted, laid out and painted;
+// a large tree, until the listing of every file below it is sorted, laid out and painted
+// (the clock stops when the client window has painted the new listing, whatever it does next);
 // then Ctrl+X again back to the directory (outside the timing). The tree is the directory
 // named on the command line (bench/make-tree-walk.sh makes one), shown as drive D:.
 // bench/walks-vs-find.sh runs this beside find -printf. The "entries" counter is the count
@@ -22,11 +23,27 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the client window last painted a laid-out listing of the tree view.
+Clock::time_point paintedAt{};
+
+// The program's own client procedure, noting the end of each paint of a fresh listing.
+MRESULT TimedClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    const MRESULT result = ClientWindowProc(hwnd, msg, mp1, mp2);
+    const ItemList* files = App().fileList;
+    if (msg == WM_PAINT && App().scanBusy == 0 && files != nullptr && files->grid.fresh)
+        paintedAt = Clock::now();
+    return result;
+}
 
 constexpr LONG kClientWidth = 1600;   // pels
 constexpr LONG kClientHeight = 1000;  // pels
@@ -61,9 +78,11 @@ void PressCtrlX()
 }
 
 // Runs the window's messages until the scan the key asked for is over and the window has
-// laid out its result (the finishing message's work), then paints what is due.
+// laid out its result (the finishing message's work), then paints what is still due; true
+// once the new listing has been painted (paintedAt).
 bool WaitForPaintedListing()
 {
+    paintedAt = Clock::time_point{};
     for (long round = 0; round < 100000000L; ++round) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (App().scanBusy != 0)
@@ -71,7 +90,7 @@ bool WaitForPaintedListing()
         const ItemList* files = App().fileList;
         if (files != nullptr && files->grid.fresh && files->scrollTop >= 0) {
             WinUpdateWindow(Client());
-            return true;
+            return paintedAt != Clock::time_point{};
         }
     }
     return false;
@@ -101,23 +120,23 @@ void BM_CtrlXToPaintedTreeView(benchmark::State& state)
     ULONG entries = 0;
     for (auto _ : state) {
         const double before = ProcessCpuMs();
+        const Clock::time_point start = Clock::now();
         if (!ToggleView(1)) {
             state.SkipWithError("Ctrl+X did not show the tree view");
             return;
         }
+        state.SetIterationTime(std::chrono::duration<double>(paintedAt - start).count());
         cpu += ProcessCpuMs() - before;
-        state.PauseTiming();
         entries = Listed();
         if (!ToggleView(0)) {
             state.SkipWithError("Ctrl+X did not go back to the directory");
             return;
         }
-        state.ResumeTiming();
     }
     state.counters["entries"] = entries;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CtrlXToPaintedTreeView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CtrlXToPaintedTreeView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // Resizes the frame so that its client gets the size.
 void SizeClientTo(LONG width, LONG height)
@@ -168,7 +187,7 @@ int main(int argc, char** argv)
 
     ApplyCommandLine({"ostrel32", "D:\\"});
     int status = 0;
-    if (!SizePathBuffers() || !StartWindowSystem(ClientWindowProc) || !CreateSemaphores() || !CreateMainWindow()) {
+    if (!SizePathBuffers() || !StartWindowSystem(TimedClientProc) || !CreateSemaphores() || !CreateMainWindow()) {
         std::fprintf(stderr, "the main window did not start on %s\n", dir.c_str());
         status = 1;
     } else {
