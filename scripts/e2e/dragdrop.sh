@@ -11,7 +11,7 @@
 # terminal session: the dropped files land in H:\ (the test's home) and a file already there
 # keeps its own contents.
 #   scripts/e2e/dragdrop.sh BUILD/app/ostrel32
-# Exit code 0 on success, 77 when Xvfb, xdotool, xclip or xterm is missing (skipped), 1 on failure.
+# Exit code 0 on success, 77 when Xvfb, xdotool, xset, xclip or xterm is missing (skipped), 1 on failure.
 set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32}

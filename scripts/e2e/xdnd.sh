@@ -4,7 +4,7 @@
 # button 2 onto the peer arrives there as its file URL (text/uri-list, ended by CR LF), and a
 # file dragged from the peer onto the program opens its "Drop Transfer" dialog.
 #   scripts/e2e/xdnd.sh BUILD/app/ostrel32 BUILD/tests/tools/xdndpeer
-# Exit code 0 on success, 77 when Xvfb or xdotool is missing (skipped), 1 on failure.
+# Exit code 0 on success, 77 when Xvfb, xdotool or xset is missing (skipped), 1 on failure.
 set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32 path/to/xdndpeer}
