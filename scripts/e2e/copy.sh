@@ -10,97 +10,19 @@ set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32 [screenshot-directory]}
 shots=${2:-}
-for tool in Xvfb xdotool xset; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-for tool in /usr/bin/import /usr/bin/convert; do
-    "$tool" -version 2>/dev/null | grep -q ImageMagick || { echo "SKIP: ImageMagick's $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools xset
+need_imagemagick
 
-work=$(mktemp -d /tmp/ostrel-e2e-copy-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/c/OUT" "$work/d" "$work/home" "$work/run"
-chmod 700 "$work/run"
+make_workdir copy
+mkdir -p "$work/c/OUT"
 echo "new a" >"$work/d/A.TXT"
 echo "new b" >"$work/d/B.TXT"
 echo "old a" >"$work/c/OUT/A.TXT"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-xset r off
-
-env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-    XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-    OSTREL_DRIVES="C=$work/c,D=$work/d" "$program" 'D:\' >"$work/ostrel.log" 2>&1 &
-app_pid=$!
-
-fail() {
-    echo "FAIL: $*"
-    cat "$work/ostrel.log"
-    exit 1
-}
-
-# The id of the visible window titled exactly $1, waiting up to five seconds; empty if none.
-window_titled() {
-    local window
-    for _ in $(seq 100); do
-        for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$window")" = "$1" ]; then
-                echo "$window"
-                return
-            fi
-        done
-        kill -0 "$app_pid" 2>/dev/null || return
-        sleep 0.05
-    done
-}
-
-gone() {
-    for _ in $(seq 100); do
-        [ -z "$(window_titled_now "$1")" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-window_titled_now() {
-    local window
-    for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-        [ "$(xdotool getwindowname "$window")" = "$1" ] && { echo "$window"; return; }
-    done
-}
-
-# Fails unless the window's area of the screen holds more than a handful of colours.
-check_drawn() {
-    local window=$1 name=$2 file=$3 X Y WIDTH HEIGHT SCREEN colours
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    /usr/bin/import -window root "$work/screen.png"
-    colours=$(/usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %k info:)
-    if [ -n "$shots" ]; then
-        /usr/bin/convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "png:$shots/$file.png"
-    fi
-    [ "$colours" -gt 8 ] || fail "'$name' ${WIDTH}x${HEIGHT}+${X}+${Y} shows only $colours colour(s)"
-    echo "ok: '$name' drawn ($colours colours)"
-}
-
-main=$(window_titled 'Ostrel/PM - D:\*')
-[ -n "$main" ] || fail "no main window"
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+start_xvfb --no-repeat
+launch ostrel 'D:\'
+find_main 'Ostrel/PM - D:\*' "no main window"
 
 xdotool key ctrl+a
 sleep 0.2
@@ -125,8 +47,8 @@ check_drawn "$progress" 'Transferring Files' progress
 xdotool key Return
 gone 'Transferring Files' || fail "the progress dialog stayed after the job"
 
-[ "$(cat "$work/c/OUT/A.TXT")" = "new a" ] || fail "C:\\OUT\\A.TXT was not replaced"
-[ "$(cat "$work/c/OUT/B.TXT" 2>/dev/null)" = "new b" ] || fail "C:\\OUT\\B.TXT was not copied"
-[ "$(cat "$work/d/A.TXT")" = "new a" ] || fail "the source changed"
-kill -0 "$app_pid" 2>/dev/null || fail "ostrel32 ended"
+holds "$work/c/OUT/A.TXT" "new a" || fail "C:\\OUT\\A.TXT was not replaced"
+holds "$work/c/OUT/B.TXT" "new b" || fail "C:\\OUT\\B.TXT was not copied"
+holds "$work/d/A.TXT" "new a" || fail "the source changed"
+expect_alive
 echo "PASS: copied through the chooser and the progress dialog"

@@ -11,83 +11,33 @@
 # terminal session: the dropped files land in H:\ (the test's home) and a file already there
 # keeps its own contents.
 #   scripts/e2e/dragdrop.sh BUILD/app/ostrel32
-# Exit code 0 on success, 77 when Xvfb, xdotool, xclip or xterm is missing (skipped), 1 on failure.
+# Exit code 0 on success, 77 when Xvfb, xdotool, xset, xclip or xterm is missing (skipped), 1 on failure.
 set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32}
-for tool in Xvfb xdotool xset xclip xterm; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools xset xclip xterm
 
-work=$(mktemp -d /tmp/ostrel-e2e-dragdrop-XXXXXX)
-xvfb_pid=""
-a_pid=""
-b_pid=""
-xterm_pid=""
-cleanup() {
-    for pid in "$xterm_pid" "$a_pid" "$b_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/c" "$work/d/SRC" "$work/e/DST" "$work/home" "$work/run"
-chmod 700 "$work/run"
+make_workdir dragdrop
+mkdir -p "$work/d/SRC" "$work/e/DST"
 echo "payload" >"$work/d/SRC/ONE.TXT"
 echo "home's own" >"$work/home/ONE.TXT"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-xset r off
+start_xvfb --no-repeat
 
+# Starts an instance in $1 with its output in $2.log: two instances share the home, the
+# runtime directory and the drives, and H: is the home.
 start_instance() {
-    env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-        XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' TERMINAL=xterm \
-        OSTREL_DRIVES="C=$work/c,D=$work/d,E=$work/e,H=$work/home" "$program" "$1" >"$work/$2.log" 2>&1 &
-}
-
-fail() {
-    echo "FAIL: $*"
-    cat "$work/a.log" "$work/b.log" 2>/dev/null || true
-    exit 1
-}
-
-# The id of the visible window titled exactly $1, waiting up to five seconds; empty if none.
-window_titled() {
-    local window
-    for _ in $(seq 100); do
-        for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$window")" = "$1" ]; then
-                echo "$window"
-                return
-            fi
-        done
-        sleep 0.05
-    done
-}
-
-gone() {
-    for _ in $(seq 100); do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.05
-    done
-    return 1
+    launch "$2" "$1" TERMINAL=xterm OSTREL_DRIVES="C=$work/c,D=$work/d,E=$work/e,H=$work/home"
 }
 
 start_instance 'D:\SRC\' a
-a_pid=$!
-a_window=$(window_titled 'Ostrel/PM - D:\SRC\*')
+a_pid=$app_pid
+a_window=$(window_titled 'Ostrel/PM - D:\SRC\*' 10)
 [ -n "$a_window" ] || fail "instance A shows no window"
 start_instance 'E:\DST\' b
-b_pid=$!
-b_window=$(window_titled 'Ostrel/PM - E:\DST\*')
+b_pid=$app_pid
+b_window=$(window_titled 'Ostrel/PM - E:\DST\*' 10)
 [ -n "$b_window" ] || fail "instance B shows no window"
 xdotool windowsize --sync "$a_window" 400 300 windowmove --sync "$a_window" 20 20
 xdotool windowsize --sync "$b_window" 400 300 windowmove --sync "$b_window" 600 400
@@ -98,7 +48,7 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$a_window")"
 ax=$((X + WIDTH - 60))
 ay=$((Y + HEIGHT - 30))
-xdotool windowfocus --sync "$a_window" 2>/dev/null || true
+focus "$a_window"
 xdotool key End
 sleep 0.3
 
@@ -129,7 +79,7 @@ drag_to() {
 # A drop on the empty desktop does nothing.
 drag_to 1100 100
 sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name '^Drop Transfer$' 2>/dev/null)" ] || fail "a drop on the desktop opened a dialog"
+[ -z "$(window_titled_now 'Drop Transfer')" ] || fail "a drop on the desktop opened a dialog"
 
 drag_to "$bx" "$by"
 dialog=$(window_titled 'Drop Transfer')
@@ -142,7 +92,7 @@ sleep 0.5
 kill -0 "$a_pid" 2>/dev/null || fail "instance A ended"
 kill -0 "$b_pid" 2>/dev/null || fail "instance B ended"
 # A is no longer waiting in its send: it answers a key again (Ctrl+K opens its mask dialog).
-xdotool windowfocus --sync "$a_window" 2>/dev/null || true
+focus "$a_window"
 xdotool key ctrl+k
 [ -n "$(window_titled 'Directory Mask')" ] || fail "instance A does not answer after the drop"
 xdotool key Escape
@@ -150,33 +100,25 @@ gone 'Directory Mask' || fail "Esc did not close 'Directory Mask'"
 
 # The full paths of the entries A lists, read through its own clipboard command.
 a_listing() {
-    xdotool windowfocus --sync "$a_window" 2>/dev/null || true
-    printf '' | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+Insert
-    sleep 0.3
-    xclip -selection clipboard -o 2>/dev/null || true
+    focus "$a_window"
+    xdotool key ctrl+a
+    copied
 }
-
-# Waits up to ten seconds for the file $1 to hold the text $2.
-holds() {
-    for _ in $(seq 200); do
-        [ "$(cat "$1" 2>/dev/null)" = "$2" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+# Whether A lists a path with $1 in it; a_unlisted: whether it lists none.
+a_lists() { a_listing | grep -qF "$1"; }
+a_unlisted() { ! a_lists "$1"; }
 
 # Ctrl at the drop turns the action default (move) into a copy: OK copies ONE.TXT into E:\DST\.
-xdotool windowfocus --sync "$a_window" 2>/dev/null || true
+focus "$a_window"
 xdotool key End
 sleep 0.3
 drag_to "$bx" "$by" ctrl
 dialog=$(window_titled 'Drop Transfer')
 [ -n "$dialog" ] || fail "the drop with Ctrl opened no 'Drop Transfer' dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+focus "$dialog"
 xdotool key Return
 gone 'Drop Transfer' || fail "OK did not close 'Drop Transfer'"
-holds "$work/e/DST/ONE.TXT" "payload" || fail "E:\DST\ONE.TXT holds '$(cat "$work/e/DST/ONE.TXT" 2>/dev/null)'"
+wait_for 10 holds "$work/e/DST/ONE.TXT" "payload" || fail "E:\DST\ONE.TXT holds '$(cat "$work/e/DST/ONE.TXT" 2>/dev/null)'"
 cmp -s "$work/d/SRC/ONE.TXT" "$work/e/DST/ONE.TXT" || fail "the copy differs from its source"
 sleep 0.5
 [ -e "$work/d/SRC/ONE.TXT" ] || fail "the copy removed its source"
@@ -185,29 +127,18 @@ echo "ok: with Ctrl the drop copies ONE.TXT into instance B's directory"
 # Without Ctrl the action default moves: ZED.TXT leaves D:\SRC\ and A's listing.
 printf 'moved bytes\n\001\377\n' >"$work/d/SRC/ZED.TXT"
 cp "$work/d/SRC/ZED.TXT" "$work/zed.expected"
-for _ in $(seq 100); do
-    a_listing | grep -qF 'D:\SRC\ZED.TXT' && break
-    sleep 0.1
-done
-a_listing | grep -qF 'D:\SRC\ZED.TXT' || fail "instance A does not list the new ZED.TXT"
+wait_for 10 a_lists 'D:\SRC\ZED.TXT' || fail "instance A does not list the new ZED.TXT"
 xdotool key End
 sleep 0.3
 drag_to "$bx" "$by"
 dialog=$(window_titled 'Drop Transfer')
 [ -n "$dialog" ] || fail "the drop without Ctrl opened no 'Drop Transfer' dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+focus "$dialog"
 xdotool key Return
 gone 'Drop Transfer' || fail "OK did not close 'Drop Transfer'"
-for _ in $(seq 200); do
-    [ -e "$work/d/SRC/ZED.TXT" ] || break
-    sleep 0.05
-done
-[ -e "$work/d/SRC/ZED.TXT" ] && fail "the move left its source D:\SRC\ZED.TXT"
+wait_for 10 test ! -e "$work/d/SRC/ZED.TXT" || fail "the move left its source D:\SRC\ZED.TXT"
 cmp -s "$work/zed.expected" "$work/e/DST/ZED.TXT" || fail "E:\DST\ZED.TXT is not the moved file"
-for _ in $(seq 50); do
-    a_listing | grep -qF 'ZED.TXT' || break
-    sleep 0.1
-done
+wait_for 5 a_unlisted 'ZED.TXT' || true
 listing=$(a_listing)
 case "$listing" in *ZED.TXT*) fail "instance A still lists the moved ZED.TXT: $listing" ;; esac
 case "$listing" in *'D:\SRC\ONE.TXT'*) ;; *) fail "instance A lost ONE.TXT from its listing: $listing" ;; esac
@@ -216,24 +147,21 @@ echo "ok: without Ctrl the drop moves ZED.TXT and instance A's listing follows"
 # A drop onto a window titled "xterm" runs "cp -n / H:\" on the dropped files in a terminal.
 echo "second" >"$work/d/SRC/TWO.TXT"
 xterm -T xterm -geometry 50x10+20+500 -e sh -c 'sleep 600' >"$work/xterm.log" 2>&1 &
-xterm_pid=$!
+track $!
 target=$(window_titled 'xterm')
 [ -n "$target" ] || fail "the xterm shows no window"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$target")"
 tx=$((X + WIDTH / 2))
 ty=$((Y + HEIGHT / 2))
-for _ in $(seq 100); do
-    a_listing | grep -qF 'D:\SRC\TWO.TXT' && break
-    sleep 0.1
-done
+wait_for 10 a_lists 'D:\SRC\TWO.TXT' || true
 listing=$(a_listing)
 case "$listing" in *'D:\SRC\ONE.TXT'*'D:\SRC\TWO.TXT'*) ;; *) fail "instance A does not mark ONE.TXT and TWO.TXT: $listing" ;; esac
 drag_to "$tx" "$ty"
-holds "$work/home/TWO.TXT" "second" || fail "H:\TWO.TXT holds '$(cat "$work/home/TWO.TXT" 2>/dev/null)'"
+wait_for 10 holds "$work/home/TWO.TXT" "second" || fail "H:\TWO.TXT holds '$(cat "$work/home/TWO.TXT" 2>/dev/null)'"
 sleep 1
 [ "$(cat "$work/home/ONE.TXT")" = "home's own" ] || fail "the drop overwrote H:\ONE.TXT: '$(cat "$work/home/ONE.TXT")'"
-[ -z "$(xdotool search --onlyvisible --name '^Drop Transfer$' 2>/dev/null)" ] || fail "the drop on the xterm opened 'Drop Transfer'"
+[ -z "$(window_titled_now 'Drop Transfer')" ] || fail "the drop on the xterm opened 'Drop Transfer'"
 echo "ok: a drop on the xterm copies into H:\ without overwriting"
 kill -0 "$a_pid" 2>/dev/null || fail "instance A ended"
 echo "PASS: configurable drop between two instances and onto a titled window"

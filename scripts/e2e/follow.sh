@@ -9,115 +9,48 @@
 set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32}
-for tool in Xvfb xdotool xclip xset; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools xclip xset
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-e2e-follow-XXXXXX")
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- ostrel32 output"
-    cat "$work/ostrel.log" 2>/dev/null || true
-    exit 1
-}
-
-mkdir -p "$work/c" "$work/d" "$work/home" "$work/run"
-chmod 700 "$work/run"
+make_workdir follow
 for name in APPLE.TXT BANANA.TXT CHERRY.TXT; do echo "$name" >"$work/d/$name"; done
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-xset r off
-
-env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-    XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-    OSTREL_DRIVES="C=$work/c,D=$work/d" "$program" 'D:\' >"$work/ostrel.log" 2>&1 &
-app_pid=$!
-
-# wait_for SECONDS COMMAND...: true once the command succeeds.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while :; do
-        "$@" && return 0
-        kill -0 "$app_pid" 2>/dev/null || fail "ostrel32 ended"
-        [ "$SECONDS" -ge "$end" ] && return 1
-        sleep 0.05
-    done
-}
-
-window=""
-find_window() {
-    local id
-    for id in $(xdotool search --name 'Ostrel/PM - D:' 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id")" = 'Ostrel/PM - D:\*' ]; then
-            window=$id
-            return 0
-        fi
-    done
-    return 1
-}
+start_xvfb --no-repeat
+launch ostrel 'D:\'
 
 # The paths of the marked entries as the program copies them, sorted.
-copied() {
-    xclip -selection clipboard -i </dev/null
-    xdotool key ctrl+Insert
-    local text=""
-    for _ in $(seq 60); do
-        text=$(xclip -o -selection clipboard 2>/dev/null || true)
-        [ -n "$text" ] && break
-        sleep 0.05
-    done
-    printf '%s\n' "$text" | tr -d '\r' | sort
-}
+marked_paths() { copied | sort; }
 paths() { printf 'D:\\%s\n' "$@" | sort; }
 # every_entry_is NAME...: Ctrl+A and Ctrl+Ins give exactly these entries.
 every_entry_is() {
     xdotool key ctrl+a
-    [ "$(copied)" = "$(paths "$@")" ]
+    [ "$(marked_paths)" = "$(paths "$@")" ]
 }
 
-wait_for 10 find_window || fail "no window titled 'Ostrel/PM - D:\\*'"
-xdotool windowfocus --sync "$window"
-wait_for 5 every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT || fail "the first listing is [$(copied)]"
+find_main 'Ostrel/PM - D:\*'
+wait_for 5 every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT || fail "the first listing is [$(marked_paths)]"
 
 # Created, renamed and deleted by another program: the listing follows within a second.
 touch "$work/d/NEW.TXT"
 sleep 1
-every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT NEW.TXT || fail "a created file: [$(copied)]"
+every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT NEW.TXT || fail "a created file: [$(marked_paths)]"
 echo "ok: a file created by another program is listed"
 mv "$work/d/NEW.TXT" "$work/d/RENAMED.TXT"
 sleep 1
-every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT RENAMED.TXT || fail "a renamed file: [$(copied)]"
+every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT RENAMED.TXT || fail "a renamed file: [$(marked_paths)]"
 echo "ok: a renamed file is listed under its new name"
 rm "$work/d/RENAMED.TXT"
 sleep 1
-every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT || fail "a deleted file: [$(copied)]"
+every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT || fail "a deleted file: [$(marked_paths)]"
 echo "ok: a deleted file is gone"
 
 # The marks survive a rescan caused by a file nobody marked.
 xdotool key ctrl+a
 touch "$work/d/ZEBRA.TXT"
 sleep 1
-[ "$(copied)" = "$(paths APPLE.TXT BANANA.TXT CHERRY.TXT)" ] || fail "the marks after a change: [$(copied)]"
-every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT ZEBRA.TXT || fail "the unrelated file: [$(copied)]"
+[ "$(marked_paths)" = "$(paths APPLE.TXT BANANA.TXT CHERRY.TXT)" ] || fail "the marks after a change: [$(marked_paths)]"
+every_entry_is APPLE.TXT BANANA.TXT CHERRY.TXT ZEBRA.TXT || fail "the unrelated file: [$(marked_paths)]"
 echo "ok: the marks survive a rescan for an unrelated file"
 
-kill -0 "$app_pid" 2>/dev/null || fail "ostrel32 ended"
+expect_alive
 echo "PASS: the listing follows changes on disk"

@@ -17,31 +17,15 @@ program=${1:?usage: $0 path/to/ostrel32 path/to/gridcells [picture-dir]}
 gridcells=${2:?usage: $0 path/to/ostrel32 path/to/gridcells [picture-dir]}
 pictures=${3:-}
 many=${OSTREL_E2E_MANY_FILES:-50000}
-for tool in Xvfb xdotool xclip xset; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools xclip xset
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/ostrel-e2e-keys-XXXXXX")
-xvfb_pid=""
-app_pid=""
-filler_pid=""
-cleanup() {
-    [ -n "$filler_pid" ] && kill "$filler_pid" 2>/dev/null && wait "$filler_pid" 2>/dev/null || true
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -n "${window:-}" ] && [ -n "$pictures" ] && mkdir -p "$pictures" &&
-        "$gridcells" "$window" "$pictures/failure.png" >/dev/null 2>&1; then
+# A failure leaves a picture of the window where a picture directory was given.
+before_fail() {
+    if [ -n "$main" ] && [ -n "$pictures" ] && mkdir -p "$pictures" &&
+        "$gridcells" "$main" "$pictures/failure.png" >/dev/null 2>&1; then
         echo "picture: $pictures/failure.png"
     fi
-    echo "--- ostrel32 output"
-    cat "$work/ostrel.log" 2>/dev/null || true
-    exit 1
 }
 
 # ---------------------------------------------------------------------------------------
@@ -51,8 +35,8 @@ entries=('ALPHA\' 'BETA\' BANANA GRAPE.BAT CHERRY.C HONEY.CMD OLIVE.CPP KIWI.DAT
          RAISIN.GO DATES.H PEACH.HPP ICE.INI SALT.JS JAM.LOG LEMON.MD FIG.PAS MANGO.PY QUINCE.RS
          NUT.SH APPLE.TXT EGG.TXT)
 count=${#entries[@]}
-mkdir -p "$work/c" "$work/d/ALPHA" "$work/d/BETA" "$work/home" "$work/run"
-chmod 700 "$work/run"
+make_workdir keys
+mkdir -p "$work/d/ALPHA" "$work/d/BETA"
 echo "inside" >"$work/d/ALPHA/INSIDE.TXT"
 for name in "${entries[@]}"; do
     case "$name" in *'\') ;; *) echo "$name" >"$work/d/$name" ;; esac
@@ -61,68 +45,16 @@ done
 # while the first part runs in D:\, which does not read inside BETA.
 ( cd "$work/d/BETA" && seq -f 'F%06g.DAT' "$many" | xargs -P8 -n 2500 touch ) &
 filler_pid=$!
+track "$filler_pid"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-# One press and one release per key, whatever the timing.
-xset r off
-
-env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-    XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-    OSTREL_DRIVES="C=$work/c,D=$work/d" "$program" 'D:\' >"$work/ostrel.log" 2>&1 &
-app_pid=$!
+start_xvfb --no-repeat
+launch ostrel 'D:\'
 
 # ---------------------------------------------------------------------------------------
-# Waiting for conditions: every wait polls and gives up after a bounded time.
+# Waiting for conditions and reading the grid: every wait polls and gives up after a bounded
+# time; read_screen (in lib.sh) gives the marked cells.
 
-# wait_for SECONDS COMMAND...: true once the command succeeds.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    while :; do
-        "$@" && return 0
-        kill -0 "$app_pid" 2>/dev/null || fail "ostrel32 ended"
-        [ "$SECONDS" -ge "$end" ] && return 1
-        sleep 0.03
-    done
-}
-
-window_named() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
-
-find_window() {
-    local id
-    for id in $(xdotool search --name 'Ostrel/PM - D:' 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id")" = 'Ostrel/PM - D:\*' ]; then
-            window=$id
-            return 0
-        fi
-    done
-    return 1
-}
-
-# The marked cells of the grid, one "X Y W H" line each; the separator in sep_y, sep_x1.
-# Once the first cell is known (cell_x, cell_y, cell_w, cell_h), boxes are snapped to the
-# grid's cells: the cursor's dotted frame beside a marked cell can add a pel to its box.
-read_screen() {
-    local out
-    out=$("$gridcells" "$window" "$@" 2>/dev/null) || return 1
-    sep_y=$(awk '$1 == "separator" { print $2 }' <<<"$out")
-    sep_x1=$(awk '$1 == "separator" { print $4 }' <<<"$out")
-    [ -n "$sep_y" ] || return 1
-    marked=$(awk -v top="$sep_y" -v cx="${cell_x:-}" -v cy="${cell_y:-}" -v cw="${cell_w:-}" -v ch="${cell_h:-}" '
-        function snap(v, unit) { return int(v / unit + (v < 0 ? -0.5 : 0.5)) * unit }
-        $1 == "cell" && $3 > top {
-            if (cw == "") { print $2, $3, $4, $5; next }
-            print cx + snap($2 - cx, cw), cy + snap($3 - cy, ch), snap($4, cw), snap($5, ch)
-        }' <<<"$out")
-}
+window_named() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
 
 # The boxes in reading order, top to bottom, then left to right, as gridcells reports them.
 in_order() { sort -n -k2,2 -k1,1; }
@@ -184,7 +116,7 @@ point_of() {
 click() {
     local at
     read -r -a at <<<"$(point_of "$1")"
-    xdotool mousemove --window "$window" "${at[0]}" "${at[1]}"
+    xdotool mousemove --window "$main" "${at[0]}" "${at[1]}"
     if [ -n "${2:-}" ]; then
         xdotool keydown "$2" click 1 keyup "$2"
     else
@@ -197,9 +129,8 @@ clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 # ---------------------------------------------------------------------------------------
 # The window, sized so that the listing takes several columns of several rows.
 
-wait_for 10 find_window || fail "no window titled 'Ostrel/PM - D:\\*'"
-xdotool windowsize --sync "$window" 400 300
-xdotool windowfocus --sync "$window"
+find_main 'Ostrel/PM - D:\*'
+xdotool windowsize --sync "$main" 400 300
 # The start leaves the cursor and the only mark on the first entry; the new size has been
 # laid out once the separator spans the new width.
 laid_out() { read_screen && [ "$sep_x1" -lt 400 ] && [ "$(wc -l <<<"$marked")" -eq 1 ] && [ -n "$marked" ]; }
@@ -294,7 +225,7 @@ echo "ok: Ctrl+Ins in the long display adds attributes, sizes, dates and times"
 # instead of both lists, so the picture has neither a separator nor a marked cell.
 
 wait "$filler_pid" || fail "could not make $many files in BETA"
-filler_pid=""
+untrack "$filler_pid"
 xdotool key Home Down Return
 wait_for 10 window_named 'Ostrel/PM - D:\BETA\*' || fail "Enter on BETA did not open it"
 listed() { read_screen && [ -n "$marked" ]; }
@@ -302,7 +233,7 @@ wait_for 10 listed || fail "BETA's listing is not shown"
 xdotool key ctrl+f
 # How long the busy text stays depends on how fast this machine reads BETA: a scan that ends
 # before the screen is read once more leaves no picture of it, which is no fault of the program.
-if "$gridcells" --until-bare 3000 "$window" "$work/busy.png" >/dev/null 2>&1; then
+if "$gridcells" --until-bare 3000 "$main" "$work/busy.png" >/dev/null 2>&1; then
     echo "ok: Ctrl+F shows the busy text while BETA is read"
 else
     echo "note: the refresh of BETA ended before the busy text could be caught on the screen"

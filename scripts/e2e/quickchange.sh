@@ -9,74 +9,24 @@
 set -euo pipefail
 
 program=${1:?usage: $0 path/to/ostrel32}
-for tool in Xvfb xdotool xset; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/lib.sh"
+need_tools xset
 
-work=$(mktemp -d /tmp/ostrel-e2e-quick-XXXXXX)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/c" "$work/d/src" "$work/d/SRC" "$work/home" "$work/run"
-chmod 700 "$work/run"
+make_workdir quick
+mkdir -p "$work/d/src" "$work/d/SRC"
 echo "lower" >"$work/d/src/lower.txt"
 echo "upper" >"$work/d/SRC/UPPER.TXT"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-xset r off
-
-env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-    XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-    OSTREL_DRIVES="C=$work/c,D=$work/d" "$program" 'D:\src' >"$work/ostrel.log" 2>&1 &
-app_pid=$!
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- titles:"
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w"; done
-    echo "--- ostrel32 output"
-    cat "$work/ostrel.log"
-    exit 1
-}
-
-# The id of the visible window titled exactly $1, waiting up to five seconds; empty if none.
-window_titled() {
-    local window
-    for _ in $(seq 100); do
-        for window in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$window")" = "$1" ]; then
-                echo "$window"
-                return
-            fi
-        done
-        kill -0 "$app_pid" 2>/dev/null || return
-        sleep 0.05
-    done
-}
-
-main=$(window_titled 'Ostrel/PM - D:\src\*')
-[ -n "$main" ] || fail "the main window did not open in D:\\src"
-xdotool windowfocus --sync "$main"
+start_xvfb --no-repeat
+launch ostrel 'D:\src'
+find_main 'Ostrel/PM - D:\src\*' "the main window did not open in D:\\src"
 
 # Ctrl+V: saved, and the box that says so is answered.
 xdotool key ctrl+v
 sleep 0.3
 xdotool key Return
 sleep 0.3
-xdotool windowfocus --sync "$main"
+focus "$main"
 # The cursor starts on the parent entry; Enter goes up.
 xdotool key Return
 [ -n "$(window_titled 'Ostrel/PM - D:\*')" ] || fail "Enter on the parent entry did not go up to D:\\"
