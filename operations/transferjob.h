@@ -61,7 +61,8 @@ struct TransferJob {
     // whole directory, which would make a large copy quadratic).
     std::unordered_map<std::string, std::unordered_set<std::string>> freshDirectories;
     std::unique_ptr<TransferBatch> batch;  // the copies not yet made durable, the sources to go
-    std::unique_ptr<CopyPool> pool;        // the threads copying beside the worker (null: none)
+    unsigned copyThreads = 0;              // threads the pool gets when the job first copies a file
+    std::unique_ptr<CopyPool> pool;        // the threads copying beside the worker (null: none yet)
 };
 
 // A zero-filled job with its event semaphore created reset; null (after the return-code

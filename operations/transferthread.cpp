@@ -265,6 +265,8 @@ void Collect(TransferJob& job, bool wait)
 // False when the job copies on this thread alone.
 bool QueueCopy(TransferJob& job, bool exists, bool shown)
 {
+    if (job.pool == nullptr && job.copyThreads != 0)
+        job.pool = std::make_unique<CopyPool>(job.copyThreads, job.bytesDone);  // the first copy made
     if (job.pool == nullptr)
         return false;
     if (job.pool->Full()) {
@@ -501,9 +503,8 @@ void TransferThread(void* argument)
     if (!nested) {
         DosSetVerify(TRUE);
         DosSetVerifyBatched(TRUE);
-        const unsigned threads = copyThreads.load();
-        if (threads != 0 && job.fileCount > 1)
-            job.pool = std::make_unique<CopyPool>(threads, job.bytesDone);
+        // One file gains nothing from threads; a move inside a drive renames and needs none.
+        job.copyThreads = job.fileCount > 1 ? copyThreads.load() : 0;
     }
     for (const Item* item = job.items != nullptr ? job.items->first : nullptr; item != nullptr && !job.cancel;
          item = item->next) {
