@@ -3,12 +3,16 @@
 // whose title begins with the given text, captures it and stops the clock at the first
 // capture that shows a painted listing: below `skip` pels from its top, at least a third of
 // the pels light (a background drawn) and some hundreds dark (text drawn on it). An
-// unpainted window (black, or one colour) is never taken. Prints the milliseconds, ends the
-// program and exits 0; exits 1 when the program ends or 20 s pass first.
+// unpainted window (black, or one colour) is never taken. Each poll first captures only a
+// band of rows below `skip` and takes the whole window only once that band is painted: a
+// whole capture keeps the one-threaded X server busy for milliseconds, and polling with it
+// held back the very map and paint being timed. Prints the milliseconds, ends the program and
+// exits 0; exits 1 when the program ends or 20 s pass first.
 //   firstpaint TITLE_PREFIX SKIP_PELS PROGRAM [ARGUMENT...]
 // KEEP_SHOT=FILE keeps the capture taken (a binary PPM) to see what was counted as painted.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +73,42 @@ xcb_window_t FindWindow(xcb_connection_t* x, xcb_window_t root, xcb_atom_t netNa
     return found;
 }
 
+// The rows of the band a poll captures first.
+constexpr int kBandRows = 32;
+// The dark pels the band needs (a few characters of text) before the whole window is taken.
+constexpr long kBandDark = 20;
+
+// Whether rows [top, top + rows) of the window are light with some text on them; the same
+// counts as the whole capture's, with the band's own number of dark pels.
+bool BandPainted(xcb_connection_t* x, xcb_window_t window, int width, int top, int rows)
+{
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<int16_t>(top),
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(rows), ~0u),
+                            nullptr);
+    if (image == nullptr)
+        return false;
+    const uint8_t* data = xcb_get_image_data(image);
+    const int stride = rows > 0 ? xcb_get_image_data_length(image) / rows : 0;
+    bool painted = false;
+    if (stride >= 4 * width) {
+        long light = 0;
+        long dark = 0;
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* row = data + static_cast<long>(y) * stride;
+            for (int px = 0; px < width; ++px) {
+                const int sum = row[4 * px] + row[4 * px + 1] + row[4 * px + 2];
+                light += sum > 600 ? 1 : 0;
+                dark += sum < 240 ? 1 : 0;
+            }
+        }
+        painted = light * 3 >= static_cast<long>(width) * rows && dark >= kBandDark;
+    }
+    std::free(image);
+    return painted;
+}
+
 // Whether the window's capture shows a painted listing (see the heading).
 bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
 {
@@ -79,6 +119,8 @@ bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
     const int height = geometry->height;
     std::free(geometry);
     if (height <= skip + 10)
+        return false;
+    if (!BandPainted(x, window, width, skip, std::min(kBandRows, height - skip)))
         return false;
     xcb_get_image_reply_t* image =
         xcb_get_image_reply(x,
