@@ -1,7 +1,7 @@
 // Start to first painted window, timed from outside the program over one X connection:
 // starts the program, then polls (every half millisecond) for a viewable top-level window
-// whose title begins with the given text, captures it and stops the clock at the first
-// capture that shows a painted listing: below `skip` pels from its top, at least a third of
+// whose title begins with the given text, captures it and stops the clock when the first
+// capture that shows a painted listing was asked for: below `skip` pels from its top, at least a third of
 // the pels light (a background drawn) and some hundreds dark (text drawn on it). An
 // unpainted window (black, or one colour) is never taken. Each poll first captures only a
 // band of rows below `skip` and takes the whole window only once that band is painted: a
@@ -109,8 +109,10 @@ bool BandPainted(xcb_connection_t* x, xcb_window_t window, int width, int top, i
     return painted;
 }
 
-// Whether the window's capture shows a painted listing (see the heading).
-bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
+// Whether the window's capture shows a painted listing (see the heading). `asked` gets the
+// moment the whole capture was asked for: the band seen painted before it shows the window
+// was painted by then, so the clock stops there and not after the capture's own transfer.
+bool Painted(xcb_connection_t* x, xcb_window_t window, int skip, double* asked)
 {
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
     if (geometry == nullptr)
@@ -122,6 +124,7 @@ bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
         return false;
     if (!BandPainted(x, window, width, skip, std::min(kBandRows, height - skip)))
         return false;
+    *asked = NowMs();
     xcb_get_image_reply_t* image =
         xcb_get_image_reply(x,
                             xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
@@ -196,8 +199,9 @@ int main(int argc, char** argv)
     while (NowMs() - start < 20000) {
         if (window == 0)
             window = FindWindow(x, root, netName, prefix);
-        if (window != 0 && Painted(x, window, skip)) {
-            std::printf("%.1f\n", NowMs() - start);
+        double asked = 0;
+        if (window != 0 && Painted(x, window, skip, &asked)) {
+            std::printf("%.1f\n", asked - start);
             status = 0;
             break;
         }
