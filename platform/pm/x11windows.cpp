@@ -323,8 +323,8 @@ std::vector<DesktopWindow> DesktopTopLevelWindows()
         ReplyPtr<xcb_get_property_reply_t> process(xcb_get_property_reply(connection, question.process, nullptr));
         ReplyPtr<xcb_get_property_reply_t> name(xcb_get_property_reply(connection, question.name, nullptr));
         ReplyPtr<xcb_get_property_reply_t> legacy(xcb_get_property_reply(connection, question.legacy, nullptr));
-        windows.push_back(DesktopWindow{question.id, ProcessFrom(process.get()),
-                                        TitleFrom(connection, name.get(), legacy.get())});
+        windows.push_back(
+            DesktopWindow{question.id, ProcessFrom(process.get()), TitleFrom(connection, name.get(), legacy.get())});
     }
     return windows;
 }
