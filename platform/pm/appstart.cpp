@@ -31,6 +31,7 @@ bool IsOwnSocket(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
 }
 
+// The bus library tries the launcher in its own installation directory first, then along PATH.
 bool LauncherPresent()
 {
     std::string path = "/usr/bin:";
