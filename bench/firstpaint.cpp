@@ -1,14 +1,18 @@
 // Start to first painted window, timed from outside the program over one X connection:
 // starts the program, then polls (every half millisecond) for a viewable top-level window
-// whose title begins with the given text, captures it and stops the clock at the first
-// capture that shows a painted listing: below `skip` pels from its top, at least a third of
+// whose title begins with the given text, captures it and stops the clock when the first
+// capture that shows a painted listing was asked for: below `skip` pels from its top, at least a third of
 // the pels light (a background drawn) and some hundreds dark (text drawn on it). An
-// unpainted window (black, or one colour) is never taken. Prints the milliseconds, ends the
-// program and exits 0; exits 1 when the program ends or 20 s pass first.
+// unpainted window (black, or one colour) is never taken. Each poll first captures only a
+// band of rows below `skip` and takes the whole window only once that band is painted: a
+// whole capture keeps the one-threaded X server busy for milliseconds, and polling with it
+// held back the very map and paint being timed. Prints the milliseconds, ends the program and
+// exits 0; exits 1 when the program ends or 20 s pass first.
 //   firstpaint TITLE_PREFIX SKIP_PELS PROGRAM [ARGUMENT...]
 // KEEP_SHOT=FILE keeps the capture taken (a binary PPM) to see what was counted as painted.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +73,46 @@ xcb_window_t FindWindow(xcb_connection_t* x, xcb_window_t root, xcb_atom_t netNa
     return found;
 }
 
-// Whether the window's capture shows a painted listing (see the heading).
-bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
+// The rows of the band a poll captures first.
+constexpr int kBandRows = 32;
+// The dark pels the band needs (a few characters of text) before the whole window is taken.
+constexpr long kBandDark = 20;
+
+// Whether rows [top, top + rows) of the window are light with some text on them; the same
+// counts as the whole capture's, with the band's own number of dark pels.
+bool BandPainted(xcb_connection_t* x, xcb_window_t window, int width, int top, int rows)
+{
+    xcb_get_image_reply_t* image =
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<int16_t>(top),
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(rows), ~0u),
+                            nullptr);
+    if (image == nullptr)
+        return false;
+    const uint8_t* data = xcb_get_image_data(image);
+    const int stride = rows > 0 ? xcb_get_image_data_length(image) / rows : 0;
+    bool painted = false;
+    if (stride >= 4 * width) {
+        long light = 0;
+        long dark = 0;
+        for (int y = 0; y < rows; ++y) {
+            const uint8_t* row = data + static_cast<long>(y) * stride;
+            for (int px = 0; px < width; ++px) {
+                const int sum = row[4 * px] + row[4 * px + 1] + row[4 * px + 2];
+                light += sum > 600 ? 1 : 0;
+                dark += sum < 240 ? 1 : 0;
+            }
+        }
+        painted = light * 3 >= static_cast<long>(width) * rows && dark >= kBandDark;
+    }
+    std::free(image);
+    return painted;
+}
+
+// Whether the window's capture shows a painted listing (see the heading). `asked` gets the
+// moment the whole capture was asked for: the band seen painted before it shows the window
+// was painted by then, so the clock stops there and not after the capture's own transfer.
+bool Painted(xcb_connection_t* x, xcb_window_t window, int skip, double* asked)
 {
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
     if (geometry == nullptr)
@@ -80,6 +122,9 @@ bool Painted(xcb_connection_t* x, xcb_window_t window, int skip)
     std::free(geometry);
     if (height <= skip + 10)
         return false;
+    if (!BandPainted(x, window, width, skip, std::min(kBandRows, height - skip)))
+        return false;
+    *asked = NowMs();
     xcb_get_image_reply_t* image =
         xcb_get_image_reply(x,
                             xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<uint16_t>(width),
@@ -154,8 +199,9 @@ int main(int argc, char** argv)
     while (NowMs() - start < 20000) {
         if (window == 0)
             window = FindWindow(x, root, netName, prefix);
-        if (window != 0 && Painted(x, window, skip)) {
-            std::printf("%.1f\n", NowMs() - start);
+        double asked = 0;
+        if (window != 0 && Painted(x, window, skip, &asked)) {
+            std::printf("%.1f\n", asked - start);
             status = 0;
             break;
         }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up time: from starting ostrel32 in Xvfb on a directory to its first painted listing,
 # measured from outside the program by bench/firstpaint (one X connection, a poll every half
-# millisecond): the clock stops at the first capture of the main window ("Ostrel/PM - D:\")
-# whose listing area shows a light background with text on it, never at a black or empty
-# window. In the same run the anchors nnn and mc (when installed, with tmux) are timed on
-# the same directory, from start to their first screen showing its first entry
+# millisecond of a band of the listing's first rows, the whole window once the band is
+# painted): the clock stops when the first capture of the main window ("Ostrel/PM - D:\")
+# whose listing area shows a light background with text on it was asked for, never at a
+# black or empty window. In the same run the anchors nnn and mc (when installed, with tmux)
+# are timed on the same directory, from start to their first screen showing its first entry
 # (bench/termpaint.py). Best and median of RUNS each.
 #   bench/startup-time.sh BUILD_DIR [RUNS] [DIRECTORY]
 # RUNS defaults to 7; DIRECTORY to one made here of 95 files and 5 directories. KEEP_SHOT=FILE

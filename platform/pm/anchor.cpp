@@ -4,6 +4,7 @@
 // the last WinTerminate of that thread ends it. The key-state filter and the desktop's
 // session end (WM_SAVEAPPLICATION) are hooked here once.
 // Serves: WinInitialize, WinTerminate.
+#include "platform/pm/appstart.h"
 #include "platform/pm/core.h"
 #include "platform/pm/switchlist.h"
 
@@ -43,7 +44,9 @@ bool EnsureWindowSystem()
         if (ownApplication != nullptr) {
             return false;
         }
+        PrepareApplicationStart();
         ownApplication = new QApplication(ownArgc, ownArgv);
+        FinishApplicationStart();
     }
     if (!OnWindowThread()) {
         return false;

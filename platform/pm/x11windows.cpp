@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -115,17 +116,16 @@ std::string CompoundTextToUtf8(const std::string& text)
 }
 
 // _NET_WM_NAME (UTF-8) first; Qt writes WM_NAME as compound text, xterm as Latin-1 STRING.
-std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window)
+std::string TitleFrom(xcb_connection_t* connection, const xcb_get_property_reply_t* name,
+                      const xcb_get_property_reply_t* legacy)
 {
     const Atoms& atoms = AtomsOf(connection);
-    auto name = Property(connection, window, atoms.netWmName, atoms.utf8String, kTitleLongs);
-    std::string title = PropertyBytes(name.get());
+    std::string title = PropertyBytes(name);
     if (!title.empty())
         return pm::Utf8OrLatin1(title);
-    auto legacy = Property(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleLongs);
-    if (!legacy)
+    if (legacy == nullptr)
         return "";
-    std::string bytes = PropertyBytes(legacy.get());
+    std::string bytes = PropertyBytes(legacy);
     if (legacy->type == atoms.utf8String)
         return pm::Utf8OrLatin1(bytes);
     if (legacy->type == atoms.compoundText)
@@ -133,12 +133,27 @@ std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window)
     return Latin1ToUtf8(bytes);
 }
 
+std::string WindowTitle(xcb_connection_t* connection, xcb_window_t window)
+{
+    const Atoms& atoms = AtomsOf(connection);
+    auto name = Property(connection, window, atoms.netWmName, atoms.utf8String, kTitleLongs);
+    if (!PropertyBytes(name.get()).empty())
+        return TitleFrom(connection, name.get(), nullptr);
+    auto legacy = Property(connection, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleLongs);
+    return TitleFrom(connection, name.get(), legacy.get());
+}
+
+PID ProcessFrom(const xcb_get_property_reply_t* reply)
+{
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply) < 4)
+        return 0;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+}
+
 PID WindowProcess(xcb_connection_t* connection, xcb_window_t window)
 {
     auto reply = Property(connection, window, AtomsOf(connection).netWmPid, XCB_ATOM_CARDINAL, 1);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return 0;
-    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return ProcessFrom(reply.get());
 }
 
 // The managed windows: the window manager's _NET_CLIENT_LIST when it keeps one.
@@ -163,12 +178,20 @@ std::vector<xcb_window_t> MappedChildren(xcb_connection_t* connection, xcb_windo
         return windows;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
+    // Every question goes out before the first answer is read: one round trip for all.
+    const xcb_atom_t wmState = AtomsOf(connection).wmState;
+    std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+    std::vector<xcb_get_property_cookie_t> stateCookies;
+    for (int i = 0; i < count; ++i) {
+        attributeCookies.push_back(xcb_get_window_attributes(connection, children[i]));
+        stateCookies.push_back(xcb_get_property(connection, 0, children[i], wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1));
+    }
     for (int i = 0; i < count; ++i) {
         ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr));
+            xcb_get_window_attributes_reply(connection, attributeCookies[i], nullptr));
+        ReplyPtr<xcb_get_property_reply_t> state(xcb_get_property_reply(connection, stateCookies[i], nullptr));
         if (!attributes || attributes->override_redirect)
             continue;
-        auto state = Property(connection, children[i], AtomsOf(connection).wmState, XCB_GET_PROPERTY_TYPE_ANY, 1);
         bool managed = state && state->type != XCB_ATOM_NONE;
         if (managed || attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             windows.push_back(children[i]);
@@ -279,11 +302,29 @@ std::vector<DesktopWindow> DesktopTopLevelWindows()
     std::vector<xcb_window_t> ids = ClientList(connection, root);
     if (ids.empty())
         ids = MappedChildren(connection, root);
+    // Only ids of foreign windows can be handles of the window layer. The process and both
+    // title properties of all of them are asked for at once: a desktop of many windows costs
+    // one round trip, not three for each window.
+    const Atoms& atoms = AtomsOf(connection);
+    struct Questions {
+        xcb_window_t id;
+        xcb_get_property_cookie_t process, name, legacy;
+    };
+    std::vector<Questions> asked;
     for (xcb_window_t id : ids) {
-        // Only ids of foreign windows can be handles of the window layer.
         if (!IsForeignWindow(id))
             continue;
-        windows.push_back(DesktopWindow{id, WindowProcess(connection, id), WindowTitle(connection, id)});
+        asked.push_back(Questions{
+            id, xcb_get_property(connection, 0, id, atoms.netWmPid, XCB_ATOM_CARDINAL, 0, 1),
+            xcb_get_property(connection, 0, id, atoms.netWmName, atoms.utf8String, 0, kTitleLongs),
+            xcb_get_property(connection, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs)});
+    }
+    for (const Questions& question : asked) {
+        ReplyPtr<xcb_get_property_reply_t> process(xcb_get_property_reply(connection, question.process, nullptr));
+        ReplyPtr<xcb_get_property_reply_t> name(xcb_get_property_reply(connection, question.name, nullptr));
+        ReplyPtr<xcb_get_property_reply_t> legacy(xcb_get_property_reply(connection, question.legacy, nullptr));
+        windows.push_back(
+            DesktopWindow{question.id, ProcessFrom(process.get()), TitleFrom(connection, name.get(), legacy.get())});
     }
     return windows;
 }
