@@ -256,11 +256,11 @@ std::set<std::string> notedDirectories;
 
 void NoteTemporaryDirectory(const std::string& directory)
 {
-    {
-        std::lock_guard guard(notedLock);
-        if (!notedDirectories.insert(directory).second) {
-            return;
-        }
+    // Held until the note is written: a second thread copying into the directory must not
+    // make its temporary there before the journal names the directory.
+    std::lock_guard guard(notedLock);
+    if (!notedDirectories.insert(directory).second) {
+        return;
     }
     const std::string runtime = dos::DosRuntimeDirectory();
     if (runtime.empty()) {
