@@ -13,7 +13,6 @@
 #include "items/fonts.h"
 #include "items/itemframe.h"
 #include "items/itemkinds.h"
-#include "items/slices.h"
 #include "platform/pmgpi.h"
 
 #include <algorithm>
@@ -327,51 +326,56 @@ void FileListMeasure(ItemList* list, HPS hps)
 {
     if (list == nullptr || list->columns == nullptr)
         return;
-    std::vector<const FileItem*> records;
-    for (const Item* item = list->first; item != nullptr; item = item->next) {
-        if (const FileItem* record = FileItemOf(item))
-            records.push_back(record);
-    }
-    // Every name is measured, in one batch (which a long listing shares out among threads);
-    // the other texts repeat, and each distinct one is measured once. The slices gather their
-    // distinct texts side by side.
+    // Every name is measured, a run of them at a time, so that a long listing needs no array
+    // of all its names; the other texts repeat, and each distinct one is measured once. A text
+    // equal to the one of the entry before (a directory written at one go shares its dates
+    // and times) is known distinct already without a look-up.
+    constexpr std::size_t kRun = 4096;
     constexpr std::size_t kColumns = 4;  // size, attributes, date, time
-    using Distinct = std::array<std::unordered_set<std::string_view>, kColumns>;
-    std::vector<std::string_view> names(records.size());
-    const unsigned slices = SlicesFor(records.size());
-    std::vector<Distinct> distinct(slices);
-    ForSlices(records.size(), slices, [&](unsigned slice, std::size_t begin, std::size_t end) {
-        Distinct& own = distinct[slice];
-        for (std::size_t i = begin; i < end; ++i) {
-            const FileItem& record = *records[i];
-            names[i] = record.nameView();
-            own[0].insert(record.sizeView());
-            own[1].insert(record.attrsView());
-            own[2].insert(record.dateView());
-            own[3].insert(record.timeView());
-        }
-    });
-    std::vector<std::string_view> others;
-    std::vector<std::size_t> columnOf;
-    for (std::size_t column = 0; column < kColumns; ++column) {
-        std::unordered_set<std::string_view> all;
-        for (const Distinct& own : distinct)
-            all.insert(own[column].begin(), own[column].end());
-        others.insert(others.end(), all.begin(), all.end());
-        columnOf.insert(columnOf.end(), all.size(), column);
-    }
-    std::vector<LONG> nameAdvances(names.size());
-    std::vector<LONG> otherAdvances(others.size());
+    std::vector<std::string_view> names;
+    names.reserve(kRun);
+    std::vector<LONG> advances(kRun);
+    std::array<std::unordered_set<std::string_view>, kColumns> distinct;
+    std::array<std::string_view, kColumns> previous;
+    bool first = true;
+    bool measured = true;  // false once the space is gone: nothing is measured then
     ColumnWidths widths;
-    // The text-box width of each: its advance plus 1; nothing measured when the space is gone.
-    if (GpiQueryTextAdvances(hps, static_cast<LONG>(names.size()), names.data(), nameAdvances.data()) &&
-        GpiQueryTextAdvances(hps, static_cast<LONG>(others.size()), others.data(), otherAdvances.data())) {
-        for (LONG advance : nameAdvances)
-            widths.nameWidth = std::max(widths.nameWidth, advance + 1);
-        LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
-        for (std::size_t i = 0; i < others.size(); ++i)
-            *columns[columnOf[i]] = std::max(*columns[columnOf[i]], otherAdvances[i] + 1);
+    auto measureNames = [&] {
+        if (measured && !names.empty()) {
+            measured = GpiQueryTextAdvances(hps, static_cast<LONG>(names.size()), names.data(), advances.data());
+            for (std::size_t i = 0; measured && i < names.size(); ++i)
+                widths.nameWidth = std::max(widths.nameWidth, advances[i] + 1);
+        }
+        names.clear();
+    };
+    for (const Item* item = list->first; item != nullptr; item = item->next) {
+        const FileItem* record = FileItemOf(item);
+        if (record == nullptr)
+            continue;
+        names.push_back(record->nameView());
+        if (names.size() == kRun)
+            measureNames();
+        const std::string_view texts[kColumns] = {record->sizeView(), record->attrsView(), record->dateView(),
+                                                  record->timeView()};
+        for (std::size_t column = 0; column < kColumns; ++column) {
+            if (first || texts[column] != previous[column]) {
+                distinct[column].insert(texts[column]);
+                previous[column] = texts[column];
+            }
+        }
+        first = false;
     }
+    measureNames();
+    LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
+    for (std::size_t column = 0; column < kColumns && measured; ++column) {
+        const std::vector<std::string_view> others(distinct[column].begin(), distinct[column].end());
+        advances.resize(std::max(advances.size(), others.size()));
+        measured = GpiQueryTextAdvances(hps, static_cast<LONG>(others.size()), others.data(), advances.data());
+        for (std::size_t i = 0; measured && i < others.size(); ++i)
+            *columns[column] = std::max(*columns[column], advances[i] + 1);
+    }
+    if (!measured)
+        widths = ColumnWidths{};
     widths.gap = TextWidth(hps, " ") + 1;
     *list->columns = widths;
 }
