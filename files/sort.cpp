@@ -569,7 +569,8 @@ void SortFileList(ItemList* list)
     bool shared = model->kind != KIND_PLAIN;
     for (Item* item = list->first; item != nullptr; item = item->next) {
         items.push_back(item);
-        shared = shared && item->kind == model->kind && item->text == model->text;
+        shared = shared && item->kind == model->kind && item->text.size() == model->text.size() &&
+            std::equal(item->text.begin(), item->text.end(), model->text.begin());
     }
     // Positions share a word with the rank; no listing comes near a thousand million entries.
     ASSERT(items.size() <= kPositionMask);

@@ -242,6 +242,19 @@ std::string_view FormatAttributes(ULONG attributes, char* buffer)
 // ---------------------------------------------------------------------------------------
 // Measuring.
 
+// Whether two short texts are equal, compared here rather than by a call of the C library's:
+// the measuring compares four short texts of every entry.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The text-box width of a text: top right minus top left, plus 1.
 LONG TextWidth(HPS hps, std::string_view text)
 {
@@ -329,43 +342,49 @@ void FileListMeasure(ItemList* list, HPS hps)
     // Every name is measured, a run of them at a time, so that a long listing needs no array
     // of all its names; the other texts repeat, and each distinct one is measured once. A text
     // equal to the one of the entry before (a directory written at one go shares its dates
-    // and times) is known distinct already without a look-up.
-    constexpr std::size_t kRun = 4096;
+    // and times) is known distinct already without a look-up. The records of a run are
+    // gathered first and their names read in a loop of their own: after a sort they lie far
+    // apart, and reads that do not wait for each other overlap.
+    constexpr std::size_t kRun = 1024;
     constexpr std::size_t kColumns = 4;  // size, attributes, date, time
-    std::vector<std::string_view> names;
-    names.reserve(kRun);
+    std::vector<const FileItem*> run;
+    run.reserve(kRun);
+    std::vector<std::string_view> names(kRun);
     std::vector<LONG> advances(kRun);
     std::array<std::unordered_set<std::string_view>, kColumns> distinct;
     std::array<std::string_view, kColumns> previous;
     bool first = true;
     bool measured = true;  // false once the space is gone: nothing is measured then
     ColumnWidths widths;
-    auto measureNames = [&] {
-        if (measured && !names.empty()) {
-            measured = GpiQueryTextAdvances(hps, static_cast<LONG>(names.size()), names.data(), advances.data());
-            for (std::size_t i = 0; measured && i < names.size(); ++i)
+    auto measureRun = [&] {
+        for (std::size_t i = 0; i < run.size(); ++i)
+            names[i] = run[i]->nameView();
+        if (measured && !run.empty()) {
+            measured = GpiQueryTextAdvances(hps, static_cast<LONG>(run.size()), names.data(), advances.data());
+            for (std::size_t i = 0; measured && i < run.size(); ++i)
                 widths.nameWidth = std::max(widths.nameWidth, advances[i] + 1);
         }
-        names.clear();
+        for (const FileItem* record : run) {
+            const std::string_view texts[kColumns] = {record->sizeView(), record->attrsView(), record->dateView(),
+                                                      record->timeView()};
+            for (std::size_t column = 0; column < kColumns; ++column) {
+                if (first || !SameText(texts[column], previous[column])) {
+                    distinct[column].insert(texts[column]);
+                    previous[column] = texts[column];
+                }
+            }
+            first = false;
+        }
+        run.clear();
     };
     for (const Item* item = list->first; item != nullptr; item = item->next) {
-        const FileItem* record = FileItemOf(item);
-        if (record == nullptr)
-            continue;
-        names.push_back(record->nameView());
-        if (names.size() == kRun)
-            measureNames();
-        const std::string_view texts[kColumns] = {record->sizeView(), record->attrsView(), record->dateView(),
-                                                  record->timeView()};
-        for (std::size_t column = 0; column < kColumns; ++column) {
-            if (first || texts[column] != previous[column]) {
-                distinct[column].insert(texts[column]);
-                previous[column] = texts[column];
-            }
+        if (const FileItem* record = FileItemOf(item)) {
+            run.push_back(record);
+            if (run.size() == kRun)
+                measureRun();
         }
-        first = false;
     }
-    measureNames();
+    measureRun();
     LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
     for (std::size_t column = 0; column < kColumns && measured; ++column) {
         const std::vector<std::string_view> others(distinct[column].begin(), distinct[column].end());

@@ -88,7 +88,7 @@ namespace {
 // Batches grow from a few entries, examined at once on the caller's thread, to thousands,
 // examined by several threads; a batch of at least kParallelBatch names is shared out.
 constexpr size_t kFirstBatch = 64;
-constexpr size_t kLargestBatch = 4096;
+constexpr size_t kLargestBatch = 16384;
 constexpr size_t kParallelBatch = 1024;
 constexpr size_t kNamesPerThread = 512;  // fewer per thread would cost more to start than they save
 constexpr unsigned kMaxThreads = 8;

@@ -648,10 +648,7 @@ BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LO
     // On the caller's thread alone: its advance tables stay from batch to batch, where a
     // thread of its own would build them again (shaping every run of three characters
     // anew), which costs more than the sums it would share out.
-    const QFont font = SpaceFont(*space);
-    for (LONG i = 0; i < count; ++i) {
-        widths[i] = TextAdvance(font, texts[i].data(), static_cast<LONG>(texts[i].size()));
-    }
+    TextAdvances(SpaceFont(*space), count, texts, widths);
     return TRUE;
 }
 
