@@ -495,15 +495,19 @@ Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, Entr
 
     // The name routines read a name back out of the display texts; where that would not give
     // the file system's name (a blank before a dot, blanks at the ends of a name, which Linux
-    // names may have) the exact name is kept beside them.
-    exact.assign(folder);
-    exact += find.achName;
-    if (isDirectory)
-        exact += '\\';
-    display.assign(base);
-    display += ext;
-    PlainFromDisplayInto(display, plain);
-    bool keepExact = plain != exact;
+    // names may have) the exact name is kept beside them. Only blanks make the two differ: a
+    // name and directory without any are given back as they are.
+    bool keepExact = false;
+    if (find.achName.find(' ') != std::string::npos || folder.find(' ') != std::string_view::npos) {
+        exact.assign(folder);
+        exact += find.achName;
+        if (isDirectory)
+            exact += '\\';
+        display.assign(base);
+        display += ext;
+        PlainFromDisplayInto(display, plain);
+        keepExact = plain != exact;
+    }
     Texts texts{base, ext, size, attrs, date, time, keepExact ? std::string_view(exact) : std::string_view{}};
     return EntryWith(PackRecord(texts), isDirectory ? TAG_DIRECTORY : TAG_FILE);
 }

@@ -108,6 +108,7 @@ struct FindState {
     DIR* dir = nullptr;                // the open directory, null when every entry has been read
     std::string hostDirectory;         // host path of the directory
     std::string pattern;               // the last component of the search specification
+    bool everyName = false;            // the pattern takes every name ("*", "*.*")
     ULONG attribute = 0;               // the search attribute: which of hidden, system, directory to return
     bool atRoot = false;               // the directory is a drive's root: "." and ".." are not entries
     std::vector<std::string> names;    // the names of the last batch, as read
@@ -242,7 +243,8 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     if (dotEntry && state.atRoot)
         return false;
     // The pattern is in drive form, so it meets the name in the form the entry is handed out in.
-    if (!dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
+    if (!state.everyName &&
+        !dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
         return false;
     }
     struct stat info {};
@@ -385,7 +387,7 @@ bool ReadBatch(FindState& state)
 // position is the entry's place in the reading, which is its place in the memo.
 void Remember(FindState& state, const Remembered& entry, size_t position)
 {
-    if (!state.large || (state.pattern != "*" && state.pattern != "*.*"))
+    if (!state.large || !state.everyName)
         return;
     if (state.remembering == nullptr && !entry.valid)
         return;  // the memo starts at the first entry it can hold, the ones before skipped
@@ -485,6 +487,7 @@ APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribut
     state.hostDirectory = resolved.hostPath;
     state.memo = dos::RememberedStoredBits();
     state.pattern = pattern;
+    state.everyName = pattern == "*" || pattern == "*.*";
     state.attribute = attribute;
     state.atRoot = resolved.drivePath.size() == 3;
     // An empty pattern (a specification ending in a backslash) matches nothing.
