@@ -475,28 +475,46 @@ void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction
     UpperTable up;
     if (TextsInOrder(up, items, makeTexts, direction))
         return;
-    // First pass: what every entry's texts share, so the key bytes go to where they differ.
-    // The path order refuses an entry without a path as an internal error, reported once at
-    // the first such entry in the list's order.
+    // What every entry's texts share, so the key bytes go to where they differ: guessed from a
+    // sample of entries, then checked on every entry while its key is made. Skipping less than
+    // all share is right too, only less telling; a guess that some entry does not share is
+    // put right by making the keys once more with what all share. The path order refuses an
+    // entry without a path as an internal error, reported once at the first such entry in the
+    // list's order.
     OrderTexts model;
     if (!makeTexts(items.front(), model))
         return;
-    std::size_t skipFirst = model.first.size();
-    std::size_t skipSecond = model.second.size();
-    for (const Item* item : items) {
+    constexpr std::size_t kSample = 128;
+    std::size_t guessFirst = model.first.size();
+    std::size_t guessSecond = model.second.size();
+    const std::size_t stride = std::max<std::size_t>(1, items.size() / kSample);
+    for (std::size_t i = stride; i < items.size(); i += stride) {
         OrderTexts texts;
-        if (!makeTexts(item, texts))
-            return;
-        skipFirst = Shared(up, texts.first, model.first, skipFirst);
-        skipSecond = Shared(up, texts.second, model.second, skipSecond);
-    }
-    std::vector<TextKey> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        OrderTexts texts;
+        if (makeTexts == PathTexts)
+            break;  // the check below meets every entry in order
         makeTexts(items[i], texts);
-        const bool whole = KeyBytes(up, texts, skipFirst, skipSecond, 0, keys[i]);
-        keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
+        guessFirst = Shared(up, texts.first, model.first, guessFirst);
+        guessSecond = Shared(up, texts.second, model.second, guessSecond);
     }
+    std::size_t skipFirst = guessFirst;
+    std::size_t skipSecond = guessSecond;
+    std::vector<TextKey> keys(items.size());
+    auto makeKeys = [&](std::size_t first, std::size_t second) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            OrderTexts texts;
+            if (!makeTexts(items[i], texts))
+                return false;
+            skipFirst = Shared(up, texts.first, model.first, skipFirst);
+            skipSecond = Shared(up, texts.second, model.second, skipSecond);
+            const bool whole = KeyBytes(up, texts, first, second, 0, keys[i]);
+            keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
+        }
+        return true;
+    };
+    if (!makeKeys(guessFirst, guessSecond))
+        return;
+    if (skipFirst != guessFirst || skipSecond != guessSecond)
+        makeKeys(skipFirst, skipSecond);
     // Not std::is_sorted on the keys: keys that tie on their bytes say nothing of the order of
     // their texts. TextsInOrder above has told already that the entries are not in order.
     std::sort(keys.begin(), keys.end(), TextOrder{direction});

@@ -561,13 +561,6 @@ void FileItemSetSize(Item* item, ULONGLONG size)
     item->data = resized;
 }
 
-const FileItem* FileItemOf(const Item* item)
-{
-    if (item == nullptr || item->kind != KIND_FILE || item->data == nullptr)
-        return nullptr;
-    return static_cast<const FileItem*>(item->data);
-}
-
 ULONGLONG FileItemSizeValue(const Item* item)
 {
     const FileItem* record = FileItemOf(item);
