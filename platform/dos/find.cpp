@@ -3,11 +3,11 @@
 // directory open and reads entries relative to its descriptor; an entry that vanishes
 // between reading and examining it is skipped, never the end of the listing.
 // Entries are read and examined in batches ahead of the calls that hand them out. Examining
-// (a status and the stored attributes: two system calls per entry) is most of the cost of a
-// large listing, so a large batch is examined on several threads at once; the first batch is
-// small and examined on the caller's thread, so a small directory costs what it always did.
-// A search that reads a large directory whole remembers the stored bits it found (see
-// storedmemo.h), and the next search of it reads only those of entries changed since.
+// (a status and the stored attributes: up to two system calls per entry) is most of the cost
+// of a large listing, so a large batch is examined on several threads at once; the first
+// batch is small and examined on the caller's thread, so a small directory costs what it
+// always did. A search that reads a large directory whole remembers the stored bits it found
+// (see storedmemo.h), and the next search of it reads only those of entries changed since.
 #include "platform/dos/find.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
@@ -396,7 +396,7 @@ void Remember(FindState& state, const Remembered& entry, size_t position)
         const size_t expected = before != nullptr && before->device() == entry.device ? before->size() : kLargestBatch;
         try {
             state.remembering = std::make_unique<dos::StoredBitsMemo>(entry.device, std::max(expected, position));
-            for (size_t before = 0; before < position; ++before)
+            for (size_t skipped = 0; skipped < position; ++skipped)
                 state.remembering->Skip();
         } catch (const std::bad_alloc&) {
             state.large = false;  // no memory to remember in: the next search reads every entry

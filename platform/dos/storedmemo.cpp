@@ -95,6 +95,9 @@ void StoredBitsMemo::Skip()
 
 void StoredBitsMemo::Seal()
 {
+    // Room reserved for a directory that has since shrunk is given back.
+    if (slots_.capacity() > slots_.size() + slots_.size() / 4)
+        slots_.shrink_to_fit();
     marks_.clear();
     for (std::size_t at = 0; at < slots_.size(); at += kMarkEvery) {
         // The first remembered slot from here on stands for this stretch.
