@@ -552,7 +552,11 @@ APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount)
             return ERROR_INVALID_HANDLE;
         state = created.get();
     }
-    std::lock_guard<std::mutex> lock(state->mutex);
+    // The system handle is the calling thread's own: no other thread can reach it, so only a
+    // created handle is locked (a listing asks for every entry on its own).
+    std::unique_lock<std::mutex> lock(state->mutex, std::defer_lock);
+    if (created != nullptr)
+        lock.lock();
     ULONG count = 0;
     APIRET rc = NextEntry(*state, *result, count);
     *searchCount = count;
