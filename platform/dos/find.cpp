@@ -92,10 +92,15 @@ constexpr size_t kLargestBatch = 16384;
 constexpr size_t kParallelBatch = 1024;
 constexpr size_t kNamesPerThread = 512;  // fewer per thread would cost more to start than they save
 constexpr unsigned kMaxThreads = 8;
+// Entries whose stored bits are remembered cost one system call instead of two; while most of
+// the last batch were, half as many threads keep pace, and fewer threads waste less time
+// contending for the directory the calls all look into.
+constexpr unsigned kMaxThreadsRecalled = 4;
 
 // The stored bits of one examined entry, to be remembered when it is handed out.
 struct Remembered {
-    bool valid = false;  // the bits may be remembered
+    bool valid = false;     // the bits may be remembered
+    bool recalled = false;  // they were remembered already, and not read
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec changed {};
@@ -119,6 +124,8 @@ struct FindState {
     std::unique_ptr<dos::StoredBitsMemo> remembering;     // the bits this search remembers
     bool large = false;                                   // a full batch was read: more than a few entries
     size_t readCount = 0;                                 // names read before the last batch
+    size_t recalled = 0;                                  // entries of the last batch whose bits were remembered
+    size_t lastBatch = 0;                                 // names the last batch read
     std::ptrdiff_t drift = 0;                             // memo place of an entry less its place in the reading
     size_t readyAt = 0;                // the next of them to hand out
     size_t batch = kFirstBatch;        // names the next batch reads
@@ -139,6 +146,8 @@ struct FindState {
         remembering.reset();
         large = false;
         readCount = 0;
+        recalled = 0;
+        lastBatch = 0;
         drift = 0;
         readyAt = 0;
         batch = kFirstBatch;
@@ -268,7 +277,7 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     ULONG attributes =
         dos::AttributesFromStatus(hostPath, nameText, info, volume, recall ? &known : nullptr, recall ? nullptr : &found);
     if (recall || (found.rememberable && dos::ChangeTimeSettled(info.st_ctim, now)))
-        remembered = Remembered{true, info.st_dev, info.st_ino, info.st_ctim, recall ? known : found.bits};
+        remembered = Remembered{true, recall, info.st_dev, info.st_ino, info.st_ctim, recall ? known : found.bits};
     // Hidden, system and directory entries only when asked for; read-only and archived always.
     if ((attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)) & ~state.attribute)
         return false;
@@ -307,12 +316,14 @@ void ExamineRange(const FindState& state, const std::vector<std::string>& names,
         ::close(own);
 }
 
-unsigned ThreadsFor(size_t names)
+// recalledBefore: most entries of the batch before had their stored bits remembered.
+unsigned ThreadsFor(size_t names, bool recalledBefore)
 {
     if (names < kParallelBatch)
         return 1;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<size_t>({cores, kMaxThreads, names / kNamesPerThread}));
+    const unsigned most = recalledBefore ? kMaxThreadsRecalled : kMaxThreads;
+    return static_cast<unsigned>(std::min<size_t>({cores, most, names / kNamesPerThread}));
 }
 
 // Examines every name, sharing them out among threads when there are many; each thread
@@ -324,7 +335,8 @@ std::ptrdiff_t ExamineAll(const FindState& state, const std::vector<std::string>
     records.resize(names.size());
     keep.assign(names.size(), 0);
     remembered.assign(names.size(), Remembered{});
-    unsigned threads = ThreadsFor(names.size());
+    const bool recalledBefore = state.lastBatch > 0 && state.recalled * 2 > state.lastBatch;
+    unsigned threads = ThreadsFor(names.size(), recalledBefore);
     std::vector<std::thread> helpers;
     size_t slice = (names.size() + threads - 1) / threads;
     std::vector<std::ptrdiff_t> drifts(threads, state.drift);
@@ -371,6 +383,9 @@ bool ReadBatch(FindState& state)
         state.large = true;
     state.drift = ExamineAll(state, names, state.records, state.keep, state.remembered);
     state.readCount += names.size();
+    state.lastBatch = names.size();
+    state.recalled = static_cast<size_t>(std::count_if(state.remembered.begin(), state.remembered.end(),
+                                                       [](const Remembered& entry) { return entry.recalled; }));
     state.readyAt = 0;
     state.batch = std::min(kLargestBatch, state.batch * 4);
     if (!more) {
