@@ -2,8 +2,10 @@
 # The full rescan to the sorted, laid-out listing beside find -printf (one directory read and
 # one stat per entry) and ls -l on the same directories, in one run: wall and CPU time of
 # each (median of five runs of the tools, mean of three rescans), the ratios to find, and the
-# memory per entry. The rescan reads and sorts on several threads where find and ls use one,
-# so its CPU time (every thread's) is the fair measure of the work it does.
+# memory per entry. The rescan reads on several threads where find and ls use one, so its
+# CPU time (every thread's) is the fair measure of the work it does. A rescan reads the stored
+# attributes only of entries changed since the last reading (platform/dos/storedmemo.h): the
+# first scan, at start-up, reads them all.
 #   bench/scan-vs-find.sh BUILD_DIR TMPDIR [COUNT...]     (counts default to 100000 1000000)
 # The directories are made by bench/make-tree.sh inside TMPDIR and kept for the next run.
 set -eu

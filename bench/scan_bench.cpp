@@ -84,12 +84,16 @@ BENCHMARK(BM_FullRescanSortedAndLaidOut)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_ResortOfSortedListing(benchmark::State& state)
 {
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ProcessCpuMs();
         RequestResort();
         DosWaitEventSem(App().scanDone, SEM_INDEFINITE_WAIT);
         ULONG posts = 0;
         DosResetEventSem(App().scanDone, &posts);
+        cpu += ProcessCpuMs() - before;
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_ResortOfSortedListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -99,16 +103,26 @@ BENCHMARK(BM_ResortOfSortedListing)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_ReadDirectoryOnly(benchmark::State& state)
 {
     ItemList* list = nullptr;
-    for (auto _ : state)
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuMs();
         ReadDirectory(&list, "D:\\", App().fileMask, App().searchAttributes);
+        cpu += ProcessCpuMs() - before;
+    }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     ItemListFree(&list);
 }
 BENCHMARK(BM_ReadDirectoryOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_LayoutOnly(benchmark::State& state)
 {
-    for (auto _ : state)
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuMs();
         ItemListLayout(App().fileList, layoutSpace, 1600);
+        cpu += ProcessCpuMs() - before;
+    }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

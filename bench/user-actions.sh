@@ -5,8 +5,7 @@
 # 2*10^4 directories (find -printf); the full rescan to the sorted, laid-out listing at 10^5
 # and 10^6 entries, wall and CPU time (find -printf); the start to the first painted listing
 # of 100 and of 10^5 entries (nnn and mc in tmux, when installed). Our walks and the rescan
-# read and sort on several threads where the anchors use one; the CPU columns count every
-# thread. The trees are made inside TMPDIR by bench/make-tree.sh and make-tree-walk.sh and
+# read on several threads where the anchors use one; the CPU columns count every thread. The trees are made inside TMPDIR by bench/make-tree.sh and make-tree-walk.sh and
 # kept for the next run (about 2 GB of directory entries at 10^6).
 #   bench/user-actions.sh BUILD_DIR TMPDIR [RUNS]     (RUNS of each start-up, default 7)
 set -eu

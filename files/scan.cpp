@@ -115,15 +115,15 @@ void EnterCurrentPath()
     ChangeDirectory("\\");
 }
 
-// The cursor on the first entry, which is also the only marked one.
+// The cursor on the first entry, which is also the only marked one. One walk takes the mark
+// and the cursor off every entry that has either (and flags it for repaint).
 void ResetSelection(ItemList* list)
 {
     if (list == nullptr)
         return;
-    ItemListUnmarkAll(list);
     for (Item* item = list->first; item != nullptr; item = item->next) {
-        if (item->flags & ITEM_CURSOR)
-            item->flags = static_cast<USHORT>((item->flags & ~ITEM_CURSOR) | ITEM_REPAINT);
+        if (item->flags & (ITEM_CURSOR | ITEM_MARKED))
+            item->flags = static_cast<USHORT>((item->flags & ~(ITEM_CURSOR | ITEM_MARKED)) | ITEM_REPAINT);
     }
     MarkFirstEntry(list);
 }

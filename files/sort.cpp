@@ -1,19 +1,19 @@
 // Module FILES: the five orders of a file list; see sort.h. Each order turns every entry into
-// a small key (the first bytes of the texts it compares, its rank for directories-first, its
+// a small key (16 bytes of the texts it compares, its rank for directories-first, its
 // position), sorts the keys, and then moves the entries' contents into their new positions
 // along the cycles of the permutation. The keys carry the position as the last tie-break, so
 // entries that compare equal keep the scan's order; the sort takes O(n log n) time whatever
 // the input, and input already in order is recognised in one pass — a re-sort of a large
-// sorted listing must not freeze the window. A large listing makes and sorts its keys on
-// several threads (sorted slices, then merged); the order is strict, so the result is the
-// same whatever the number of threads.
+// sorted listing must not freeze the window. Keys that tie on their 16 bytes while their
+// texts go on are given the texts' next 16 bytes and sorted again among themselves, so each
+// entry's texts are read once per 16 bytes that decide, never once per comparison. Everything
+// runs on the caller's thread: sharing the sort out cost more in all than the wait it saved.
 #include "files/sort.h"
 
 #include "app/diagnostics.h"
 #include "app/program.h"
 #include "app/state.h"
 #include "items/fileitem.h"
-#include "items/slices.h"
 #include "platform/pmwin.h"
 
 #include <algorithm>
@@ -146,15 +146,16 @@ bool PathTexts(const Item* item, OrderTexts& texts)
 }
 
 // Rank, a flag and the list position share one word: the rank in the top bit, then whether
-// the key's 16 bytes hold its texts whole, then the position.
+// the key's 16 bytes hold the rest of its texts whole, then the position.
 constexpr std::uint32_t kRankBit = 0x80000000u;
 constexpr std::uint32_t kWholeBit = 0x40000000u;
 constexpr std::uint32_t kPositionMask = 0x3FFFFFFFu;
 
-// The key of one entry for the text orders: the first 16 bytes of its texts, upper-cased,
-// written as first text, a NUL, second text (no text holds a NUL, so these bytes order as the
-// texts do), after the part every entry shares (" IMG_" in a photo directory). Most
-// comparisons end here without reading the entries' own texts; a date and its time fit whole.
+// The key of one entry for the text orders: 16 bytes of its texts, upper-cased, written as
+// first text, a NUL, second text (no text holds a NUL, so these bytes order as the texts do),
+// after the part every entry shares (" IMG_" in a photo directory): the first 16, or the next
+// ones once those tie. Comparisons never read the entries' own texts; a date and its time fit
+// whole.
 // The key is held in 32-bit words, so that it takes 20 bytes rather than 24 with the padding
 // that 64-bit words would bring: a sort of a large listing holds one key per entry.
 struct TextKey {
@@ -175,45 +176,26 @@ std::uint32_t PositionOf(std::uint32_t bits)
     return bits & kPositionMask;
 }
 
-// Strict order on keys: rank, then the texts in the order's direction, then position, so
-// entries that compare equal keep their order.
-// The texts of one entry as the sort compares them, kept beside the keys: a comparison that
-// the keys leave undecided then reads the two texts alone, not the entries and their records.
-struct KeptTexts {
-    const char* first;
-    const char* second;
-    std::uint32_t firstLength;
-    std::uint32_t secondLength;
-};
-
+// Strict order on keys: rank, then the key bytes in the order's direction, then position, so
+// entries that compare equal keep their order. Keys whose bytes tie but whose texts go on
+// are ordered again on the following bytes (RefineTies).
 struct TextOrder {
-    const UpperTable* up;
-    const std::vector<KeptTexts>* texts;
     Direction direction;
 
     bool operator()(const TextKey& a, const TextKey& b) const
     {
         if ((a.bits ^ b.bits) & kRankBit)
             return a.bits < b.bits;
-        int result = 0;
-        for (int i = 0; i < 4 && result == 0; ++i) {
+        for (int i = 0; i < 4; ++i) {
             if (a.bytes[i] != b.bytes[i])
-                result = a.bytes[i] < b.bytes[i] ? -1 : 1;
+                return (a.bytes[i] < b.bytes[i]) == (direction == Direction::Ascending);
         }
-        if (result == 0 && (a.bits & b.bits & kWholeBit) == 0)
-            result = CompareWhole(PositionOf(a.bits), PositionOf(b.bits));
-        if (result != 0)
-            return direction == Direction::Ascending ? result < 0 : result > 0;
         return PositionOf(a.bits) < PositionOf(b.bits);
     }
-    int CompareWhole(std::uint32_t a, std::uint32_t b) const
+    static bool SameBytes(const TextKey& a, const TextKey& b)
     {
-        const KeptTexts& ta = (*texts)[a];
-        const KeptTexts& tb = (*texts)[b];
-        int result = CompareUpper(*up, ta.first, ta.firstLength, tb.first, tb.firstLength);
-        if (result != 0)
-            return result;
-        return CompareUpper(*up, ta.second, ta.secondLength, tb.second, tb.secondLength);
+        return ((a.bits ^ b.bits) & kRankBit) == 0 && a.bytes[0] == b.bytes[0] && a.bytes[1] == b.bytes[1] &&
+            a.bytes[2] == b.bytes[2] && a.bytes[3] == b.bytes[3];
     }
 };
 
@@ -239,78 +221,30 @@ std::size_t Shared(const UpperTable& up, std::string_view text, std::string_view
     return i;
 }
 
-// The 16 key bytes of an entry's texts after the shared parts; true when they hold them whole.
+// The 16 key bytes of an entry's texts from `offset` on, in the bytes the texts make after
+// their shared parts: the first text, a NUL, the second text, upper-cased, zero-padded (no
+// text holds a NUL, so these bytes order as the texts do). True when they hold the rest of
+// the texts whole.
 bool KeyBytes(const UpperTable& up, const OrderTexts& texts, std::size_t skipFirst, std::size_t skipSecond,
-              TextKey& key)
+              std::size_t offset, TextKey& key)
 {
-    std::array<unsigned char, 16> bytes{};
-    std::size_t n = 0;
-    auto put = [&](std::string_view text) {
-        for (std::size_t i = 0; i < text.size() && n < bytes.size(); ++i)
-            bytes[n++] = up(text[i]);
+    const std::string_view first = texts.first.substr(std::min(skipFirst, texts.first.size()));
+    const std::string_view second = texts.second.substr(std::min(skipSecond, texts.second.size()));
+    auto byte = [&](std::size_t at) -> std::uint32_t {
+        if (at < first.size())
+            return up(first[at]);
+        if (at == first.size())
+            return 0;
+        at -= first.size() + 1;
+        return at < second.size() ? up(second[at]) : 0;
     };
-    std::string_view first = texts.first.substr(std::min(skipFirst, texts.first.size()));
-    std::string_view second = texts.second.substr(std::min(skipSecond, texts.second.size()));
-    put(first);
-    if (n < bytes.size())
-        bytes[n++] = 0;
-    put(second);
     for (std::size_t word = 0; word < 4; ++word) {
-        key.bytes[word] = 0;
+        std::uint32_t value = 0;
         for (std::size_t i = 0; i < 4; ++i)
-            key.bytes[word] = (key.bytes[word] << 8) | bytes[word * 4 + i];
+            value = (value << 8) | byte(offset + word * 4 + i);
+        key.bytes[word] = value;
     }
-    return first.size() + 1 + second.size() <= bytes.size();
-}
-
-// std::sort on `threads` threads: each sorts a slice, then neighbouring runs are merged in
-// rounds, the merges of a round side by side, into a second buffer and back.
-template <typename Key, typename Order> void SortKeys(std::vector<Key>& keys, Order order, unsigned threads)
-{
-    if (threads <= 1) {
-        std::sort(keys.begin(), keys.end(), order);
-        return;
-    }
-    const std::size_t count = keys.size();
-    std::vector<std::size_t> bounds;  // run i is [bounds[i], bounds[i + 1])
-    const std::size_t size = (count + threads - 1) / threads;
-    for (std::size_t at = 0; at < count; at += size)
-        bounds.push_back(at);
-    bounds.push_back(count);
-    ForSlices(count, threads, [&keys, &order](unsigned, std::size_t begin, std::size_t end) {
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin), keys.begin() + static_cast<std::ptrdiff_t>(end),
-                  order);
-    });
-    std::vector<Key> other(count);
-    std::vector<Key>* from = &keys;
-    std::vector<Key>* to = &other;
-    while (bounds.size() > 2) {
-        const std::size_t runs = bounds.size() - 1;
-        const unsigned pairs = static_cast<unsigned>((runs + 1) / 2);
-        // Merge i joins runs 2i and 2i + 1 (a last run alone is copied over).
-        auto merge = [&](unsigned pair) {
-            const std::size_t a = bounds[2 * pair];
-            const std::size_t b = bounds[std::min<std::size_t>(2 * pair + 1, runs)];
-            const std::size_t c = bounds[std::min<std::size_t>(2 * pair + 2, runs)];
-            auto source = from->begin();
-            std::merge(source + static_cast<std::ptrdiff_t>(a), source + static_cast<std::ptrdiff_t>(b),
-                       source + static_cast<std::ptrdiff_t>(b), source + static_cast<std::ptrdiff_t>(c),
-                       to->begin() + static_cast<std::ptrdiff_t>(a), order);
-        };
-        ForSlices(pairs, pairs, [&merge](unsigned, std::size_t begin, std::size_t end) {
-            for (std::size_t pair = begin; pair < end; ++pair)
-                merge(static_cast<unsigned>(pair));
-        });
-        std::vector<std::size_t> joined;
-        for (std::size_t i = 0; i < bounds.size(); i += 2)
-            joined.push_back(bounds[i]);
-        if (joined.back() != count)
-            joined.push_back(count);
-        bounds = std::move(joined);
-        std::swap(from, to);
-    }
-    if (from != &keys)
-        keys.swap(*from);
+    return first.size() + 1 + second.size() <= offset + 16;
 }
 
 // The contents ItemSwap exchanges; moved around the cycles of the permutation.
@@ -366,43 +300,58 @@ template <typename Key> void Permute(const std::vector<Item*>& items, std::vecto
     }
 }
 
-// Permute for a large listing, on several threads: every entry that moves gives up its
-// contents into a table first, then every position takes its new contents from there.
-template <typename Key>
-void PermuteInParallel(const std::vector<Item*>& items, const std::vector<Key>& keys, unsigned threads)
+// What moves of an entry whose kind and own text every entry of the list shares (a file
+// list's entries are all file entries named " "): its tag, flags and record.
+struct Moving {
+    void* data;
+    LONG tag;
+    USHORT flags;
+};
+
+// Permute for such a list: what moves is copied out in one pass in the list's order and taken
+// back in another, so the one look-up out of order per entry goes to this small table rather
+// than to the entries themselves, which lie far apart in a large listing.
+template <typename Key> void PermuteShared(const std::vector<Item*>& items, const std::vector<Key>& keys)
 {
-    std::vector<Contents> table(items.size());
-    ForSlices(items.size(), threads, [&](unsigned, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            if (PositionOf(keys[i].bits) != i)
-                table[i] = Take(items[i]);
-        }
-    });
-    ForSlices(items.size(), threads, [&](unsigned, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t from = PositionOf(keys[i].bits);
-            if (from != i)
-                Put(items[i], std::move(table[from]));
-        }
-    });
+    std::vector<Moving> moving(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item* item = items[i];
+        moving[i] = Moving{item->data, item->tag, item->flags};
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::uint32_t from = PositionOf(keys[i].bits);
+        if (from == i)
+            continue;
+        Item* item = items[i];
+        const Moving& contents = moving[from];
+        item->data = contents.data;
+        item->tag = contents.tag;
+        item->flags = static_cast<USHORT>(contents.flags | ITEM_REPAINT);
+    }
 }
 
-// Sorts the keys and moves the entries into their order, on `threads` threads; an order may
-// only be given more than one when comparing from several threads at once is safe.
+// Moves the entries into the order of the sorted keys. shared: every entry has the kind and
+// the own text of every other, and is not a plain item (whose data is its own text).
+template <typename Key> void MoveIntoOrder(const std::vector<Item*>& items, std::vector<Key>& keys, bool shared)
+{
+    for (Key& key : keys)
+        key.bits &= ~kRankBit;
+    if (shared)
+        PermuteShared(items, keys);
+    else
+        Permute(items, keys);
+}
+
+// Sorts the keys and moves the entries into their order.
 template <typename Key, typename Order>
-void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order, unsigned threads = 1)
+void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order, bool shared)
 {
     // A listing that is already in order (a re-sort, a rescan of an unchanged directory)
     // is recognised in one pass and left as it is: nothing moves, nothing is repainted.
     if (std::is_sorted(keys.begin(), keys.end(), order))
         return;
-    SortKeys(keys, order, threads);
-    for (Key& key : keys)
-        key.bits &= ~kRankBit;
-    if (threads > 1)
-        PermuteInParallel(items, keys, threads);
-    else
-        Permute(items, keys);
+    std::sort(keys.begin(), keys.end(), order);
+    MoveIntoOrder(items, keys, shared);
 }
 
 // Whether every entry already stands where the order puts it: one pass that reads each entry
@@ -465,7 +414,7 @@ struct CountryOrder {
 };
 
 // The texts stay where the entries hold them: only the keys move while sorting.
-void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
+void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
 {
     std::vector<CountryKey> keys(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -475,61 +424,102 @@ void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, D
         keys[i] =
             CountryKey{texts.first, texts.second, (texts.rank != 0 ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, CountryOrder{direction});
+    SortByKeys(items, keys, CountryOrder{direction}, shared);
 }
 
-void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
+// Orders again, on the texts' following 16 bytes, every run of keys that tie on their bytes
+// while the texts of some go on; runs within those likewise, until the texts end.
+void RefineTies(const UpperTable& up, const std::vector<Item*>& items, TextsMaker makeTexts, std::size_t skipFirst,
+                std::size_t skipSecond, Direction direction, std::vector<TextKey>& keys)
+{
+    struct Run {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t offset;  // of the bytes its keys hold
+    };
+    std::vector<Run> pending;
+    auto queueTies = [&](std::size_t begin, std::size_t end, std::size_t offset) {
+        for (std::size_t i = begin; i < end;) {
+            std::size_t j = i + 1;
+            bool goesOn = (keys[i].bits & kWholeBit) == 0;
+            while (j < end && TextOrder::SameBytes(keys[i], keys[j])) {
+                goesOn = goesOn || (keys[j].bits & kWholeBit) == 0;
+                ++j;
+            }
+            if (j - i > 1 && goesOn)
+                pending.push_back(Run{i, j, offset});
+            i = j;
+        }
+    };
+    queueTies(0, keys.size(), 0);
+    while (!pending.empty()) {
+        const Run run = pending.back();
+        pending.pop_back();
+        const std::size_t offset = run.offset + 16;
+        for (std::size_t k = run.begin; k < run.end; ++k) {
+            OrderTexts texts;
+            makeTexts(items[PositionOf(keys[k].bits)], texts);
+            const bool whole = KeyBytes(up, texts, skipFirst, skipSecond, offset, keys[k]);
+            keys[k].bits = (keys[k].bits & ~kWholeBit) | (whole ? kWholeBit : 0);
+        }
+        const auto from = keys.begin() + static_cast<std::ptrdiff_t>(run.begin);
+        std::sort(from, from + static_cast<std::ptrdiff_t>(run.end - run.begin), TextOrder{direction});
+        queueTies(run.begin, run.end, offset);
+    }
+}
+
+void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
 {
     if (Program().features.localeNameOrder)
-        return SortByCountryOrder(items, makeTexts, direction);
+        return SortByCountryOrder(items, makeTexts, direction, shared);
     UpperTable up;
     if (TextsInOrder(up, items, makeTexts, direction))
         return;
-    // First pass: what every entry's texts share, so the key bytes go to where they differ.
+    // What every entry's texts share, so the key bytes go to where they differ: guessed from a
+    // sample of entries, then checked on every entry while its key is made. Skipping less than
+    // all share is right too, only less telling; a guess that some entry does not share is
+    // put right by making the keys once more with what all share. The path order refuses an
+    // entry without a path as an internal error, reported once at the first such entry in the
+    // list's order.
     OrderTexts model;
     if (!makeTexts(items.front(), model))
         return;
-    const unsigned slices = SlicesFor(items.size());
-    // The path order refuses an entry without a path as an internal error, reported once at
-    // the first such entry: that order looks for it on one thread, in the list's order.
-    const unsigned shareSlices = makeTexts == PathTexts ? 1u : slices;
-    struct SliceShare {
-        std::size_t first;
-        std::size_t second;
-        bool ok = true;
-    };
-    std::vector<SliceShare> shares(shareSlices, SliceShare{model.first.size(), model.second.size()});
-    ForSlices(items.size(), shareSlices, [&](unsigned slice, std::size_t begin, std::size_t end) {
-        SliceShare& share = shares[slice];
-        for (std::size_t i = begin; i < end && share.ok; ++i) {
-            OrderTexts texts;
-            share.ok = makeTexts(items[i], texts);
-            share.first = Shared(up, texts.first, model.first, share.first);
-            share.second = Shared(up, texts.second, model.second, share.second);
-        }
-    });
-    std::size_t skipFirst = model.first.size();
-    std::size_t skipSecond = model.second.size();
-    for (const SliceShare& share : shares) {
-        if (!share.ok)
-            return;
-        skipFirst = std::min(skipFirst, share.first);
-        skipSecond = std::min(skipSecond, share.second);
+    constexpr std::size_t kSample = 128;
+    std::size_t guessFirst = model.first.size();
+    std::size_t guessSecond = model.second.size();
+    const std::size_t stride = std::max<std::size_t>(1, items.size() / kSample);
+    for (std::size_t i = stride; i < items.size(); i += stride) {
+        OrderTexts texts;
+        if (makeTexts == PathTexts)
+            break;  // the check below meets every entry in order
+        makeTexts(items[i], texts);
+        guessFirst = Shared(up, texts.first, model.first, guessFirst);
+        guessSecond = Shared(up, texts.second, model.second, guessSecond);
     }
+    std::size_t skipFirst = guessFirst;
+    std::size_t skipSecond = guessSecond;
     std::vector<TextKey> keys(items.size());
-    std::vector<KeptTexts> kept(items.size());
-    ForSlices(items.size(), slices, [&](unsigned, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
+    auto makeKeys = [&](std::size_t first, std::size_t second) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
             OrderTexts texts;
-            makeTexts(items[i], texts);
-            kept[i] = KeptTexts{texts.first.data(), texts.second.data(), static_cast<std::uint32_t>(texts.first.size()),
-                                static_cast<std::uint32_t>(texts.second.size())};
-            bool whole = KeyBytes(up, texts, skipFirst, skipSecond, keys[i]);
+            if (!makeTexts(items[i], texts))
+                return false;
+            skipFirst = Shared(up, texts.first, model.first, skipFirst);
+            skipSecond = Shared(up, texts.second, model.second, skipSecond);
+            const bool whole = KeyBytes(up, texts, first, second, 0, keys[i]);
             keys[i].bits = (texts.rank != 0 ? kRankBit : 0) | (whole ? kWholeBit : 0) | static_cast<std::uint32_t>(i);
         }
-    });
-    // The keys and the kept texts are only read while sorting: any number of threads may.
-    SortByKeys(items, keys, TextOrder{&up, &kept, direction}, slices);
+        return true;
+    };
+    if (!makeKeys(guessFirst, guessSecond))
+        return;
+    if (skipFirst != guessFirst || skipSecond != guessSecond)
+        makeKeys(skipFirst, skipSecond);
+    // Not std::is_sorted on the keys: keys that tie on their bytes say nothing of the order of
+    // their texts. TextsInOrder above has told already that the entries are not in order.
+    std::sort(keys.begin(), keys.end(), TextOrder{direction});
+    RefineTies(up, items, makeTexts, skipFirst, skipSecond, direction, keys);
+    MoveIntoOrder(items, keys, shared);
 }
 
 // The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
@@ -545,7 +535,7 @@ ULONGLONG SizeValue(const Item* item)
     return value;
 }
 
-void SortBySize(const std::vector<Item*>& items)
+void SortBySize(const std::vector<Item*>& items, bool shared)
 {
     // With the sizes of sub-directories shown, directories and files are ranked together.
     bool mixed = App().showDirSizes != 0;
@@ -555,7 +545,7 @@ void SortBySize(const std::vector<Item*>& items)
         bool file = !mixed && DirectoriesFirst(items[i]) != 0;
         keys[i] = SizeKey{SizeValue(items[i]), (file ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, SizeOrder{}, SlicesFor(items.size()));
+    SortByKeys(items, keys, SizeOrder{}, shared);
 }
 
 }  // namespace
@@ -593,17 +583,22 @@ void SortFileList(ItemList* list)
         ++count;
     std::vector<Item*> items;
     items.reserve(count);
-    for (Item* item = list->first; item != nullptr; item = item->next)
+    const Item* model = list->first;
+    bool shared = model->kind != KIND_PLAIN;
+    for (Item* item = list->first; item != nullptr; item = item->next) {
         items.push_back(item);
+        shared = shared && item->kind == model->kind && item->text.size() == model->text.size() &&
+            std::equal(item->text.begin(), item->text.end(), model->text.begin());
+    }
     // Positions share a word with the rank; no listing comes near a thousand million entries.
     ASSERT(items.size() <= kPositionMask);
 
     switch (app.sortOrder) {
-    case SORT_NAME: SortByText(items, NameTexts, Direction::Ascending); break;
-    case SORT_EXTENSION: SortByText(items, ExtensionTexts, Direction::Ascending); break;
-    case SORT_DATE: SortByText(items, DateTexts, Direction::Descending); break;
-    case SORT_SIZE: SortBySize(items); break;
-    case SORT_PATH: SortByText(items, PathTexts, Direction::Ascending); break;
+    case SORT_NAME: SortByText(items, NameTexts, Direction::Ascending, shared); break;
+    case SORT_EXTENSION: SortByText(items, ExtensionTexts, Direction::Ascending, shared); break;
+    case SORT_DATE: SortByText(items, DateTexts, Direction::Descending, shared); break;
+    case SORT_SIZE: SortBySize(items, shared); break;
+    case SORT_PATH: SortByText(items, PathTexts, Direction::Ascending, shared); break;
     default: break;
     }
 }

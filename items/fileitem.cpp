@@ -13,7 +13,6 @@
 #include "items/fonts.h"
 #include "items/itemframe.h"
 #include "items/itemkinds.h"
-#include "items/slices.h"
 #include "platform/pmgpi.h"
 
 #include <algorithm>
@@ -243,6 +242,19 @@ std::string_view FormatAttributes(ULONG attributes, char* buffer)
 // ---------------------------------------------------------------------------------------
 // Measuring.
 
+// Whether two short texts are equal, compared here rather than by a call of the C library's:
+// the measuring compares four short texts of every entry.
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The text-box width of a text: top right minus top left, plus 1.
 LONG TextWidth(HPS hps, std::string_view text)
 {
@@ -327,51 +339,62 @@ void FileListMeasure(ItemList* list, HPS hps)
 {
     if (list == nullptr || list->columns == nullptr)
         return;
-    std::vector<const FileItem*> records;
-    for (const Item* item = list->first; item != nullptr; item = item->next) {
-        if (const FileItem* record = FileItemOf(item))
-            records.push_back(record);
-    }
-    // Every name is measured, in one batch (which a long listing shares out among threads);
-    // the other texts repeat, and each distinct one is measured once. The slices gather their
-    // distinct texts side by side.
+    // Every name is measured, a run of them at a time, so that a long listing needs no array
+    // of all its names; the other texts repeat, and each distinct one is measured once. A text
+    // equal to the one of the entry before (a directory written at one go shares its dates
+    // and times) is known distinct already without a look-up. The records of a run are
+    // gathered first and their names read in a loop of their own: after a sort they lie far
+    // apart, and reads that do not wait for each other overlap.
+    constexpr std::size_t kRun = 1024;
     constexpr std::size_t kColumns = 4;  // size, attributes, date, time
-    using Distinct = std::array<std::unordered_set<std::string_view>, kColumns>;
-    std::vector<std::string_view> names(records.size());
-    const unsigned slices = SlicesFor(records.size());
-    std::vector<Distinct> distinct(slices);
-    ForSlices(records.size(), slices, [&](unsigned slice, std::size_t begin, std::size_t end) {
-        Distinct& own = distinct[slice];
-        for (std::size_t i = begin; i < end; ++i) {
-            const FileItem& record = *records[i];
-            names[i] = record.nameView();
-            own[0].insert(record.sizeView());
-            own[1].insert(record.attrsView());
-            own[2].insert(record.dateView());
-            own[3].insert(record.timeView());
-        }
-    });
-    std::vector<std::string_view> others;
-    std::vector<std::size_t> columnOf;
-    for (std::size_t column = 0; column < kColumns; ++column) {
-        std::unordered_set<std::string_view> all;
-        for (const Distinct& own : distinct)
-            all.insert(own[column].begin(), own[column].end());
-        others.insert(others.end(), all.begin(), all.end());
-        columnOf.insert(columnOf.end(), all.size(), column);
-    }
-    std::vector<LONG> nameAdvances(names.size());
-    std::vector<LONG> otherAdvances(others.size());
+    std::vector<const FileItem*> run;
+    run.reserve(kRun);
+    std::vector<std::string_view> names(kRun);
+    std::vector<LONG> advances(kRun);
+    std::array<std::unordered_set<std::string_view>, kColumns> distinct;
+    std::array<std::string_view, kColumns> previous;
+    bool first = true;
+    bool measured = true;  // false once the space is gone: nothing is measured then
     ColumnWidths widths;
-    // The text-box width of each: its advance plus 1; nothing measured when the space is gone.
-    if (GpiQueryTextAdvances(hps, static_cast<LONG>(names.size()), names.data(), nameAdvances.data()) &&
-        GpiQueryTextAdvances(hps, static_cast<LONG>(others.size()), others.data(), otherAdvances.data())) {
-        for (LONG advance : nameAdvances)
-            widths.nameWidth = std::max(widths.nameWidth, advance + 1);
-        LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
-        for (std::size_t i = 0; i < others.size(); ++i)
-            *columns[columnOf[i]] = std::max(*columns[columnOf[i]], otherAdvances[i] + 1);
+    auto measureRun = [&] {
+        for (std::size_t i = 0; i < run.size(); ++i)
+            names[i] = run[i]->nameView();
+        if (measured && !run.empty()) {
+            measured = GpiQueryTextAdvances(hps, static_cast<LONG>(run.size()), names.data(), advances.data());
+            for (std::size_t i = 0; measured && i < run.size(); ++i)
+                widths.nameWidth = std::max(widths.nameWidth, advances[i] + 1);
+        }
+        for (const FileItem* record : run) {
+            const std::string_view texts[kColumns] = {record->sizeView(), record->attrsView(), record->dateView(),
+                                                      record->timeView()};
+            for (std::size_t column = 0; column < kColumns; ++column) {
+                if (first || !SameText(texts[column], previous[column])) {
+                    distinct[column].insert(texts[column]);
+                    previous[column] = texts[column];
+                }
+            }
+            first = false;
+        }
+        run.clear();
+    };
+    for (const Item* item = list->first; item != nullptr; item = item->next) {
+        if (const FileItem* record = FileItemOf(item)) {
+            run.push_back(record);
+            if (run.size() == kRun)
+                measureRun();
+        }
     }
+    measureRun();
+    LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};
+    for (std::size_t column = 0; column < kColumns && measured; ++column) {
+        const std::vector<std::string_view> others(distinct[column].begin(), distinct[column].end());
+        advances.resize(std::max(advances.size(), others.size()));
+        measured = GpiQueryTextAdvances(hps, static_cast<LONG>(others.size()), others.data(), advances.data());
+        for (std::size_t i = 0; measured && i < others.size(); ++i)
+            *columns[column] = std::max(*columns[column], advances[i] + 1);
+    }
+    if (!measured)
+        widths = ColumnWidths{};
     widths.gap = TextWidth(hps, " ") + 1;
     *list->columns = widths;
 }
@@ -472,15 +495,19 @@ Item* FileItemFromFind(const FILEFINDBUF& find, std::string_view directory, Entr
 
     // The name routines read a name back out of the display texts; where that would not give
     // the file system's name (a blank before a dot, blanks at the ends of a name, which Linux
-    // names may have) the exact name is kept beside them.
-    exact.assign(folder);
-    exact += find.achName;
-    if (isDirectory)
-        exact += '\\';
-    display.assign(base);
-    display += ext;
-    PlainFromDisplayInto(display, plain);
-    bool keepExact = plain != exact;
+    // names may have) the exact name is kept beside them. Only blanks make the two differ: a
+    // name and directory without any are given back as they are.
+    bool keepExact = false;
+    if (find.achName.find(' ') != std::string::npos || folder.find(' ') != std::string_view::npos) {
+        exact.assign(folder);
+        exact += find.achName;
+        if (isDirectory)
+            exact += '\\';
+        display.assign(base);
+        display += ext;
+        PlainFromDisplayInto(display, plain);
+        keepExact = plain != exact;
+    }
     Texts texts{base, ext, size, attrs, date, time, keepExact ? std::string_view(exact) : std::string_view{}};
     return EntryWith(PackRecord(texts), isDirectory ? TAG_DIRECTORY : TAG_FILE);
 }
@@ -532,13 +559,6 @@ void FileItemSetSize(Item* item, ULONGLONG size)
         return;
     FreeRecord(static_cast<FileItem*>(item->data));
     item->data = resized;
-}
-
-const FileItem* FileItemOf(const Item* item)
-{
-    if (item == nullptr || item->kind != KIND_FILE || item->data == nullptr)
-        return nullptr;
-    return static_cast<const FileItem*>(item->data);
 }
 
 ULONGLONG FileItemSizeValue(const Item* item)

@@ -99,8 +99,14 @@ void FileItemFree(Item* item);
 // Replaces the size text with "%7llu" of size; the other texts stay. Used when the sizes of
 // sub-directories are shown.
 void FileItemSetSize(Item* item, ULONGLONG size);
-// The record of a file entry, null for any other item.
-const FileItem* FileItemOf(const Item* item);
+// The record of a file entry, null for any other item. Inline: the sort and the measuring
+// ask it of every entry of a listing.
+inline const FileItem* FileItemOf(const Item* item)
+{
+    if (item == nullptr || item->kind != KIND_FILE || item->data == nullptr)
+        return nullptr;
+    return static_cast<const FileItem*>(item->data);
+}
 // The value of a file entry's size text (blanks trimmed, read as a decimal number); 0 for any
 // other item and for a text without digits.
 ULONGLONG FileItemSizeValue(const Item* item);

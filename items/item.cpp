@@ -95,13 +95,26 @@ LONG RowsFor(ULONG count, LONG columns)
     return static_cast<LONG>((count + static_cast<ULONG>(columns) - 1) / static_cast<ULONG>(columns));
 }
 
-void PlaceInColumns(ItemList* list, LONG columnWidth, LONG rowHeight, LONG remainder)
+// Calls place for every item in the list's order: through the position index when it has
+// just been gathered (a file list's), else along the chain.
+template <typename Place> void ForEachInOrder(ItemList* list, bool indexed, Place place)
+{
+    if (indexed) {
+        for (Item* item : list->grid.items)
+            place(item);
+    } else {
+        for (Item* item = list->first; item != nullptr; item = item->next)
+            place(item);
+    }
+}
+
+void PlaceInColumns(ItemList* list, bool indexed, LONG columnWidth, LONG rowHeight, LONG remainder)
 {
     LONG rowsHere = std::max<LONG>(list->rows, 1);
     LONG x = 1;
     LONG y = list->scrollTop;
     LONG row = 1;
-    for (Item* item = list->first; item != nullptr; item = item->next) {
+    ForEachInOrder(list, indexed, [&](Item* item) {
         ItemSetRect(item, x, y, x + columnWidth, y + rowHeight);
         y -= rowHeight;
         if (++row > rowsHere) {
@@ -112,15 +125,15 @@ void PlaceInColumns(ItemList* list, LONG columnWidth, LONG rowHeight, LONG remai
             if (remainder > 0 && --remainder == 0)
                 --rowsHere;
         }
-    }
+    });
 }
 
-void PlaceInRows(ItemList* list, LONG columnWidth, LONG rowHeight, LONG columns)
+void PlaceInRows(ItemList* list, bool indexed, LONG columnWidth, LONG rowHeight, LONG columns)
 {
     LONG x = 1;
     LONG y = list->scrollTop;
     LONG column = 1;
-    for (Item* item = list->first; item != nullptr; item = item->next) {
+    ForEachInOrder(list, indexed, [&](Item* item) {
         ItemSetRect(item, x, y, x + columnWidth, y + rowHeight);
         x += columnWidth;
         if (++column > columns) {
@@ -128,20 +141,28 @@ void PlaceInRows(ItemList* list, LONG columnWidth, LONG rowHeight, LONG columns)
             x = 1;
             column = 1;
         }
-    }
+    });
 }
 
-// Keeps the position index of a file list just laid out; other kinds are short and walked.
-void IndexGrid(ItemList* list, bool inColumns, LONG columns, LONG remainder, LONG columnWidth, LONG rowHeight)
+// Gathers the position index of a file list about to be laid out (other kinds are short and
+// walked); true when it did. The index keeps its room from layout to layout.
+bool GatherGrid(ItemList* list)
 {
     ItemList::Grid& grid = list->grid;
     grid.fresh = false;
     grid.items.clear();
     grid.offered.clear();
     if (list->kind != KIND_FILE)
-        return;
+        return false;
     for (Item* item = list->first; item != nullptr; item = item->next)
         grid.items.push_back(item);
+    return true;
+}
+
+// Completes the index gathered by GatherGrid with the layout just made.
+void IndexGrid(ItemList* list, bool inColumns, LONG columns, LONG remainder, LONG columnWidth, LONG rowHeight)
+{
+    ItemList::Grid& grid = list->grid;
     grid.inColumns = inColumns;
     grid.columns = columns;
     grid.remainder = remainder;
@@ -470,7 +491,9 @@ void ItemListLayout(ItemList* list, HPS hps, LONG availableWidth)
     // An empty measure (nothing measured yet) still gives cells one pel wide.
     LONG columnWidth = std::max<LONG>(ops->columnWidth(list, hps), 1);
     LONG rowHeight = RowHeight(list);
-    ULONG count = ItemListCount(list);
+    // One walk gathers a file list's index, which then gives the count and the placing order.
+    const bool indexed = GatherGrid(list);
+    ULONG count = indexed ? static_cast<ULONG>(list->grid.items.size()) : ItemListCount(list);
 
     LONG columns = static_cast<LONG>(static_cast<float>(availableWidth) / static_cast<float>(columnWidth));
     columns = std::max<LONG>(columns, 1);
@@ -482,10 +505,11 @@ void ItemListLayout(ItemList* list, HPS hps, LONG availableWidth)
 
     bool inColumns = ops->columnOrder == nullptr || ops->columnOrder(list);
     if (inColumns)
-        PlaceInColumns(list, columnWidth, rowHeight, remainder);
+        PlaceInColumns(list, indexed, columnWidth, rowHeight, remainder);
     else
-        PlaceInRows(list, columnWidth, rowHeight, columns);
-    IndexGrid(list, inColumns, columns, remainder, columnWidth, rowHeight);
+        PlaceInRows(list, indexed, columnWidth, rowHeight, columns);
+    if (indexed)
+        IndexGrid(list, inColumns, columns, remainder, columnWidth, rowHeight);
 }
 
 RECTL ItemListVisibleArea(const ItemList* list, LONG areaHeight, LONG widthUnits)

@@ -167,8 +167,8 @@ constexpr LONG TXTBOX_COUNT = 5;
 // minus the descent; CONCAT is where the next text would start. count points are filled.
 BOOL GpiQueryTextBox(HPS hps, LONG textLength, const char* text, LONG count, POINTL* points);
 // The advances (the text box's top right x) of count texts at once, into widths: what
-// GpiQueryTextBox gives for each, with the space looked up once, and a long batch measured
-// on several threads (a listing measures every name it holds).
+// GpiQueryTextBox gives for each, with the space and its font looked up once per batch (a
+// listing measures every name it holds).
 BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LONG* widths);
 
 // ---------------------------------------------------------------------------------------

@@ -118,26 +118,43 @@ bool IsBinaryLooking(const std::string& value)
 // ---------------------------------------------------------------------------------------
 // vfat volumes keep the bits in the FAT entry itself.
 
-// The answers for the last two devices are kept: a copy asks about its source's and its
-// target's volume for every file.
-bool IsVfat(const std::string& hostPath, dev_t device)
+// The file system type of a volume (statfs's f_type), 0 when it cannot be asked. The answers
+// for the last two devices are kept: a copy asks about its source's and its target's volume
+// for every file.
+long VolumeType(const std::string& hostPath, dev_t device)
 {
     struct Answer {
         dev_t device = 0;
-        bool vfat = false;
+        long type = 0;
         bool known = false;
     };
     thread_local Answer answers[2];
     for (const Answer& answer : answers) {
         if (answer.known && answer.device == device)
-            return answer.vfat;
+            return answer.type;
     }
     struct statfs info {};
     if (::statfs(hostPath.c_str(), &info) != 0)
-        return false;
+        return 0;
     answers[1] = answers[0];
-    answers[0] = Answer{device, info.f_type == MSDOS_SUPER_MAGIC, true};
-    return answers[0].vfat;
+    answers[0] = Answer{device, static_cast<long>(info.f_type), true};
+    return answers[0].type;
+}
+
+bool IsVfat(const std::string& hostPath, dev_t device)
+{
+    return VolumeType(hostPath, device) == MSDOS_SUPER_MAGIC;
+}
+
+// The local file systems whose every change of an extended attribute sets the inode's change
+// time to the present: while an entry's change time stays, so does its user.DOSATTRIB.
+bool StampsEveryChange(long type)
+{
+    constexpr long kExt = 0xEF53;  // ext2, ext3, ext4
+    constexpr long kXfs = 0x58465342;
+    constexpr long kBtrfs = 0x9123683E;
+    constexpr long kTmpfs = 0x01021994;
+    return type == kExt || type == kXfs || type == kBtrfs || type == kTmpfs;
 }
 
 int OpenForIoctl(const std::string& hostPath)
@@ -276,6 +293,7 @@ struct Stored {
     std::string value;  // the raw xattr value, "" on vfat
     bool vfat = false;
     bool unsupported = false;  // the volume takes no user extended attributes
+    bool fromXattr = false;    // user.DOSATTRIB was read: a value, or the answer that there is none
 };
 
 Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFacts* volume = nullptr,
@@ -290,7 +308,9 @@ Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFa
         volume->dirFd = dirFd;
         volume->known = true;
         volume->device = info.st_dev;
-        volume->vfat = IsVfat(hostPath, info.st_dev);
+        const long type = VolumeType(hostPath, info.st_dev);
+        volume->vfat = type == MSDOS_SUPER_MAGIC;
+        volume->changeStamped = StampsEveryChange(type);
     }
     const bool facts = volume != nullptr && volume->known && volume->device == info.st_dev;
     if (facts && volume->noUserXattrs && !volume->vfat) {
@@ -310,6 +330,7 @@ Stored ReadStored(const std::string& hostPath, const struct stat& info, VolumeFa
     const EntryPlace place{hostPath, volume != nullptr ? volume->dirFd : -1, name};
     XattrRead read = ReadDosAttribValue(place, !S_ISLNK(info.st_mode), stored.value);
     stored.unsupported = read == XattrRead::Unsupported;
+    stored.fromXattr = read == XattrRead::Value || read == XattrRead::Absent;
     // EPERM answers for one file (a link on some volumes), the others for the whole volume.
     if (facts && stored.unsupported && errno != EPERM)
         volume->noUserXattrs = true;
@@ -383,15 +404,25 @@ bool UpdateDosAttrib(const std::string& value, ULONG dosAttributes, std::string&
 
 namespace {
 
-ULONG Attributes(const std::string& hostPath, const std::string& name, const struct stat& info, VolumeFacts* volume)
+ULONG Attributes(const std::string& hostPath, const std::string& name, const struct stat& info, VolumeFacts* volume,
+                 const ULONG* known = nullptr, StoredBits* found = nullptr)
 {
     ULONG attributes = 0;
     if (S_ISDIR(info.st_mode))
         attributes |= FILE_DIRECTORY;
     if ((info.st_mode & S_IWUSR) == 0 && !S_ISLNK(info.st_mode))
         attributes |= FILE_READONLY;
-    Stored stored = ReadStored(hostPath, info, volume, name.c_str());
-    attributes |= EffectiveStoredBits(stored);
+    if (known != nullptr) {
+        attributes |= *known & kStoredBits;
+    } else {
+        Stored stored = ReadStored(hostPath, info, volume, name.c_str());
+        const ULONG bits = EffectiveStoredBits(stored);
+        attributes |= bits;
+        if (found != nullptr) {
+            const bool facts = volume != nullptr && volume->known && volume->device == info.st_dev;
+            *found = StoredBits{bits, facts && volume->changeStamped && !stored.vfat && stored.fromXattr};
+        }
+    }
     if (StartsWithDot(name))
         attributes |= FILE_HIDDEN;
     return attributes;
@@ -405,9 +436,9 @@ ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name,
 }
 
 ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
-                           VolumeFacts& volume)
+                           VolumeFacts& volume, const ULONG* known, StoredBits* found)
 {
-    return Attributes(hostPath, name, info, &volume);
+    return Attributes(hostPath, name, info, &volume, known, found);
 }
 
 APIRET ReadAttributes(const std::string& hostPath, ULONG& attributes)

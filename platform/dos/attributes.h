@@ -26,17 +26,25 @@ ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name,
 // find it out again for every entry: whether it is vfat, whether it takes user extended
 // attributes. Good for one search (volumes are not remounted under a listing in progress).
 struct VolumeFacts {
-    bool known = false;         // device, vfat and noUserXattrs below are set
-    dev_t device = 0;           // the volume they describe
-    bool vfat = false;          // the FAT attribute byte holds the bits
-    bool noUserXattrs = false;  // a read answered that the volume takes none
-    int dirFd = -1;             // the search's open directory, which holds the entries by name
+    bool known = false;          // device, vfat, changeStamped and noUserXattrs below are set
+    dev_t device = 0;            // the volume they describe
+    bool vfat = false;           // the FAT attribute byte holds the bits
+    bool changeStamped = false;  // every change of an entry's user.DOSATTRIB gives it a new change time
+    bool noUserXattrs = false;   // a read answered that the volume takes none
+    int dirFd = -1;              // the search's open directory, which holds the entries by name
+};
+// The stored bits of one entry as a search came by them.
+struct StoredBits {
+    ULONG bits = 0;             // hidden, system and archived, as they apply to the entry
+    bool rememberable = false;  // read (present or absent) from user.DOSATTRIB on a change-stamped
+                                // volume: they stand as long as the entry's change time does
 };
 // AttributesFromStatus for the entries of one search, remembering the facts of their volume.
 // With volume.dirFd set, name is the entry's name in that directory, and the stored bits are
-// read relative to it rather than through hostPath again.
+// read relative to it rather than through hostPath again. With known given, its bits stand for
+// the stored ones and nothing is read; else found, when given, gets the stored bits read.
 ULONG AttributesFromStatus(const std::string& hostPath, const std::string& name, const struct stat& info,
-                           VolumeFacts& volume);
+                           VolumeFacts& volume, const ULONG* known = nullptr, StoredBits* found = nullptr);
 
 // How far a volume could take the bits asked for.
 struct AttributeWrite {

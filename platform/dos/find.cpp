@@ -3,13 +3,16 @@
 // directory open and reads entries relative to its descriptor; an entry that vanishes
 // between reading and examining it is skipped, never the end of the listing.
 // Entries are read and examined in batches ahead of the calls that hand them out. Examining
-// (a status and the stored attributes: two system calls per entry) is most of the cost of a
-// large listing, so a large batch is examined on several threads at once; the first batch is
-// small and examined on the caller's thread, so a small directory costs what it always did.
+// (a status and the stored attributes: up to two system calls per entry) is most of the cost
+// of a large listing, so a large batch is examined on several threads at once; the first
+// batch is small and examined on the caller's thread, so a small directory costs what it
+// always did. A search that reads a large directory whole remembers the stored bits it found
+// (see storedmemo.h), and the next search of it reads only those of entries changed since.
 #include "platform/dos/find.h"
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
+#include "platform/dos/storedmemo.h"
 #include "platform/doscalls.h"
 
 #include <dirent.h>
@@ -22,6 +25,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -84,10 +88,24 @@ namespace {
 // Batches grow from a few entries, examined at once on the caller's thread, to thousands,
 // examined by several threads; a batch of at least kParallelBatch names is shared out.
 constexpr size_t kFirstBatch = 64;
-constexpr size_t kLargestBatch = 4096;
+constexpr size_t kLargestBatch = 16384;
 constexpr size_t kParallelBatch = 1024;
 constexpr size_t kNamesPerThread = 512;  // fewer per thread would cost more to start than they save
 constexpr unsigned kMaxThreads = 8;
+// Entries whose stored bits are remembered cost one system call instead of two; while most of
+// the last batch were, half as many threads keep pace, and fewer threads waste less time
+// contending for the directory the calls all look into.
+constexpr unsigned kMaxThreadsRecalled = 4;
+
+// The stored bits of one examined entry, to be remembered when it is handed out.
+struct Remembered {
+    bool valid = false;     // the bits may be remembered
+    bool recalled = false;  // they were remembered already, and not read
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
+    ULONG bits = 0;
+};
 
 // One search in progress.
 struct FindState {
@@ -95,11 +113,20 @@ struct FindState {
     DIR* dir = nullptr;                // the open directory, null when every entry has been read
     std::string hostDirectory;         // host path of the directory
     std::string pattern;               // the last component of the search specification
+    bool everyName = false;            // the pattern takes every name ("*", "*.*")
     ULONG attribute = 0;               // the search attribute: which of hidden, system, directory to return
     bool atRoot = false;               // the directory is a drive's root: "." and ".." are not entries
     std::vector<std::string> names;    // the names of the last batch, as read
     std::vector<FILEFINDBUF> records;  // what examining them found (the name comes on hand-out)
     std::vector<char> keep;            // whether each is listed
+    std::vector<Remembered> remembered;                   // the stored bits each has, to remember
+    std::shared_ptr<const dos::StoredBitsMemo> memo;      // the bits remembered before, consulted
+    std::unique_ptr<dos::StoredBitsMemo> remembering;     // the bits this search remembers
+    bool large = false;                                   // a full batch was read: more than a few entries
+    size_t readCount = 0;                                 // names read before the last batch
+    size_t recalled = 0;                                  // entries of the last batch whose bits were remembered
+    size_t lastBatch = 0;                                 // names the last batch read
+    std::ptrdiff_t drift = 0;                             // memo place of an entry less its place in the reading
     size_t readyAt = 0;                // the next of them to hand out
     size_t batch = kFirstBatch;        // names the next batch reads
     APIRET readError = NO_ERROR;       // a failure of reading, reported once the batch is handed out
@@ -114,6 +141,14 @@ struct FindState {
         std::vector<std::string>().swap(names);
         std::vector<FILEFINDBUF>().swap(records);
         std::vector<char>().swap(keep);
+        std::vector<Remembered>().swap(remembered);
+        memo.reset();
+        remembering.reset();
+        large = false;
+        readCount = 0;
+        recalled = 0;
+        lastBatch = 0;
+        drift = 0;
         readyAt = 0;
         batch = kFirstBatch;
         readError = NO_ERROR;
@@ -208,7 +243,8 @@ void FillRecord(const struct stat& info, bool symbolicLink, ULONG attributes, Lo
 // Examines one directory entry; false when it is to be skipped (vanished, filtered out).
 // hostPath is a buffer holding the directory's host path and a slash, reused between entries.
 bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText, std::string& hostPath, size_t prefix,
-                  dos::VolumeFacts& volume, LocalTimes& times, FILEFINDBUF& record)
+                  dos::VolumeFacts& volume, LocalTimes& times, const struct timespec& now, size_t& memoAt,
+                  FILEFINDBUF& record, Remembered& remembered)
 {
     const char* name = nameText.c_str();
     std::string_view entry(nameText);
@@ -216,7 +252,8 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     if (dotEntry && state.atRoot)
         return false;
     // The pattern is in drive form, so it meets the name in the form the entry is handed out in.
-    if (!dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
+    if (!state.everyName &&
+        !dos::FindPatternMatches(state.pattern, dos::NameNeedsTranslation(entry) ? dos::DriveNameOf(entry) : entry)) {
         return false;
     }
     struct stat info {};
@@ -230,7 +267,17 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
     }
     hostPath.resize(prefix);
     hostPath += entry;
-    ULONG attributes = dos::AttributesFromStatus(hostPath, nameText, info, volume);
+    // Bits remembered at the entry's present change time are the ones a read would give, on a
+    // volume known to stamp every change of them (whose facts the first entry established).
+    ULONG known = 0;
+    const dos::StoredBitsMemo* memo = state.memo.get();
+    const bool recall = memo != nullptr && memo->device() == info.st_dev && volume.known &&
+        volume.device == info.st_dev && volume.changeStamped && memo->Find(memoAt, info.st_ino, info.st_ctim, known);
+    dos::StoredBits found;
+    ULONG attributes =
+        dos::AttributesFromStatus(hostPath, nameText, info, volume, recall ? &known : nullptr, recall ? nullptr : &found);
+    if (recall || (found.rememberable && dos::ChangeTimeSettled(info.st_ctim, now)))
+        remembered = Remembered{true, recall, info.st_dev, info.st_ino, info.st_ctim, recall ? known : found.bits};
     // Hidden, system and directory entries only when asked for; read-only and archived always.
     if ((attributes & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)) & ~state.attribute)
         return false;
@@ -239,51 +286,75 @@ bool ExamineEntry(const FindState& state, int dirFd, const std::string& nameText
 }
 
 // Examines names[begin, end) into records; keep[i] tells whether entry i is listed.
+// A thread of its own (not the caller's) opens the directory once more for itself: system
+// calls relative to a descriptor that several threads share contend for its one count.
+// drift is where in the memo the range's first entry is expected, less its place in the
+// reading; it comes back as found at the range's end.
 void ExamineRange(const FindState& state, const std::vector<std::string>& names, size_t begin, size_t end,
-                  std::vector<FILEFINDBUF>& records, std::vector<char>& keep)
+                  bool ownDescriptor, std::ptrdiff_t& drift, std::vector<FILEFINDBUF>& records, std::vector<char>& keep,
+                  std::vector<Remembered>& remembered)
 {
-    int dirFd = ::dirfd(state.dir);
+    const int shared = ::dirfd(state.dir);
+    const int own = ownDescriptor ? ::openat(shared, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    const int dirFd = own >= 0 ? own : shared;
     std::string hostPath = state.hostDirectory == "/" ? "/" : state.hostDirectory + "/";
     const size_t prefix = hostPath.size();
     dos::VolumeFacts volume;
     volume.dirFd = dirFd;
     LocalTimes times;
+    // Read before any entry's status: whatever changes an entry after it gets a later time.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
     for (size_t i = begin; i < end; ++i) {
-        keep[i] = ExamineEntry(state, dirFd, names[i], hostPath, prefix, volume, times, records[i]);
+        const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(state.readCount + i);
+        size_t memoAt = static_cast<size_t>(std::max<std::ptrdiff_t>(0, place + drift));
+        keep[i] = ExamineEntry(state, dirFd, names[i], hostPath, prefix, volume, times, now, memoAt, records[i],
+                               remembered[i]);
+        drift = static_cast<std::ptrdiff_t>(memoAt) - place;
     }
+    if (own >= 0)
+        ::close(own);
 }
 
-unsigned ThreadsFor(size_t names)
+// recalledBefore: most entries of the batch before had their stored bits remembered.
+unsigned ThreadsFor(size_t names, bool recalledBefore)
 {
     if (names < kParallelBatch)
         return 1;
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<size_t>({cores, kMaxThreads, names / kNamesPerThread}));
+    const unsigned most = recalledBefore ? kMaxThreadsRecalled : kMaxThreads;
+    return static_cast<unsigned>(std::min<size_t>({cores, most, names / kNamesPerThread}));
 }
 
 // Examines every name, sharing them out among threads when there are many; each thread
 // writes its own slice of the records.
-void ExamineAll(const FindState& state, const std::vector<std::string>& names, std::vector<FILEFINDBUF>& records,
-                std::vector<char>& keep)
+// Answers the drift at the end of the names.
+std::ptrdiff_t ExamineAll(const FindState& state, const std::vector<std::string>& names,
+                          std::vector<FILEFINDBUF>& records, std::vector<char>& keep, std::vector<Remembered>& remembered)
 {
     records.resize(names.size());
     keep.assign(names.size(), 0);
-    unsigned threads = ThreadsFor(names.size());
+    remembered.assign(names.size(), Remembered{});
+    const bool recalledBefore = state.lastBatch > 0 && state.recalled * 2 > state.lastBatch;
+    unsigned threads = ThreadsFor(names.size(), recalledBefore);
     std::vector<std::thread> helpers;
     size_t slice = (names.size() + threads - 1) / threads;
+    std::vector<std::ptrdiff_t> drifts(threads, state.drift);
     for (unsigned t = 1; t < threads; ++t) {
         size_t begin = std::min(names.size(), t * slice);
         size_t end = std::min(names.size(), begin + slice);
         try {
-            helpers.emplace_back(ExamineRange, std::cref(state), std::cref(names), begin, end, std::ref(records),
-                                 std::ref(keep));
+            helpers.emplace_back(ExamineRange, std::cref(state), std::cref(names), begin, end, true,
+                                 std::ref(drifts[t]), std::ref(records), std::ref(keep), std::ref(remembered));
         } catch (const std::system_error&) {
-            ExamineRange(state, names, begin, end, records, keep);  // no thread to be had: here
+            // No thread to be had: here.
+            ExamineRange(state, names, begin, end, false, drifts[t], records, keep, remembered);
         }
     }
-    ExamineRange(state, names, 0, std::min(names.size(), slice), records, keep);
+    ExamineRange(state, names, 0, std::min(names.size(), slice), false, drifts[0], records, keep, remembered);
     for (std::thread& helper : helpers)
         helper.join();
+    return drifts.back();
 }
 
 // Reads the next batch of names and examines them; false when the directory has no more.
@@ -308,7 +379,13 @@ bool ReadBatch(FindState& state)
         names.emplace_back(entry->d_name);
     }
     bool more = names.size() == state.batch && state.readError == NO_ERROR;
-    ExamineAll(state, names, state.records, state.keep);
+    if (more)
+        state.large = true;
+    state.drift = ExamineAll(state, names, state.records, state.keep, state.remembered);
+    state.readCount += names.size();
+    state.lastBatch = names.size();
+    state.recalled = static_cast<size_t>(std::count_if(state.remembered.begin(), state.remembered.end(),
+                                                       [](const Remembered& entry) { return entry.recalled; }));
     state.readyAt = 0;
     state.batch = std::min(kLargestBatch, state.batch * 4);
     if (!more) {
@@ -319,12 +396,46 @@ bool ReadBatch(FindState& state)
     return true;
 }
 
+// Remembers the stored bits of an entry handed out (or filtered out) by a search of a large
+// directory that takes every name, on the volume of the first entry remembered: the memo
+// then holds the whole directory once the search ends.
+// position is the entry's place in the reading, which is its place in the memo.
+void Remember(FindState& state, const Remembered& entry, size_t position)
+{
+    if (!state.large || !state.everyName)
+        return;
+    if (state.remembering == nullptr && !entry.valid)
+        return;  // the memo starts at the first entry it can hold, the ones before skipped
+    if (state.remembering == nullptr) {
+        const dos::StoredBitsMemo* before = state.memo.get();
+        const size_t expected = before != nullptr && before->device() == entry.device ? before->size() : kLargestBatch;
+        try {
+            state.remembering = std::make_unique<dos::StoredBitsMemo>(entry.device, std::max(expected, position));
+            for (size_t skipped = 0; skipped < position; ++skipped)
+                state.remembering->Skip();
+        } catch (const std::bad_alloc&) {
+            state.large = false;  // no memory to remember in: the next search reads every entry
+            return;
+        }
+    }
+    try {
+        if (entry.valid && state.remembering->device() == entry.device)
+            state.remembering->Add(entry.inode, entry.changed, entry.bits);
+        else
+            state.remembering->Skip();
+    } catch (const std::bad_alloc&) {
+        state.remembering.reset();
+        state.large = false;
+    }
+}
+
 APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count)
 {
     count = 0;
     for (;;) {
         while (state.readyAt < state.records.size()) {
             size_t at = state.readyAt++;
+            Remember(state, state.remembered[at], state.readCount - state.records.size() + at);
             if (!state.keep[at])
                 continue;
             record = std::move(state.records[at]);
@@ -340,6 +451,13 @@ APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count)
             break;
     }
     APIRET error = state.readError;
+    if (error == NO_ERROR && state.remembering != nullptr) {
+        try {
+            dos::RememberStoredBits(std::move(state.remembering));
+        } catch (const std::bad_alloc&) {
+            state.remembering.reset();  // the next search reads every entry
+        }
+    }
     state.Close();
     return error != NO_ERROR ? error : ERROR_NO_MORE_FILES;
 }
@@ -382,7 +500,9 @@ APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribut
         return dos::ApiretFromErrno(error, dos::NotFound::Path);
     }
     state.hostDirectory = resolved.hostPath;
+    state.memo = dos::RememberedStoredBits();
     state.pattern = pattern;
+    state.everyName = pattern == "*" || pattern == "*.*";
     state.attribute = attribute;
     state.atRoot = resolved.drivePath.size() == 3;
     // An empty pattern (a specification ending in a backslash) matches nothing.
@@ -447,7 +567,11 @@ APIRET DosFindNext(HDIR handle, FILEFINDBUF* result, ULONG* searchCount)
             return ERROR_INVALID_HANDLE;
         state = created.get();
     }
-    std::lock_guard<std::mutex> lock(state->mutex);
+    // The system handle is the calling thread's own: no other thread can reach it, so only a
+    // created handle is locked (a listing asks for every entry on its own).
+    std::unique_lock<std::mutex> lock(state->mutex, std::defer_lock);
+    if (created != nullptr)
+        lock.lock();
     ULONG count = 0;
     APIRET rc = NextEntry(*state, *result, count);
     *searchCount = count;

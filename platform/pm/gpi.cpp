@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace pm {
@@ -646,37 +645,10 @@ BOOL GpiQueryTextAdvances(HPS hps, LONG count, const std::string_view* texts, LO
     if (space == nullptr || count < 0 || (count > 0 && (texts == nullptr || widths == nullptr))) {
         return Fail(PMERR_INVALID_PARAMETERS);
     }
-    const QFont font = SpaceFont(*space);
-    // Each thread measures with its own copy of the font and its own advance tables; below
-    // some thousands of texts a thread costs more to start than it saves.
-    constexpr LONG kPerThread = 16384;
-    constexpr unsigned kMaxThreads = 8;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned threads =
-        static_cast<unsigned>(std::clamp<LONG>(count / kPerThread, 1, static_cast<LONG>(std::min(cores, kMaxThreads))));
-    auto measure = [texts, widths](const QFont& own, LONG begin, LONG end) {
-        for (LONG i = begin; i < end; ++i) {
-            widths[i] = TextAdvance(own, texts[i].data(), static_cast<LONG>(texts[i].size()));
-        }
-    };
-    const LONG slice = (count + static_cast<LONG>(threads) - 1) / static_cast<LONG>(threads);
-    std::vector<std::thread> helpers;
-    LONG leftFrom = count;  // slices no thread could be had for are measured here
-    for (unsigned t = 1; t < threads; ++t) {
-        const LONG begin = std::min(count, static_cast<LONG>(t) * slice);
-        const LONG end = std::min(count, begin + slice);
-        try {
-            helpers.emplace_back([&measure, font, begin, end] { measure(font, begin, end); });
-        } catch (const std::system_error&) {
-            leftFrom = begin;
-            break;
-        }
-    }
-    measure(font, 0, std::min(count, slice));
-    measure(font, leftFrom, count);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    // On the caller's thread alone: its advance tables stay from batch to batch, where a
+    // thread of its own would build them again (shaping every run of three characters
+    // anew), which costs more than the sums it would share out.
+    TextAdvances(SpaceFont(*space), count, texts, widths);
     return TRUE;
 }
 

@@ -82,25 +82,53 @@ public:
         return total;
     }
 
+    // Sum64 of a printable ASCII text whose every run of three characters adds up as its
+    // pairs say, in one pass; false for any other text.
+    bool Sum64IfAdditive(const char* text, LONG length, qint64& total)
+    {
+        total = 0;
+        int previous = -1;
+        for (LONG i = 0; i < length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (byte < kFirst || byte > kLast)
+                return false;
+            const int c = byte - kFirst;
+            total += single_[c];
+            if (previous >= 0)
+                total += Pair(previous, c);
+            previous = c;
+            if (i >= 2 && !TripleAdds(text + i - 2))
+                return false;
+        }
+        return true;
+    }
+
     // Whether every run of three characters of the text adds up as its pairs say.
     bool Additive(const char* text, LONG length)
     {
         for (LONG i = 2; i < length; ++i) {
-            const std::size_t index = TripleIndex(text + i - 2);
-            const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-            if ((tripleKnown_[index / 64] & bit) == 0) {
-                tripleKnown_[index / 64] |= bit;
-                const QString triple = QString::fromLatin1(text + i - 2, 3);
-                if (Sum64(text + i - 2, 3) == Shaped64(metrics_, triple))
-                    tripleAdds_[index / 64] |= bit;
-            }
-            if ((tripleAdds_[index / 64] & bit) == 0)
+            if (!TripleAdds(text + i - 2))
                 return false;
         }
         return true;
     }
 
 private:
+    // Whether three printable ASCII characters shaped together advance as their pairs add up;
+    // shaped once per run of three and font.
+    bool TripleAdds(const char* three)
+    {
+        const std::size_t index = TripleIndex(three);
+        const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+        if ((tripleKnown_[index / 64] & bit) == 0) {
+            tripleKnown_[index / 64] |= bit;
+            const QString triple = QString::fromLatin1(three, 3);
+            if (Sum64(three, 3) == Shaped64(metrics_, triple))
+                tripleAdds_[index / 64] |= bit;
+        }
+        return (tripleAdds_[index / 64] & bit) != 0;
+    }
+
     static std::size_t TripleIndex(const char* three)
     {
         const auto at = [three](int i) {
@@ -145,14 +173,16 @@ AdvanceTable& TableFor(const QFont& font)
     return *tables[0];
 }
 
-bool PrintableAscii(const char* text, LONG length)
+LONG AdvanceIn(AdvanceTable& table, const char* text, LONG length, const QString* string)
 {
-    for (LONG i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < kFirst || c > kLast)
-            return false;
-    }
-    return true;
+    if (text == nullptr || length <= 0)
+        return 0;
+    qint64 sum = 0;
+    if (table.usable() && table.Sum64IfAdditive(text, length, sum))
+        return WholePels(sum);
+    if (string != nullptr)
+        return WholePels(Shaped64(table.metrics(), *string));
+    return WholePels(Shaped64(table.metrics(), TextFromBytes(text, length)));
 }
 
 }  // namespace
@@ -161,12 +191,17 @@ LONG TextAdvance(const QFont& font, const char* text, LONG length, const QString
 {
     if (text == nullptr || length <= 0)
         return 0;
+    return AdvanceIn(TableFor(font), text, length, string);
+}
+
+void TextAdvances(const QFont& font, LONG count, const std::string_view* texts, LONG* advances)
+{
+    if (count <= 0)
+        return;
+    // Finding the font's table compares fonts, which costs more than summing a short name.
     AdvanceTable& table = TableFor(font);
-    if (table.usable() && PrintableAscii(text, length) && table.Additive(text, length))
-        return WholePels(table.Sum64(text, length));
-    if (string != nullptr)
-        return WholePels(Shaped64(table.metrics(), *string));
-    return WholePels(Shaped64(table.metrics(), TextFromBytes(text, length)));
+    for (LONG i = 0; i < count; ++i)
+        advances[i] = AdvanceIn(table, texts[i].data(), static_cast<LONG>(texts[i].size()), nullptr);
 }
 
 }  // namespace pm

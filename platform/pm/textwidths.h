@@ -10,11 +10,15 @@
 #include <QFont>
 #include <QString>
 
+#include <string_view>
+
 namespace pm {
 
 // The advance of the program's bytes (see TextFromBytes) in the font, in whole pels rounded
 // up, so that a text drawn after it never overlaps it. string, when given, is the same text
 // already converted; it is only read when the text has to be shaped.
 LONG TextAdvance(const QFont& font, const char* text, LONG length, const QString* string = nullptr);
+// TextAdvance of count texts in one font into advances, the font's table looked up once.
+void TextAdvances(const QFont& font, LONG count, const std::string_view* texts, LONG* advances);
 
 }  // namespace pm

@@ -306,9 +306,9 @@ TEST_F(SortTest, ReSortingSortedInputKeepsItInOrder)
     }
 }
 
-// A listing large enough to be sorted on several threads comes out as a stable sort by the
-// order's rule gives it: names long and alike (most keys tie on their first bytes), equal
-// entries in scan order, and both directions.
+// A large listing comes out as a stable sort by the order's rule gives it: names long and
+// alike (most keys tie on their first bytes, and on the bytes after those), equal entries in
+// scan order, and both directions.
 TEST_F(SortTest, LargeListingsSortAsAStableSortByTheRule)
 {
     const int count = 120000;

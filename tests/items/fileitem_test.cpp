@@ -291,6 +291,8 @@ TEST_F(FileItemTest, PlainAndFileNamesDropTheDisplayBlanks)
         {"blank at the end of a real name", [] { return Entry("x ", 0, 0); }, "x ", "x "},
         {"tree view, blank in a directory", [] { return Entry("my .c", 0, 0, "C:\\TOP\\"); }, "C:\\TOP\\my .c",
          "my .c"},
+        {"tree view, a blank before a dot in the directory alone", [] { return Entry("a.c", 0, 0, "C:\\MY .DIR\\"); },
+         "C:\\MY .DIR\\a.c", "a.c"},
     };
     for (const NameCase& c : cases) {
         Item* item = c.make();
