@@ -51,6 +51,7 @@ void SetFlag(Item* item, USHORT flag, bool on)
 // The marks by name and the cursor by name, else by position; false when no mark came back.
 bool PutBackMarks(ItemList* list, const KeptSelection& kept, Item*& cursor)
 {
+    ItemListForgetMarked(list);  // every mark is set anew
     bool anyMarked = false;
     Item* byName = nullptr;
     Item* byPlace = nullptr;

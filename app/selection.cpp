@@ -38,6 +38,8 @@ void ToggleEntry(Item* entry)
 {
     if (entry == nullptr)
         return;
+    if (entry->flags & ITEM_MARKED)
+        ItemListForgetMarked(App().fileList);
     entry->flags = USHORT((entry->flags ^ ITEM_MARKED) | ITEM_REPAINT);
 }
 

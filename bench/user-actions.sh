@@ -2,7 +2,7 @@
 # The actions a user waits for, each beside its anchor, in one run, with the ratios and the
 # goals: a pointer move with button 1 held and a one-row scroll at 10^3, 10^5 and 10^6
 # entries (one 16 ms frame); the tree view, Ctrl+X to the painted listing of 2*10^5 files in
-# 2*10^4 directories (find -printf); the full rescan to the sorted, laid-out listing at 10^5
+# 2*10^4 directories and of 2*10^6 files in 2*10^5 directories (find -printf); the full rescan to the sorted, laid-out listing at 10^5
 # and 10^6 entries, wall and CPU time (find -printf); the start to the first painted listing
 # of 100 and of 10^5 entries (nnn and mc in tmux, when installed). Our walks and the rescan
 # read on several threads where the anchors use one; the CPU columns count every thread. The trees are made inside TMPDIR by bench/make-tree.sh and make-tree-walk.sh and
@@ -20,6 +20,8 @@ echo "== pointer and scroll (bench/paint-sizes.sh)"
 "$here/paint-sizes.sh" "$build" 1000 100000 1000000 | tee "$out/paint"
 echo "== tree view (bench/walks-vs-find.sh)"
 "$here/walks-vs-find.sh" "$build" "$tmp" | tee "$out/walks"
+echo "== tree view at 2*10^6 files (bench/walks-vs-find.sh, scale 10)"
+"$here/walks-vs-find.sh" "$build" "$tmp" 10 | tee "$out/walks2m"
 echo "== full rescan (bench/scan-vs-find.sh)"
 "$here/scan-vs-find.sh" "$build" "$tmp" 100000 1000000 | tee "$out/scan"
 echo "== start-up, 100 entries (bench/startup-time.sh)"
@@ -38,9 +40,12 @@ for name in BM_PointerMoveButton1HeldAndPaint BM_OneRowScroll; do
     printf "%-52s %12.3f %12.3f %8.3f  %s\n", label " (10^6)", $4, 16, $4 / 16, "under 2 ms"
     printf "%-52s %12.3f %12.3f %8.2f  %s\n", "  the same at 10^6 beside 10^3", $4, $2, $4 / $2, "about 1" }'
 done
-grep '^tree view (Ctrl+X' "$out/walks" | awk '{ n = NF
-  printf "%-52s %12.1f %12.1f %8.2f  %s\n", "tree view, Ctrl+X to painted, ms (wall)", $(n - 5), $(n - 3), $(n - 1), "at most 1.0"
-  printf "%-52s %12.1f %12.1f %8.2f  %s\n", "  its CPU, ms (all threads)", $(n - 4), $(n - 2), $n, "-" }'
+for size in walks walks2m; do
+  grep '^tree view (Ctrl+X' "$out/$size" | awk -v s="$size" '{ n = NF
+    label = s == "walks" ? "2*10^5" : "2*10^6"
+    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "tree view (" label "), Ctrl+X to painted, ms (wall)", $(n - 5), $(n - 3), $(n - 1), "at most 1.0"
+    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "  its CPU, ms (all threads)", $(n - 4), $(n - 2), $n, "-" }'
+done
 for count in 100000 1000000; do
   row "$out/scan" "$count" | awk -v c="$count" '{
     label = c == 100000 ? "10^5" : "10^6"

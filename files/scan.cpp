@@ -121,6 +121,7 @@ void ResetSelection(ItemList* list)
 {
     if (list == nullptr)
         return;
+    ItemListForgetMarked(list);
     for (Item* item = list->first; item != nullptr; item = item->next) {
         if (item->flags & (ITEM_CURSOR | ITEM_MARKED))
             item->flags = static_cast<USHORT>((item->flags & ~(ITEM_CURSOR | ITEM_MARKED)) | ITEM_REPAINT);

@@ -170,6 +170,7 @@ void IndexGrid(ItemList* list, bool inColumns, LONG columns, LONG remainder, LON
     grid.rowHeight = rowHeight;
     grid.topY = list->scrollTop;
     grid.fresh = true;
+    grid.markedFirst = grid.markedLast = 0;  // the positions are new
 }
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
@@ -351,10 +352,11 @@ int ItemListUnlink(ItemList* list, Item* item)
     return 1;
 }
 
-void ItemSwap(ItemList* /*list*/, Item* a, Item* b)
+void ItemSwap(ItemList* list, Item* a, Item* b)
 {
     if (a == nullptr || b == nullptr || a == b)
         return;
+    ItemListForgetMarked(list);  // the flags change places
     std::swap(a->kind, b->kind);
     std::swap(a->tag, b->tag);
     std::swap(a->flags, b->flags);
@@ -437,12 +439,14 @@ void ItemListUnmarkAll(ItemList* list)
         ItemFailure(__LINE__, "ItemListUnmarkAll", ERROR_INVALID_PARAMETER);
         return;
     }
+    ItemListForgetMarked(list);
     for (Item* item = list->first; item != nullptr; item = item->next)
         Unmark(item);
 }
 
 void ItemListSelectAll(ItemList* list)
 {
+    ItemListForgetMarked(list);  // the parent entry loses its mark
     for (Item* item = list->first; item != nullptr; item = item->next) {
         if (std::strstr(ItemName(item), "..\\") != nullptr)
             Unmark(item);
@@ -451,8 +455,56 @@ void ItemListSelectAll(ItemList* list)
     }
 }
 
+namespace {
+
+// The position of an item in a fresh position index, found among the cells around its own
+// cell; npos when it is not there.
+std::size_t GridPositionOf(const ItemList* list, const Item* item)
+{
+    if (item == nullptr)
+        return std::string::npos;
+    for (const auto& [first, last] : CandidateRanges(list, item->rect)) {
+        for (std::size_t position = first; position < last; ++position) {
+            if (list->grid.items[position] == item)
+                return position;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 void ItemListMarkRange(ItemList* list, Item* a, Item* b)
 {
+    if (list->grid.fresh) {
+        // Laid out and unchanged: the two are found by their cells, and only the part of the
+        // range not marked by the ranges before is walked, however long the listing.
+        // (A stranger takes the walk below.)
+        const std::size_t at = GridPositionOf(list, a);
+        const std::size_t to = GridPositionOf(list, b);
+        if (at != std::string::npos && to != std::string::npos) {
+            ItemList::Grid& grid = list->grid;
+            const std::size_t first = std::min(at, to);
+            const std::size_t last = std::max(at, to) + 1;
+            const auto markPositions = [&grid](std::size_t from, std::size_t to_) {
+                for (std::size_t position = from; position < to_; ++position)
+                    Mark(grid.items[position]);
+            };
+            if (grid.markedFirst < grid.markedLast && first <= grid.markedLast && last >= grid.markedFirst) {
+                markPositions(first, std::min(last, grid.markedFirst));
+                markPositions(std::max(first, grid.markedLast), last);
+                grid.markedFirst = std::min(grid.markedFirst, first);
+                grid.markedLast = std::max(grid.markedLast, last);
+            } else {
+                markPositions(first, last);
+                if (last - first > grid.markedLast - grid.markedFirst) {
+                    grid.markedFirst = first;
+                    grid.markedLast = last;
+                }
+            }
+            return;
+        }
+    }
     Item* start = nullptr;
     Item* end = nullptr;
     for (Item* item = list->first; item != nullptr && start == nullptr; item = item->next) {
@@ -472,6 +524,12 @@ void ItemListMarkRange(ItemList* list, Item* a, Item* b)
     // The end counts only when the walk met it; a stranger is left alone.
     if (item != nullptr)
         Mark(item);
+}
+
+void ItemListForgetMarked(ItemList* list)
+{
+    if (list != nullptr)
+        list->grid.markedFirst = list->grid.markedLast = 0;
 }
 
 void ItemListInvalidate(ItemList* list)

@@ -76,6 +76,11 @@ struct ItemList {
         LONG topY = 0;  // list-space bottom of the first row
         // Position ranges [first, last) offered to drawing at the last paint.
         std::vector<std::pair<std::size_t, std::size_t>> offered;
+        // Positions [markedFirst, markedLast) that range marking has marked since the last
+        // layout and the last mark taken off: a swipe marks from the cursor entry each time,
+        // and what it marked before need not be walked again. Empty when first == last.
+        std::size_t markedFirst = 0;
+        std::size_t markedLast = 0;
     } grid;
 };
 
@@ -113,6 +118,9 @@ void ItemListUnmarkAll(ItemList* list);
 void ItemListSelectAll(ItemList* list);
 // Marks a..b or b..a, whichever comes first in the list; removes no mark.
 void ItemListMarkRange(ItemList* list, Item* a, Item* b);
+// Tells the list that a mark was taken off one of its items (or their flags were set
+// anew) other than through these functions, which keep it themselves.
+void ItemListForgetMarked(ItemList* list);
 void ItemListInvalidate(ItemList* list);
 // Flags ITEM_REPAINT on every item visible in `now` that was not in `before`: through the
 // position index when it is fresh, so the cost follows the area and not the list.

@@ -179,6 +179,7 @@ protected:
         const std::vector<Item*> entries = Entries();
         for (Item* entry : entries)
             entry->flags = USHORT((entry->flags & ~(ITEM_CURSOR | ITEM_MARKED)) | ITEM_REPAINT);
+        ItemListForgetMarked(Files());  // the marks were taken off by hand
         entries.at(size_t(cursor))->flags |= ITEM_CURSOR;
         for (int mark : marks)
             entries.at(size_t(mark))->flags |= ITEM_MARKED;

@@ -952,3 +952,76 @@ TEST_F(ItemListTest, CursorIsFoundAfterItMovesAndAfterItsEntryLeaves)
     ItemListClear(list);
     EXPECT_EQ(ItemListCursorItem(list), nullptr);
 }
+
+// Range marking on a laid-out list walks only what the ranges before it did not mark; every
+// way a mark comes off (unmarking all, selecting all, a swap, a mark taken off elsewhere and
+// told) makes it walk the whole range again, so the marks are always those of marking each
+// range entry by entry.
+TEST_F(InViewPaintTest, RangesMarkedBeforeAreTrustedOnlyUntilAMarkComesOff)
+{
+    enum class Op { Range, UnmarkAll, SelectAll, Swap, UnmarkAndTell };
+    struct Step {
+        Op op;
+        int a = 0;
+        int b = 0;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"ranges that grow a swipe",
+         {{Op::Range, 10, 20}, {Op::Range, 20, 45}, {Op::Range, 45, 5}, {Op::Range, 30, 33}}},
+        {"a range apart from the first", {{Op::Range, 10, 20}, {Op::Range, 60, 70}, {Op::Range, 15, 65}}},
+        {"unmark all", {{Op::Range, 10, 60}, {Op::UnmarkAll}, {Op::Range, 20, 30}}},
+        {"select all takes the parent's mark", {{Op::Range, 0, 60}, {Op::SelectAll}, {Op::Range, 0, 5}}},
+        {"a swap moves the flags", {{Op::Range, 10, 60}, {Op::Swap, 40, 90}, {Op::Range, 35, 45}}},
+        {"a mark taken off and told", {{Op::Range, 10, 60}, {Op::UnmarkAndTell, 40}, {Op::Range, 30, 50}}},
+    };
+    for (const auto& c : cases) {
+        ItemListFree(&list);
+        list = ItemListCreate();
+        list->kind = KIND_FILE;
+        gColumnOrder = true;
+        std::vector<Item*> items = Fill(100);
+        ItemListLayout(list, 0, 3 * kWidth + kWidth / 2);
+        ASSERT_TRUE(list->grid.fresh) << c.name;
+        std::vector<bool> model(items.size(), false);  // marks as entry-by-entry marking gives them
+        for (const Step& step : c.steps) {
+            const auto lo = static_cast<std::size_t>(std::min(step.a, step.b));
+            const auto hi = static_cast<std::size_t>(std::max(step.a, step.b));
+            switch (step.op) {
+            case Op::Range:
+                for (Item* item : items)
+                    item->flags &= ~ITEM_REPAINT;
+                ItemListMarkRange(list, items[std::size_t(step.a)], items[std::size_t(step.b)]);
+                for (std::size_t i = lo; i <= hi; ++i) {
+                    EXPECT_EQ((items[i]->flags & ITEM_REPAINT) != 0, !model[i]) << c.name << ": entry " << i;
+                    model[i] = true;
+                }
+                break;
+            case Op::UnmarkAll:
+                ItemListUnmarkAll(list);
+                model.assign(items.size(), false);
+                break;
+            case Op::SelectAll:
+                ItemListSelectAll(list);
+                model.assign(items.size(), true);
+                break;
+            case Op::Swap: {
+                ItemSwap(list, items[lo], items[hi]);
+                const bool at = model[lo];
+                model[lo] = model[hi];
+                model[hi] = at;
+                break;
+            }
+            case Op::UnmarkAndTell:
+                items[std::size_t(step.a)]->flags &= ~ITEM_MARKED;
+                ItemListForgetMarked(list);
+                model[std::size_t(step.a)] = false;
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ((items[i]->flags & ITEM_MARKED) != 0, bool(model[i])) << c.name << ": entry " << i;
+    }
+}
