@@ -7,6 +7,43 @@
 
 TransferBatch::TransferBatch(DirectoryRemover remover) : remover_(std::move(remover)) {}
 
+TransferBatch::~TransferBatch()
+{
+    WaitForBackgroundSync();
+}
+
+APIRET TransferBatch::WaitForBackgroundSync()
+{
+    if (!background_.joinable())
+        return NO_ERROR;
+    background_.join();
+    const APIRET rc = backgroundFailed_;
+    backgroundFailed_ = NO_ERROR;
+    CHECK_RC("DosSyncFileSystem", rc, NO_ERROR);
+    return rc;
+}
+
+void TransferBatch::SyncInBackground()
+{
+    // One at a time: what waits to be written stays within about two batches.
+    if (const APIRET rc = WaitForBackgroundSync(); rc != NO_ERROR && failedBefore_ == NO_ERROR)
+        failedBefore_ = rc;
+    std::vector<std::string> paths;
+    for (const auto& [id, path] : fileSystems_)
+        paths.push_back(path);
+    files_ = 0;
+    bytes_ = 0;
+    fileSystems_.clear();
+    lastDirectory_.clear();
+    background_ = std::thread([this, paths = std::move(paths)] {
+        for (const std::string& path : paths) {
+            const APIRET rc = DosSyncFileSystem(path);
+            if (rc != NO_ERROR && backgroundFailed_ == NO_ERROR)
+                backgroundFailed_ = rc;
+        }
+    });
+}
+
 void TransferBatch::RemoveDirectory(const std::string& path)
 {
     if (remover_)
@@ -50,13 +87,21 @@ void TransferBatch::RemoveDirectoryLater(const std::string& path)
 
 void TransferBatch::FlushWhenFull()
 {
-    if (files_ >= kFiles || bytes_ >= kBytes)
+    if (files_ < kFiles && bytes_ < kBytes)
+        return;
+    // Sources to delete wait for their sync; copies alone need not hold the copying up.
+    if (removals_.empty())
+        SyncInBackground();
+    else
         Flush();
 }
 
 APIRET TransferBatch::Flush()
 {
-    APIRET failed = NO_ERROR;
+    APIRET failed = failedBefore_;
+    failedBefore_ = NO_ERROR;
+    if (const APIRET rc = WaitForBackgroundSync(); rc != NO_ERROR && failed == NO_ERROR)
+        failed = rc;
     if (files_ != 0) {
         for (const auto& [id, path] : fileSystems_) {
             const APIRET rc = DosSyncFileSystem(path);

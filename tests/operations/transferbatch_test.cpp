@@ -8,6 +8,7 @@
 
 namespace {
 
+using testsupport::MakeDirs;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
@@ -44,6 +45,27 @@ TEST_F(TransferBatchTest, AFullBatchIsSyncedAtOnce)
     batch.DeleteLater("D:\\SRC\\GONE.TXT");
     batch.Placed("C:\\", TransferBatch::kBytes);
     EXPECT_EQ(batch.Flush(), NO_ERROR) << "a batch of bytes, and a source already gone";
+}
+
+// A full batch of copies alone is synced on a thread of its own; the end waits for it and
+// answers its failure (here the file system's directory went away before the sync).
+TEST_F(TransferBatchTest, AFullBatchOfCopiesIsSyncedBesideTheCopying)
+{
+    ASSERT_TRUE(MakeDirs(C("GOING")));
+    {
+        TransferBatch batch;
+        for (ULONG i = 0; i < TransferBatch::kFiles; ++i)
+            batch.Placed("C:\\", 1);
+        batch.Placed("C:\\", 1);
+        EXPECT_EQ(batch.Flush(), NO_ERROR) << "the sync beside the copying, then the last file's";
+    }
+    TransferBatch batch;
+    batch.Placed("C:\\GOING\\", 1);
+    ASSERT_EQ(::rmdir(C("GOING").c_str()), 0);
+    for (ULONG i = 0; i + 1 < TransferBatch::kFiles; ++i)
+        batch.Placed("C:\\GOING\\", 1);
+    EXPECT_NE(batch.Flush(), NO_ERROR) << "the failure of the sync on its own thread";
+    EXPECT_EQ(batch.Flush(), NO_ERROR) << "told once";
 }
 
 // A move across drives cancelled at its second file: the first file's source goes at the
