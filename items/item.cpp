@@ -486,8 +486,8 @@ void ItemListMarkRange(ItemList* list, Item* a, Item* b)
             ItemList::Grid& grid = list->grid;
             const std::size_t first = std::min(at, to);
             const std::size_t last = std::max(at, to) + 1;
-            const auto markPositions = [&grid](std::size_t from, std::size_t to_) {
-                for (std::size_t position = from; position < to_; ++position)
+            const auto markPositions = [&grid](std::size_t begin, std::size_t end) {
+                for (std::size_t position = begin; position < end; ++position)
                     Mark(grid.items[position]);
             };
             if (grid.markedFirst < grid.markedLast && first <= grid.markedLast && last >= grid.markedFirst) {

@@ -55,12 +55,6 @@ bool CopyPool::Pending(const std::string& pendingKey) const
     return pending_.count(pendingKey) != 0;
 }
 
-bool CopyPool::Empty() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return slots_.empty();
-}
-
 bool CopyPool::TakeOldest(Task& task, bool wait)
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -127,11 +121,5 @@ void CopyPool::Run(Task& task)
         return;
     }
     task.bytes = kind == ENTRY_FILE ? size : 0;
-    if (kind == ENTRY_LINK)
-        task.rc = DosCopyLink(task.sourcePath, task.targetPath, DCPY_EXISTING);
-    else if (task.knownFree)
-        task.rc = DosCopyToNewName(task.sourcePath, TransferDirectoryPart(task.targetPath),
-                                   TransferLastComponent(task.targetPath), 0);
-    else
-        task.rc = DosCopy(task.sourcePath, task.targetPath, DCPY_EXISTING);
+    task.rc = TransferCopyEntry(task.sourcePath, task.targetPath, kind, task.knownFree);
 }

@@ -27,7 +27,6 @@ public:
         std::string sourcePath;  // the entry to copy
         std::string targetPath;  // where it goes
         std::string pendingKey;  // the target as the drive's case rule compares names
-        bool exists = false;     // the target exists and the rules said replace
         bool knownFree = false;  // the target's name is free in a directory the job made
         bool shown = false;      // the dialog showed it: a cancel lets it finish
         // The result, set by the thread that ran it.
@@ -57,8 +56,6 @@ public:
     bool Full() const;
     // Whether a queued copy, finished or not, goes to this target (pendingKey form).
     bool Pending(const std::string& pendingKey) const;
-    // Whether any copy is queued, finished or not.
-    bool Empty() const;
     // Takes the oldest copy when it has finished (with wait, once it has); false when there
     // is none or (without wait) the oldest still runs.
     bool TakeOldest(Task& task, bool wait);

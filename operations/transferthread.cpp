@@ -179,16 +179,15 @@ void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
     job.batch->DeleteLater(job.sourcePath);
 }
 
-// A link is copied as the same link, never followed; a file's contents are copied, into a
-// directory the job made without a search for a name known to be free there.
+// Whether the target's name is known to be free: it does not exist, in a directory the job made.
+bool KnownFree(const TransferJob& job, bool exists)
+{
+    return !exists && job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
+}
+
 APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
 {
-    if (kind == ENTRY_LINK)
-        return DosCopyLink(job.sourcePath, job.targetPath, DCPY_EXISTING);
-    const std::string directory = TransferDirectoryPart(job.targetPath);
-    if (!exists && job.freshDirectories.count(directory) != 0)
-        return DosCopyToNewName(job.sourcePath, directory, TransferLastComponent(job.targetPath), 0);
-    return DosCopy(job.sourcePath, job.targetPath, DCPY_EXISTING);
+    return TransferCopyEntry(job.sourcePath, job.targetPath, kind, KnownFree(job, exists));
 }
 
 // What follows a copy: the copy placed, or the 8.3 form of a name the target file system
@@ -278,9 +277,8 @@ bool QueueCopy(TransferJob& job, bool exists, bool shown)
     task.sourcePath = job.sourcePath;
     task.targetPath = job.targetPath;
     task.pendingKey = PendingKey(job.targetPath);
-    task.exists = exists;
     task.shown = shown;
-    task.knownFree = !exists && job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
+    task.knownFree = KnownFree(job, exists);
     job.pool->Submit(std::move(task));
     Collect(job, false);
     return true;
@@ -313,13 +311,13 @@ bool SameDriveLetter(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && upper(a[0]) == upper(b[0]);
 }
 
+// How many threads copy beside the worker (0: the worker copies alone).
+std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
+
 // Step 14. A dialog cannot show more than a few files a second anyway, and a hand-shake per
 // file would cost a small-file copy half its speed: the pair is shown for the first file and
 // then whenever the last showing is older than the interval. True when it showed the file.
 std::atomic<ULONG> progressInterval{100};
-
-// How many threads copy beside the worker (0: the worker copies alone).
-std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
 
 bool ShowProgress(TransferJob& job)
 {
@@ -441,6 +439,20 @@ void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
 }
 
 }  // namespace
+
+// =======================================================================================
+// TransferCopyEntry
+
+// A link is copied as the same link, never followed; a file's contents are copied, into a
+// directory the job made without a search for a name known to be free there.
+APIRET TransferCopyEntry(const std::string& sourcePath, const std::string& targetPath, ULONG kind, bool knownFree)
+{
+    if (kind == ENTRY_LINK)
+        return DosCopyLink(sourcePath, targetPath, DCPY_EXISTING);
+    if (knownFree)
+        return DosCopyToNewName(sourcePath, TransferDirectoryPart(targetPath), TransferLastComponent(targetPath), 0);
+    return DosCopy(sourcePath, targetPath, DCPY_EXISTING);
+}
 
 // =======================================================================================
 // TransferSettle, TransferSettleFor

@@ -5,6 +5,8 @@
 // every job by closing that dialog, which releases the job.
 #pragma once
 
+#include "platform/os2def.h"
+
 #include <string>
 
 struct TransferJob;
@@ -15,6 +17,11 @@ void TransferThread(void* argument);
 // Transfers the contents of the directory sourcePath into targetPath (both without a
 // trailing backslash), creating it when missing.
 void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath);
+
+// The copy of one file or link, as the worker or a copying thread makes it: a link as the
+// same link; a file into a name known to be free without a search for it, else over what
+// stands there (the conflict rules have spoken).
+APIRET TransferCopyEntry(const std::string& sourcePath, const std::string& targetPath, ULONG kind, bool knownFree);
 
 // Waits for every copy the job's pool still runs and takes up their results in order (the
 // boxes of their errors too); before any question or box of its own a pass asks this.
