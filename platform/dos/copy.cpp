@@ -1148,11 +1148,8 @@ APIRET DosCopy(const std::string& source, const std::string& target, ULONG optio
         return ERROR_INVALID_PARAMETER;
     }
     dos::ResolvedPath from;
-    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
-        return rc;
-    }
     dos::ResolvedPath to;
-    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+    if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {
         return rc;
     }
     dos::CopyOptions copy;

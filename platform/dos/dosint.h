@@ -45,6 +45,10 @@ const Drive* FindDrive(char letter);
 // Answers ERROR_INVALID_DRIVE, ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND,
 // ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
 APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result);
+// The two ends of a copy, link or move: the source must exist, the target is resolved for
+// creation (its directory exists). Answers the first failing look-up's code.
+APIRET ResolveSourceAndTarget(const std::string& source, const std::string& target, ResolvedPath& from,
+                              ResolvedPath& to);
 // The drive form of a host path, on the drive whose root is its longest prefix; "" when no
 // drive holds it.
 std::string DriveFormOf(const std::string& hostPath);

@@ -513,4 +513,13 @@ std::uint32_t MappedDriveBits()
     return bits;
 }
 
+APIRET ResolveSourceAndTarget(const std::string& source, const std::string& target, ResolvedPath& from,
+                              ResolvedPath& to)
+{
+    if (APIRET rc = ResolvePath(source, Lookup::Existing, from)) {
+        return rc;
+    }
+    return ResolvePath(target, Lookup::ForCreate, to);
+}
+
 }  // namespace dos

@@ -38,10 +38,7 @@ APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG o
     }
     dos::ResolvedPath from;
     dos::ResolvedPath to;
-    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
-        return rc;
-    }
-    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+    if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {
         return rc;
     }
     struct stat link;

@@ -132,11 +132,8 @@ APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, con
 APIRET DosMove(const std::string& source, const std::string& target)
 {
     dos::ResolvedPath from;
-    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
-        return rc;
-    }
     dos::ResolvedPath to;
-    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+    if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {
         return rc;
     }
     if (from.drive != to.drive) {

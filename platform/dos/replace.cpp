@@ -43,11 +43,8 @@ APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to)
 APIRET DosMoveReplace(const std::string& source, const std::string& target)
 {
     dos::ResolvedPath from;
-    if (APIRET rc = dos::ResolvePath(source, dos::Lookup::Existing, from)) {
-        return rc;
-    }
     dos::ResolvedPath to;
-    if (APIRET rc = dos::ResolvePath(target, dos::Lookup::ForCreate, to)) {
+    if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {
         return rc;
     }
     if (from.drive != to.drive) {
