@@ -86,8 +86,8 @@ void CopyPool::Work()
     DosSetVerifyBatched(TRUE);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || nextToStart_ < slots_.size(); });
-        if (nextToStart_ >= slots_.size())
+        work_.wait(lock, [this] { return stopping_ || (!holding_ && nextToStart_ < slots_.size()); });
+        if (holding_ || nextToStart_ >= slots_.size())
             return;  // stopping, and nothing left to start
         const std::shared_ptr<Slot> slot = slots_[nextToStart_++];
         if (dropping_ && !slot->task.shown) {
@@ -95,14 +95,32 @@ void CopyPool::Work()
             finished_.notify_all();
             continue;
         }
+        ++running_;
         lock.unlock();
         Run(slot->task);
         if (slot->task.rc == NO_ERROR)
             bytesDone_ += slot->task.bytes;
         lock.lock();
+        --running_;
         slot->finished = true;
         finished_.notify_all();
     }
+}
+
+void CopyPool::Hold()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    holding_ = true;
+    finished_.wait(lock, [this] { return running_ == 0; });
+}
+
+void CopyPool::Release()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = false;
+    }
+    work_.notify_all();
 }
 
 // What the worker would do for the file itself: look at what the source is (a pipe, socket

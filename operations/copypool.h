@@ -59,6 +59,10 @@ public:
     // Takes the oldest copy when it has finished (with wait, once it has); false when there
     // is none or (without wait) the oldest still runs.
     bool TakeOldest(Task& task, bool wait);
+    // Hold waits until no copy runs and starts none until Release: a copy that found the
+    // disk full can be tried again alone.
+    void Hold();
+    void Release();
     // Copies not started yet are dropped (they come back with ran false), but for the ones
     // the dialog showed.
     void DropWaiting();
@@ -78,6 +82,8 @@ private:
     std::deque<std::shared_ptr<Slot>> slots_;  // in the order given
     std::size_t nextToStart_ = 0;              // index into slots_
     std::unordered_map<std::string, unsigned> pending_;
+    unsigned running_ = 0;  // copies started and not finished
+    bool holding_ = false;
     bool dropping_ = false;
     bool stopping_ = false;
     std::vector<std::thread> threads_;

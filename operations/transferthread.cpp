@@ -237,6 +237,15 @@ void TakeResult(TransferJob& job, CopyPool::Task& task)
     std::string targetPath = std::move(job.targetPath);
     job.sourcePath = std::move(task.sourcePath);
     job.targetPath = std::move(task.targetPath);
+    if (task.rc == ERROR_DISK_FULL) {
+        // The copies running beside it may have held the room it lacked: it is tried again
+        // alone, as it would have run one after the other.
+        job.pool->Hold();
+        task.rc = TransferCopyEntry(job.sourcePath, job.targetPath, task.kind, task.knownFree);
+        job.pool->Release();
+        if (task.rc == NO_ERROR)
+            job.bytesDone += task.bytes;
+    }
     if (task.rc == CopyPool::kSpecial)
         TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
     else
