@@ -33,6 +33,7 @@
 #include "platform/pmgpi.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <string>
 
@@ -40,7 +41,6 @@ namespace {
 
 // How long window creation waits for the first scan.
 constexpr ULONG kFirstScanWait = 120000;
-constexpr const char* kTitleName = "Ostrel/PM";
 
 // WM_CREATE, step 2: a micro presentation space in pels on the window's device context, and
 // the measures of its font.
@@ -112,7 +112,7 @@ MRESULT ShowScanStarted()
 MRESULT ShowScanFinished(HWND hwnd)
 {
     Layout().forceFullRepaint = 1;
-    SetWindowTitle(App().frameWindow, kTitleName);
+    SetWindowTitle(App().frameWindow, kProgramTitle);
     WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
     PlaceCursorOnCameFrom(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);

@@ -3,6 +3,7 @@
 // command on the marked entries through the command language.
 #include "config/listeditors.h"
 
+#include "app/commandids.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "files/listing.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-constexpr USHORT IDM_EXIT = 263;
-constexpr USHORT IDM_EXIT_SEPARATOR = 414;
-constexpr USHORT IDM_CUSTOM_FIRST = 800;
-constexpr USHORT IDM_CUSTOM_LAST_ACCELERATED = 809;  // Ctrl-1 ... Ctrl-9, Ctrl-0
-constexpr USHORT IDM_PULLDOWN_FIRST = 901;
-constexpr ULONG MENU_EMPTY_PULLDOWN = 5999;
 constexpr char kExitText[] = "~Exit Ostrel\tF3";
 
 // One item per pull-down the last build made: its name and menu id.

@@ -19,6 +19,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void ShowDragError(ULONG stringId)
 {
     std::string text;
     WinLoadString(App().anchorBlock, 0, stringId, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Ostrel/PM", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, kProgramTitle, 0, MB_OK | MB_ICONHAND);
 }
 
 bool OnFloppyDrive()

@@ -13,6 +13,7 @@
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,7 +27,6 @@ constexpr const char* kModule = "FILES";
 // The longest path the platform takes; a longer one is no path the program could have made.
 constexpr std::size_t kMaxPath = QSV_MAX_PATH_VALUE;
 
-constexpr const char* kDeleteTitle = "DELETE ERROR";
 constexpr const char* kAccessDeniedFormat =
     "Access was denied in deleting %s : The directory may be in use by another process";
 constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
@@ -37,7 +37,7 @@ constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
 ULONG ShowDeleteBox(const std::string& text)
 {
     const HWND owner = App().frameWindow != 0 ? App().frameWindow : HWND_DESKTOP;
-    return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteTitle, 0, MB_OK | MB_WARNING);
+    return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteErrorTitle, 0, MB_OK | MB_WARNING);
 }
 
 // On the window thread the box comes at once; from a worker the worker waits for it there.

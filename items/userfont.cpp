@@ -12,6 +12,7 @@
 #include "platform/pmwin.h"
 #include "resources/dialogids.h"
 #include "resources/helptables.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::size_t kFontTextMax = 80;
 constexpr LONG kHighestFontId = 254;  // local identifiers run from 1 to 254
-constexpr const char* kBoxTitle = "Ostrel/PM";
 
 // What one run of the dialog works with.
 struct FontDialogState {
@@ -58,7 +58,7 @@ LONG NextUserFontId(LONG after, LONG keep)
 
 void ShowBox(const char* text)
 {
-    WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kBoxTitle, 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kProgramTitle, 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
 }
 
 // ---------------------------------------------------------------------------------------

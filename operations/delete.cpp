@@ -14,6 +14,7 @@
 #include "operations/deletejob.h"
 #include "platform/crt.h"
 #include "platform/pmdlg.h"
+#include "resources/texts.h"
 
 #include <cstring>
 
@@ -66,8 +67,8 @@ void AskForTrees(ItemList* list, const std::string& baseDir)
         const std::string path = baseDir + entry->text;
         if (!path.empty() && path.back() == '\\') {
             const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow,
-                                               "Delete All Files and Sub-directories under " + path + " ?",
-                                               "DELETE SUB-DIRECTORY ?", 0, MB_YESNO | MB_ICONQUESTION);
+                                               kDeleteTreeText + path + kDeleteTreeTextEnd, kDeleteTreeTitle, 0,
+                                               MB_YESNO | MB_ICONQUESTION);
             if (answer != MBID_YES) {
                 ItemListUnlink(list, entry);
                 ItemFree(&entry);

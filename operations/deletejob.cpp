@@ -18,6 +18,7 @@
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <chrono>
 #include <map>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kDeleteTitle = "DELETE ERROR";
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 // ---------------------------------------------------------------------------------------
@@ -87,7 +87,7 @@ void ReportFailure(DeleteJob& job, const std::string& path)
     const Asking asking(job);
     job.shownPath = path;
     if (job.dialog == 0)
-        WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, kCannotDeleteText + path, kDeleteErrorTitle, 0,
                       MB_OK | MB_ICONEXCLAMATION);
     else
         AskDialog(job, UM_DEL_FAILED);

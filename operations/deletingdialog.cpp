@@ -10,6 +10,7 @@
 #include "app/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ MRESULT ReportDeleteFailure(HWND dialog)
 {
     DeleteJob* job = runningJob;
     if (job != nullptr) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, "Cannot Delete " + job->shownPath, "DELETE ERROR", 0,
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, kCannotDeleteText + job->shownPath, kDeleteErrorTitle, 0,
                                            MB_OKCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_CANCEL)
             job->cancel = 1;

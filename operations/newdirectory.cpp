@@ -12,6 +12,7 @@
 #include "operations/singleitemshared.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int NewDirectory()
         return 0;
     if (DosCreateDir(TargetPath(app.workPath), nullptr) == NO_ERROR)
         return 1;
-    WinMessageBox(HWND_DESKTOP, app.frameWindow, "Cannot Create Directory " + app.workPath, "DIRECTORY ERROR", 0,
+    WinMessageBox(HWND_DESKTOP, app.frameWindow, kCannotCreateDirectoryText + app.workPath, kDirectoryErrorTitle, 0,
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "operations/transferjob.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -160,7 +161,7 @@ void AskReplaceFile(TransferJob& job)
 // The boxes after which the user may go on or stop the job.
 void AskGoOn(TransferJob& job, const std::string& text)
 {
-    if (Box(MainFrame(), text, "Ostrel/PM", MB_OKCANCEL | MB_ICONEXCLAMATION) == MBID_CANCEL)
+    if (Box(MainFrame(), text, kProgramTitle, MB_OKCANCEL | MB_ICONEXCLAMATION) == MBID_CANCEL)
         job.cancel = 1;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 #include <vector>
 
@@ -99,7 +100,7 @@ void ReportRenameFailure(APIRET rc, const std::string& target)
     std::string text;
     if (rc == ERROR_ACCESS_DENIED || rc == ERROR_SHARING_VIOLATION) {
         WinLoadString(App().anchorBlock, 0, rc == ERROR_ACCESS_DENIED ? IDS_RENAME_ACCESS : IDS_RENAME_SHARING, text);
-        ShowBox(HWND_DESKTOP, text, "Ostrel/PM", MB_OK | MB_ICONHAND);
+        ShowBox(HWND_DESKTOP, text, kProgramTitle, MB_OK | MB_ICONHAND);
         return;
     }
     ShowBox(App().frameWindow, "Cannot Rename to " + target, "RENAME ERROR", MB_OK | MB_ICONEXCLAMATION);
