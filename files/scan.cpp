@@ -217,17 +217,6 @@ void ShowNothing(ItemList* list)
     MarkFirstEntry(list);
 }
 
-APIRET EnterDirectory(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':') {
-        const char letter = static_cast<char>(path[0] & ~0x20);
-        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
-        if (rc != NO_ERROR)
-            return rc;
-    }
-    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
-}
-
 }  // namespace
 
 // =======================================================================================

@@ -26,17 +26,6 @@
 
 namespace {
 
-APIRET EnterDirectory(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':') {
-        const char letter = static_cast<char>(path[0] & ~0x20);
-        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
-        if (rc != NO_ERROR)
-            return rc;
-    }
-    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
-}
-
 // One directory of the tree as a worker read it, waiting for its turn in the list.
 struct TreeDirectory {
     std::string path;                                         // full path, ending with a backslash
