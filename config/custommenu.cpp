@@ -54,7 +54,7 @@ void AppendItem(HWND menu, USHORT id, USHORT style, const std::string& text)
     WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text.c_str()));
 }
 
-// Step 2: what the last build added goes again.
+// What the last build added goes again, so a rebuild never shows an entry twice.
 void RemoveCustomItems(HWND menuBar, HWND file)
 {
     MENUITEM item;
@@ -103,7 +103,7 @@ std::string ItemText(const std::string& title, LONG id)
     return std::string(TrimBlanks(text));
 }
 
-// Step 4: an entry with a "*" becomes an item, in the pull-down its menu text names before
+// An entry with a "*" becomes an item, in the pull-down its menu text names before
 // a "|" (or, without one, a "_"), else at the end of the File pull-down.
 void AddEntryItem(HWND menuBar, HWND file, const Item* entry)
 {

@@ -192,8 +192,8 @@ bool PathHoldsDirectory(const std::string& path, const std::string& directory)
     return false;
 }
 
-// Step 2 of the search: the variable names the directory outright. False when the directory
-// is unfit and the program goes on with the next way of finding the profile.
+// The second way of finding the profile: the variable names the directory outright. False when
+// the directory is unfit and the program goes on with the next way of finding the profile.
 bool UseEnvironmentDirectory(HWND client, const std::string& value)
 {
     const std::string directory = EnvironmentDirectory(value);
@@ -214,7 +214,7 @@ bool UseEnvironmentDirectory(HWND client, const std::string& value)
     return true;
 }
 
-// Step 3: the first PATH directory on a local fixed drive that holds the file. False when
+// The third way: the first PATH directory on a local fixed drive that holds the file. False when
 // none does.
 bool SearchPath(HWND client)
 {

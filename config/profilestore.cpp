@@ -1,4 +1,4 @@
-// The store layer of module PROFILE: opening and closing the profile, single values (a
+// The profile's store layer: opening and closing the profile, single values (a
 // 16-bit number, a text, a fixed record), lists stored as one text of line-fed entries, the
 // WINDOWPOS record's stored form, and the one report of a profile that cannot be used.
 // Where the profile is and which keys the settings use are profilelocate.cpp's and

@@ -27,7 +27,7 @@ bool OnFloppyDrive(const std::string& path)
     return drive == 'A' || drive == 'B' || drive == 'a' || drive == 'b';
 }
 
-// Step 3: the entry's item at its index; false when it cannot be set.
+// The drag item of one entry at its index in the drag; false when it cannot be set.
 bool SetEntryItem(HWND client, DRAGINFO* info, const Item* entry, ULONG index, const std::string& container, HSTR type,
                   HSTR rmf, HSTR containerName, USHORT control)
 {

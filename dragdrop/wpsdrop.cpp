@@ -80,7 +80,7 @@ bool DefaultOperation(DRAGINFO* info, USHORT& operation)
     return true;
 }
 
-// Step 3: every item must allow the operation and offer the file mechanism.
+// A drop is taken only when every item allows the operation and offers the file mechanism.
 USHORT DropIndicator(DRAGINFO* info, USHORT operation)
 {
     const ULONG count = DrgQueryDragitemCount(info);
@@ -109,7 +109,7 @@ void ReleaseDrop(DRAGINFO* info)
     DrgFreeDraginfo(info);
 }
 
-// Step 2: our own drag dropped on our window.
+// Our own drag dropped on our window: handled as a move or copy within the program.
 MRESULT DropFromOwnWindow(HWND client, DRAGINFO* info)
 {
     AppState& app = App();
@@ -154,7 +154,7 @@ void WaitForRetry(HWND client)
         WinPostMsg(0, WM_QUIT, 0, 0);
 }
 
-// Step 4: the source renders each item into the current directory.
+// The source renders each item into the current directory; the transfer follows from there.
 MRESULT RenderDroppedItems(HWND client, DRAGINFO* info)
 {
     const ULONG count = DrgQueryDragitemCount(info);

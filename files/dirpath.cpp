@@ -1,7 +1,7 @@
-// Module FILES: MakeDirectoryPath and DeleteEmptyDirectory (see dirpath.h). Both run on the
-// transfer and delete workers; the removal's boxes belong to the window thread, so a worker
-// sends them to a small object window made there and waits until the user has closed them,
-// as the box itself would have made it wait.
+// MakeDirectoryPath and DeleteEmptyDirectory (see dirpath.h). Both run on the transfer and
+// delete workers, while a removal's boxes belong to the window thread: a worker sends its box
+// to a small object window made there and waits until the user has closed it, as the box
+// itself would have made it wait.
 #include "files/dirpath.h"
 
 #include "app/diagnostics.h"

@@ -1,7 +1,7 @@
-// Module FILES: the FileScan thread and its hand-shake, ReadDirectory and ScanDirectory.
-// The thread is the only writer of fileList and driveList; the window thread keeps away from
-// both while scanBusy is set. Boxes the thread has to show travel to a small object window
-// made on the window thread, because boxes belong to that thread.
+// The FileScan thread, its hand-shake, ReadDirectory and ScanDirectory (see scan.h). The thread
+// is the only writer of fileList and driveList, and the window thread keeps away from both
+// while scanBusy is set. A box the thread must show travels to a small object window made on
+// the window thread, because boxes belong to that thread.
 #include "files/scan.h"
 
 #include "app/diagnostics.h"

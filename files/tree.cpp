@@ -1,4 +1,4 @@
-// Module FILES: ReadTree and TallyDirectorySizes (see tree.h).
+// ReadTree and TallyDirectorySizes (see tree.h).
 //
 // The tree view's order is that of a walk which, again and again, expands the first directory
 // entry of the list (appending its entries at the end) and removes it. Since everything before

@@ -1,7 +1,7 @@
-// Module FONTS: the program's one font. Reads the measures every layout uses from the
-// window's font, applies a chosen font to the main window, runs the font dialog for the
-// Fonts command, and shows the busy and normal pointers. The profile reads and writes
-// FONT32 itself; this module only keeps fontAttrs and customFont for it.
+// The program's one display font: the measures every layout uses read from the window's font,
+// a chosen font applied to the main window, the font dialog of the Fonts command, and the busy
+// and normal pointers. The profile reads and writes FONT32 itself; this file only keeps
+// fontAttrs and customFont for it. The 16-bit program's font is userfont.cpp's.
 #include "items/fonts.h"
 
 #include "app/diagnostics.h"

@@ -1,7 +1,8 @@
-// Module DIALOGS: Change Attributes (command 265) with its Change File Attributes dialog
-// (364). For each of read-only, archive, system and hidden the user sets, clears or leaves
-// the attribute of every marked entry; the OK handler does the work, entry by entry, and a
-// failure is shown and passed over. The listing is read again whatever the answer.
+// Change Attributes (command 265) and its Change File Attributes dialog (364): for each of
+// read-only, archive, system and hidden the user sets, clears or leaves the attribute of every
+// marked entry. The OK handler does the work entry by entry; a failure is shown and passed
+// over, and the listing is read again whatever the answer. Other single-entry commands are
+// singleitem.cpp's.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"

@@ -1,8 +1,8 @@
-// Module THREADS: the Delete command. Collects the marked entries, has the user confirm them
-// (Confirm Delete, then once more for every directory tree when the setting asks), builds
-// the delete job and hands it to its worker with the Deleting Files dialog up. One job runs
-// at a time: a Delete that comes while one runs (the Del key does not see the disabled menu
-// item) is refused with a box, and the running job goes on untouched.
+// The Delete command: the marked entries collected, confirmed (Confirm Delete, then once more
+// for every directory tree when the setting asks), made into a delete job and handed to its
+// worker with the Deleting Files dialog up. One job runs at a time: a Delete that comes while
+// one runs (the Del key does not see the disabled menu item) is refused with a box and the
+// running job goes on. The worker is deletejob.cpp, its dialog deletingdialog.cpp.
 #include "operations/delete.h"
 
 #include "app/commandids.h"

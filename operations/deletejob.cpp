@@ -1,9 +1,8 @@
-// Module THREADS: the delete worker (see deletejob.h). It plans nothing ahead: every entry is
-// reported to the dialog before it goes, so Cancel stops the job before the next one. Each
-// directory is read with the directory scan's rules (mask, patterns, search attributes) by
-// the tree walks' reader, which tells a symbolic link to a directory from the directory and
-// leaves the program's current directory alone: a link is removed as itself, and the user
-// can keep browsing while a long delete runs.
+// The delete worker (see deletejob.h). It plans nothing ahead: every entry is reported to the
+// dialog before it goes, so Cancel stops the job before the next one. Directories are read with
+// the scan's rules by the tree walks' reader, which tells a link to a directory from the
+// directory and leaves the current directory alone: a link goes as itself, and the user can
+// keep browsing while a long delete runs.
 #include "operations/deletejob.h"
 
 #include "app/commandids.h"

@@ -1,6 +1,7 @@
-// Module DIALOGS: Create New Directory (command 348, outside the tree view) with its New
-// Directory Name dialog (343). The name typed is made below the current directory, or as the
-// full path typed; a new directory joins the quick-change list and the listing is read again.
+// Create New Directory (command 348, outside the tree view) and its New Directory Name dialog
+// (343): the name typed is made below the current directory, or as the full path typed; a new
+// directory joins the quick-change list and the listing is read again. The directories a
+// transfer makes are files/dirpath.cpp's.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"

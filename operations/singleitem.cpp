@@ -1,9 +1,8 @@
-// Module DIALOGS: Clone and Rename (commands 330 and 331) with their New File Name dialog
-// (332). Each marked entry in turn gets the dialog; the typed name is the target. A target
-// that exists is only replaced after the user said so: a clone copies over it, a rename
-// renames over it in one step, so the old target is never gone before the new one is in
-// place. A target that is the source itself under another spelling is no conflict: a
-// rename gives it the new spelling, a clone refuses without touching it.
+// Clone and Rename (commands 330 and 331) with their New File Name dialog (332): each marked
+// entry in turn gets the dialog, and the typed name is the target. An existing target is only
+// replaced once the user said so, by a copy over it or a rename over it in one step, so the old
+// target is never gone before the new one is in place. A target that is the source under
+// another spelling is no conflict: a rename gives it the spelling, a clone refuses.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The two house checks, run on small trees made here: a clean tree passes, and each case of the
+# The house checks, run on small trees made here: a clean tree passes, and each case of the
 # table below, one bad line in an otherwise clean tree, makes its check fail and name the file.
 # Usage: checks-test.sh DIRECTORY_OF_THE_CHECKS
 set -u
@@ -54,6 +54,7 @@ expect() {  # expect CHECK WANT(0|1) CASE
 
 expect check-layering.sh 0 "clean tree"
 expect check-one-home.sh 0 "clean tree"
+expect check-comments.sh 0 "clean tree"
 
 # check | name | the bad file's text (\n for a new line)
 cases=(
@@ -71,6 +72,8 @@ cases=(
     "check-layering.sh|include_next|#include_next <stdio.h>"
     "check-layering.sh|asking for a header|#if __has_include(<unistd.h>)\n#endif"
     "check-layering.sh|declaring a C function by hand|extern \"C\" int unlink(const char*);"
+    "check-comments.sh|a module banner|// Module FILES: the scan."
+    "check-comments.sh|a bare step number|void F()\n{\n    // Step 10.\n}"
     "check-one-home.sh|command id outside its header|constexpr USHORT IDM_EXIT = 263;"
     "check-one-home.sh|message number outside its header|#define UM_THING 4200"
     "check-one-home.sh|control ids as bare numbers|const CopyMoveRadioIds r{533, 534, 535};"
