@@ -77,7 +77,7 @@ void SetWindowTitle(HWND frame, const std::string& name)
     const std::string title =
         WindowTitleText(name, app.currentPath, app.fileMask, app.treeMode ? TitleView::Tree : TitleView::Directory);
     if (!WinSetWindowText(WinWindowFromID(frame, FID_TITLEBAR), title))
-        ShowErrorCodeBox("Cannot Set Window Title", 0);
+        ShowErrorCodeBox(kCannotSetTitleText, 0);
     const SWCNTRL entry = SwitchEntryFor(frame, title);
     if (switchHandle != 0)
         WinChangeSwitchEntry(switchHandle, &entry);

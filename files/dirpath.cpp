@@ -27,9 +27,6 @@ constexpr const char* kModule = "FILES";
 // The longest path the platform takes; a longer one is no path the program could have made.
 constexpr std::size_t kMaxPath = QSV_MAX_PATH_VALUE;
 
-constexpr const char* kAccessDeniedFormat =
-    "Access was denied in deleting %s : The directory may be in use by another process";
-constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
 
 // ---------------------------------------------------------------------------------------
 // Boxes from any thread.
@@ -188,11 +185,11 @@ LONG DeleteEmptyDirectory(const std::string& path)
     if (rc != NO_ERROR && app.maskPatterns == nullptr && app.fileMask == "*") {
         if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_ACCESS_DENIED) {
             // A box that cannot be shown is logged instead, so the failure is not lost.
-            const std::string text = Formatted(kAccessDeniedFormat, path);
+            const std::string text = Formatted(kDeleteAccessDeniedFormat, path);
             if (!ShowDeleteFailure(text) && !logCall)
                 LogLine(text);
         } else {
-            const std::string text = Formatted(kCannotDeleteFormat, path, rc);
+            const std::string text = Formatted(kCannotDeleteCodeFormat, path, rc);
             ShowDeleteFailure(text);
             if (!logCall)
                 LogLine(text);

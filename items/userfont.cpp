@@ -88,7 +88,7 @@ void TryFont(HWND dialog, SHORT index)
     const LONG lcid = NextUserFontId(std::max(inUse, fontId), state.before);
     if (CreateFontFor(hps, USER_FONT_NAME, lcid, font) != FONT_MATCH) {
         GpiDeleteSetId(hps, lcid);
-        ShowBox("Font already being used by Ostrel/PM");
+        ShowBox(kFontInUseText);
         return;
     }
     GpiSetCharSet(hps, lcid);
@@ -200,7 +200,7 @@ void ApplyFontText(const std::string& text)
         const LONG lcid = static_cast<LONG>(i) + 1;
         const LONG match = CreateFontFor(hps, nullptr, lcid, fonts[i]);
         if (match != FONT_MATCH) {
-            ShowBox("Could Not Set Font");
+            ShowBox(kCannotSetFontText);
             CHECK_RC("GpiCreateLogFont", static_cast<ULONG>(match), FONT_MATCH);
             if (match != GPI_ERROR)
                 GpiDeleteSetId(hps, lcid);
@@ -213,7 +213,7 @@ void ApplyFontText(const std::string& text)
         RequestFontRelayout();
         return;
     }
-    ShowBox("Could Not Find Font specified in OSTREL.INI");
+    ShowBox(kFontNotFoundText);
 }
 
 BOOL ChooseUserFont(std::string* text)

@@ -23,8 +23,6 @@ namespace {
 // A worker's stack, as every worker of the program asks for.
 constexpr unsigned kWorkerStack = 50000;
 
-constexpr const char* kBusyTitle = "DELETE IN PROGRESS";
-constexpr const char* kBusyText = "A Delete is in Progress, Try Again When it has Finished";
 
 // The text an entry has in the job: its full path in the tree view, else its name.
 Item* JobEntry(const Item* entry)
@@ -67,7 +65,7 @@ void AskForTrees(ItemList* list, const std::string& baseDir)
         const std::string path = baseDir + entry->text;
         if (!path.empty() && path.back() == '\\') {
             const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow,
-                                               kDeleteTreeText + path + kDeleteTreeTextEnd, kDeleteTreeTitle, 0,
+                                               kDeleteTreeText + path + kQuestionEnd, kDeleteTreeTitle, 0,
                                                MB_YESNO | MB_ICONQUESTION);
             if (answer != MBID_YES) {
                 ItemListUnlink(list, entry);
@@ -102,7 +100,7 @@ void StartDelete()
 {
     AppState& app = App();
     if (DeleteJobRunning()) {
-        WinMessageBox(HWND_DESKTOP, app.frameWindow, kBusyText, kBusyTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, app.frameWindow, kDeleteBusyText, kDeleteBusyTitle, 0, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     ItemList* list = CollectMarked();

@@ -417,7 +417,7 @@ void FreeDeleteJob(DeleteJob* job)
 
 std::string TrashRefusedText(const std::string& path)
 {
-    return "Cannot move " + path + " to the trash. Delete it permanently ?";
+    return kCannotTrashText + path + kCannotTrashTextEnd;
 }
 
 // =======================================================================================

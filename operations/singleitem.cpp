@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kExistsTitle = "FILE EXISTS";
 
 // One marked entry to clone or rename.
 struct NamedEntry {
@@ -74,7 +73,7 @@ bool SameEntry(const std::string& a, const std::string& b)
 
 bool OverwriteConfirmed(const std::string& target)
 {
-    return ShowBox(App().frameWindow, "File " + target + " Already Exists, Overwrite It ?", kExistsTitle,
+    return ShowBox(App().frameWindow, kFileText + target + kOverwriteQuestion, kFileExistsTitle,
                    MB_YESNO | MB_ICONQUESTION) == MBID_YES;
 }
 
@@ -84,14 +83,14 @@ void Clone(const std::string& source, const std::string& target)
     if (Exists(target)) {
         // A copy onto the source itself could only destroy it.
         if (SameEntry(source, target)) {
-            ShowBox(frame, "Cannot Write " + target, "CLONE ERROR", MB_OK | MB_ICONEXCLAMATION);
+            ShowBox(frame, kCannotWriteText + target, kCloneErrorTitle, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (!OverwriteConfirmed(target))
             return;
     }
     if (DosCopy(source, target, DCPY_EXISTING) != NO_ERROR)
-        ShowBox(frame, "Cannot Write " + target, "CLONE ERROR", MB_OK | MB_ICONEXCLAMATION);
+        ShowBox(frame, kCannotWriteText + target, kCloneErrorTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ReportRenameFailure(APIRET rc, const std::string& target)
@@ -102,7 +101,7 @@ void ReportRenameFailure(APIRET rc, const std::string& target)
         ShowBox(HWND_DESKTOP, text, kProgramTitle, MB_OK | MB_ICONHAND);
         return;
     }
-    ShowBox(App().frameWindow, "Cannot Rename to " + target, "RENAME ERROR", MB_OK | MB_ICONEXCLAMATION);
+    ShowBox(App().frameWindow, kCannotRenameText + target, kRenameErrorTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void Rename(const std::string& source, const std::string& target)

@@ -4,9 +4,9 @@
 #    defined only in their headers (app/messages.h, app/commandids.h, resources/dialogids.h,
 #    resources/stringids.h, resources/helptables.h), each name once;
 #  - a record of control ids names them instead of writing bare numbers;
-#  - no WinMessageBox call writes its text or title as a literal: a text with an id is the
-#    string table's, one without is resources/texts.h's, and a text written there appears
-#    nowhere else as a literal;
+#  - no call that shows a box (WinMessageBox, ShowBox, ShowErrorCodeBox, ...) writes its text
+#    or title as a literal: a text with an id is the string table's, one without is
+#    resources/texts.h's, and a text written there appears nowhere else as a literal;
 #  - no text a user sees is defined as a constant (a ...Title, ...Text, ...Format) twice.
 # Usage: check-one-home.sh SOURCE_ROOT. Exits 1 and names every offending line.
 set -u
@@ -72,8 +72,10 @@ FNR == 1 { incomment = 0; call = ""; depth = 0 }
     # Records of control ids take names.
     if (code ~ /CopyMoveRadioIds[ \t]*[A-Za-z0-9_]*[ \t]*\{([^}]*,)?[ \t]*[0-9]/)
         fail(where, "a record of control ids written with bare numbers")
-    # Literal texts in WinMessageBox calls, followed over the lines of the call.
-    if (depth == 0 && (at = index(code, "WinMessageBox(")) > 0) {
+    # Literal texts in calls that show a box (WinMessageBox, ShowBox, ShowErrorCodeBox, ...),
+    # followed over the lines of the call.
+    if (depth == 0 && match(code, /[A-Za-z_]*Box\(/) && substr(code, RSTART, RLENGTH) != "ShowBoxOnWindowThread(") {
+        at = RSTART
         call = ""; callwhere = where; depth = 0; code = substr(code, at)
         for (;;) {
             for (i = 1; i <= length(code); i++) {
@@ -84,7 +86,7 @@ FNR == 1 { incomment = 0; call = ""; depth = 0 }
             call = call substr(code, 1, i)
             break
         }
-        if (depth == 0) { if (call ~ /"/) fail(callwhere, "WinMessageBox with a literal text: " call); call = "" }
+        if (depth == 0) { if (call ~ /"/) fail(callwhere, "a box shown with a literal text: " call); call = "" }
     } else if (depth > 0) {
         for (i = 1; i <= length(code); i++) {
             c = substr(code, i, 1)
@@ -92,7 +94,7 @@ FNR == 1 { incomment = 0; call = ""; depth = 0 }
             else if (c == ")") { depth--; if (depth == 0) break }
         }
         call = call " " substr(code, 1, i)
-        if (depth == 0) { if (call ~ /"/) fail(callwhere, "WinMessageBox with a literal text: " call); call = "" }
+        if (depth == 0) { if (call ~ /"/) fail(callwhere, "a box shown with a literal text: " call); call = "" }
     }
     # Every literal of the line, for the texts home and for texts defined twice.
     rest = code

@@ -79,6 +79,7 @@ cases=(
     "check-one-home.sh|control ids as bare numbers|const CopyMoveRadioIds r{533, 534, 535};"
     "check-one-home.sh|literal box text|void F() { WinMessageBox(HWND_DESKTOP, 0, \"Cannot Go\", kProgramTitle, 0, 0); }"
     "check-one-home.sh|literal box title on the next line|void F() { WinMessageBox(HWND_DESKTOP, 0, kProgramTitle,\n    \"SOME ERROR\", 0, 0); }"
+    "check-one-home.sh|literal text through a box helper|void F() { ShowErrorCodeBox(\"Could Not\", 0); }"
     "check-one-home.sh|a home text written again|const char* t = \"Ostrel/PM\";"
     "check-one-home.sh|a box title defined twice|constexpr const char* kOneTitle = \"TWICE\";\nconstexpr const char* kTwoTitle = \"TWICE\";"
 )
