@@ -10,6 +10,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
+#include "resources/texts.h"
 
 #include <memory>
 #include <new>
@@ -86,8 +87,8 @@ MRESULT CloseMainWindow(HWND client)
 
 void ConfirmExit(HWND client)
 {
-    const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow, "Do you really want to exit ?",
-                                       "Exit Ostrel/PM", 0, MB_YESNO | MB_ICONQUESTION);
+    const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow, kExitBoxText,
+                                       kExitBoxTitle, 0, MB_YESNO | MB_ICONQUESTION);
     if (answer == MBID_YES)
         WinSendMsg(client, UM_TEMPFILE_CLEANUP, MPFROMLONG(CLEANUP_AND_QUIT), 0);
 }

@@ -33,6 +33,7 @@
 #include "platform/pmgpi.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <string>
 
@@ -40,10 +41,9 @@ namespace {
 
 // How long window creation waits for the first scan.
 constexpr ULONG kFirstScanWait = 120000;
-constexpr const char* kTitleName = "Ostrel/PM";
 
-// WM_CREATE, step 2: a micro presentation space in pels on the window's device context, and
-// the measures of its font.
+// WM_CREATE: a micro presentation space in pels on the window's device context, kept for the
+// window's life so every paint and measure uses the same font; its measures are taken now.
 void CreateClientSpace(HWND hwnd)
 {
     AppState& app = App();
@@ -53,7 +53,7 @@ void CreateClientSpace(HWND hwnd)
     QueryFontMetrics(app.clientPS);
 }
 
-// WM_CREATE, step 9: the first full scan runs before the window is first shown.
+// WM_CREATE: the first full scan runs before the window is first shown, so it never shows empty.
 void RunFirstScan(HWND hwnd)
 {
     AppState& app = App();
@@ -112,7 +112,7 @@ MRESULT ShowScanStarted()
 MRESULT ShowScanFinished(HWND hwnd)
 {
     Layout().forceFullRepaint = 1;
-    SetWindowTitle(App().frameWindow, kTitleName);
+    SetWindowTitle(App().frameWindow, kProgramTitle);
     WinSendMsg(hwnd, WM_SIZE, Layout().previousSize, ClientSizeParam());
     PlaceCursorOnCameFrom(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);

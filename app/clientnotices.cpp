@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
+#include "resources/helptables.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ MRESULT ClientHelpError(HWND client, MPARAM mp1, MPARAM mp2)
 
 MRESULT ClientKeysHelpPanel()
 {
-    return MRFROMSHORT(PANEL_KEYS_HELP);
+    return MRFROMSHORT(PANEL_KEYS);
 }
 
 MRESULT ClientQueryInstance()

@@ -1,5 +1,5 @@
-// The command ids of the main window's menu bar and accelerator table (resource 280) and the
-// help panels the client answers with. One table, grouped as the menu groups them; the menu
+// The command ids of the main window's menu bar and accelerator table (resource 280) and of
+// the custom menu. One table, grouped as the menu groups them; the menu
 // and accelerator templates in resources/menus/main.mnu carry the same numbers. The dialogs'
 // ids come with it from resources/dialogids.h.
 #pragma once
@@ -29,6 +29,7 @@ constexpr USHORT IDM_DELETE = 279;
 constexpr USHORT IDM_ATTRIBUTES = 265;
 constexpr USHORT IDM_COMMAND = 264;
 constexpr USHORT IDM_EXIT = 263;
+constexpr USHORT IDM_EXIT_SEPARATOR = 414;  // the separator above Exit, moved with it by the custom menu
 
 // View.
 constexpr USHORT IDM_REFRESH = 289;
@@ -70,12 +71,13 @@ constexpr USHORT IDM_SAVE_POSITION = 501;
 constexpr USHORT IDM_HELP_FOR_HELP = 1004;
 constexpr USHORT IDM_ABOUT = 363;
 
-// The custom-menu entries take the ids from here on, one per entry.
+// The custom-menu entries take the ids from here on, one per entry; the first ten have the
+// accelerators Ctrl-1 ... Ctrl-9, Ctrl-0. The custom pull-downs are numbered from 901, each
+// made from the empty pull-down template 5999.
 constexpr USHORT IDM_CUSTOM_FIRST = 800;
+constexpr USHORT IDM_CUSTOM_LAST_ACCELERATED = 809;
+constexpr USHORT IDM_PULLDOWN_FIRST = 901;
+constexpr ULONG MENU_EMPTY_PULLDOWN = 5999;
 
-// ---------------------------------------------------------------------------------------
-// Help panels the client names itself.
-
-constexpr USHORT PANEL_KEYS_HELP = 1005;
-
-// The dialogs and their controls are resources/dialogids.h's.
+// The help panels are resources/helptables.h's; the dialogs and their controls are
+// resources/dialogids.h's.

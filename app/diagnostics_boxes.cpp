@@ -7,13 +7,13 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringtable.h"
+#include "resources/texts.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr const char* kProgramTitle = "Ostrel/PM";
 
 // Buffer sizes the texts are loaded into: a text keeps at most one character less.
 constexpr std::size_t kDebugFileBuffer = 255;

@@ -12,12 +12,12 @@
 #include "platform/doscalls.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 namespace {
 
 // How long a test of scanBusy waits for the scan thread to let go of scanMutex.
 constexpr ULONG kScanMutexWait = 180000;
-constexpr const char* kTitleName = "Ostrel/PM";
 
 // The start-up dialog stays until the window has its first ordinary size.
 void CloseStartupDialog()
@@ -119,7 +119,7 @@ MRESULT SizeClient(HWND client, MPARAM previousSize, MPARAM newSize)
         WinSendMsg(client, UM_SCROLLBAR_RESET, 0, 0);
     }
     layout.forceFullRepaint = 1;
-    SetWindowTitle(app.frameWindow, kTitleName);
+    SetWindowTitle(app.frameWindow, kProgramTitle);
     WinInvalidateRect(client, nullptr, FALSE);
     return 0;
 }

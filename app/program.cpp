@@ -1,6 +1,7 @@
 // The program records and the choice main makes between them.
 #include "app/program.h"
 
+#include "resources/dialogids.h"
 #include "resources/resourceset.h"
 
 const ProgramRecord kOstrel32Program = {
@@ -12,8 +13,8 @@ const ProgramRecord kOstrel32Program = {
     HelpTableSet::Ostrel32,
     &OstrelResources,
     ProgramFeatures{},
-    CopyMoveRadioIds{533, 534, 535},
-    CopyMoveRadioIds{536, 537, 538},
+    CopyMoveRadioIds{ID_DEST_COPY, ID_DEST_MOVE, ID_DEST_GROUP},
+    CopyMoveRadioIds{ID_DROP_COPY, ID_DROP_MOVE, ID_DROP_GROUP},
     "FONT32",
 };
 
@@ -39,8 +40,8 @@ const ProgramRecord kOstrelPmProgram = {
         .printAndOpenDefaults = true,
         .logRemoveDirFailure = true,
     },
-    CopyMoveRadioIds{531, 532, 533},
-    CopyMoveRadioIds{534, 535, 536},
+    CopyMoveRadioIds{ID_DEST_COPY_16, ID_DEST_MOVE_16, ID_DEST_GROUP_16},
+    CopyMoveRadioIds{ID_DROP_COPY_16, ID_DROP_MOVE_16, ID_DROP_GROUP_16},
     "FONT",
 };
 

@@ -36,7 +36,7 @@ constexpr ULONG kFallbackPathLength = 260;
 
 }  // namespace
 
-// Step 1: the path buffers are sized from the system's maximum path length.
+// The path buffers are sized from the system's maximum path length, before anything uses one.
 bool SizePathBuffers()
 {
     ULONG maxPath = kFallbackPathLength;
@@ -52,7 +52,7 @@ bool SizePathBuffers()
     return true;
 }
 
-// Step 3: the window system, the program's resources and the client class.
+// The window system, the program's resources and the client class, which the main window needs.
 bool StartWindowSystem(PFNWP clientProcedure)
 {
     AppState& app = App();
@@ -80,7 +80,7 @@ bool StartWindowSystem(PFNWP clientProcedure)
     return CHECK_RC("WinRegisterClass", registered, TRUE) == 0;
 }
 
-// Step 5: five events, the log lock among them created posted (free), then scanMutex.
+// The scan's hand-shake events and the log lock (created posted, that is free), then scanMutex.
 bool CreateSemaphores()
 {
     AppState& app = App();
@@ -102,7 +102,7 @@ bool CreateSemaphores()
     return true;
 }
 
-// Step 6: the help instance. Without the library the program runs on without help.
+// The help instance. Without the library the program runs on without help.
 void CreateHelpInstance()
 {
     AppState& app = App();
@@ -112,7 +112,7 @@ void CreateHelpInstance()
         ShowHelpFileBox();
 }
 
-// Step 7: the main window; its client's WM_CREATE runs the first scan before this returns.
+// The main window; its client's WM_CREATE runs the first scan before this returns.
 bool CreateMainWindow()
 {
     AppState& app = App();
@@ -140,7 +140,7 @@ void RunMessageLoop()
         WinDispatchMsg(hab, &message);
 }
 
-// Step 10.
+// The end of a run: help, window, queue and anchor block go in the reverse order of the start.
 void TearDown()
 {
     AppState& app = App();

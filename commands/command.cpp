@@ -17,6 +17,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ bool ReadClipboardLines(ItemList** lines)
     if (ReadClipBoard(lines) != 0 && *lines != nullptr && (*lines)->first != nullptr)
         return true;
     ItemListFree(lines);
-    WinMessageBox(HWND_DESKTOP, App().frameWindow, "Clipboard Does not Contain any Text", "Clipboard Empty", 0,
+    WinMessageBox(HWND_DESKTOP, App().frameWindow, kClipboardEmptyText, kClipboardEmptyTitle, 0,
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

@@ -13,6 +13,7 @@
 #include "platform/dossession.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <mutex>
 
@@ -48,7 +49,7 @@ void Report(const std::string& text)
 {
     const ULONG shown = ShowBoxOnWindowThread(
         [text] {
-            return WinMessageBox(HWND_DESKTOP, App().frameWindow, text, "COMMAND ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+            return WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kCommandErrorTitle, 0, MB_OK | MB_ICONEXCLAMATION);
         },
         BoxWait::NoWait);
     if (shown == MBID_ERROR)

@@ -3,6 +3,7 @@
 // command on the marked entries through the command language.
 #include "config/listeditors.h"
 
+#include "app/commandids.h"
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "files/listing.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-constexpr USHORT IDM_EXIT = 263;
-constexpr USHORT IDM_EXIT_SEPARATOR = 414;
-constexpr USHORT IDM_CUSTOM_FIRST = 800;
-constexpr USHORT IDM_CUSTOM_LAST_ACCELERATED = 809;  // Ctrl-1 ... Ctrl-9, Ctrl-0
-constexpr USHORT IDM_PULLDOWN_FIRST = 901;
-constexpr ULONG MENU_EMPTY_PULLDOWN = 5999;
 constexpr char kExitText[] = "~Exit Ostrel\tF3";
 
 // One item per pull-down the last build made: its name and menu id.
@@ -59,7 +54,7 @@ void AppendItem(HWND menu, USHORT id, USHORT style, const std::string& text)
     WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text.c_str()));
 }
 
-// Step 2: what the last build added goes again.
+// What the last build added goes again, so a rebuild never shows an entry twice.
 void RemoveCustomItems(HWND menuBar, HWND file)
 {
     MENUITEM item;
@@ -108,7 +103,7 @@ std::string ItemText(const std::string& title, LONG id)
     return std::string(TrimBlanks(text));
 }
 
-// Step 4: an entry with a "*" becomes an item, in the pull-down its menu text names before
+// An entry with a "*" becomes an item, in the pull-down its menu text names before
 // a "|" (or, without one, a "_"), else at the end of the File pull-down.
 void AddEntryItem(HWND menuBar, HWND file, const Item* entry)
 {

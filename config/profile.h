@@ -1,9 +1,8 @@
-// Module PROFILE: the profile file OSTRELPM.INI — where it is (OSTREL_PATH, the PATH, or the
-// placement dialog on a first start), its creation with the default lists, the keys every
-// setting and list is stored under, and the small store layer the other modules read and
-// write their keys through. The list editors, the preferences dialog and the window position
-// are their own modules; they store through QueryProfileValue, WriteProfileValue, LoadList
-// and SaveList. Everything here runs on the main window's thread.
+// The profile file OSTRELPM.INI: where it is (OSTREL_PATH, the PATH, or the placement dialog on
+// a first start), its creation with the default lists, the keys every setting and list is
+// stored under, and the small store layer (QueryProfileValue, WriteProfileValue, LoadList,
+// SaveList) the rest reads and writes through. The list editors, the preferences dialog and
+// the window position are files of their own. Window thread only.
 #pragma once
 
 #include "app/commandids.h"

@@ -1,6 +1,6 @@
 // The display font's key FONT32 (a FATTRS record of 56 bytes) and the command Save Current
 // Options (413), which saves the settings and, when a font was chosen, the font. The font
-// itself, its dialog and the pointers are module FONTS'; the settings are profilesettings.cpp's.
+// itself, its dialog and the pointers are items/fonts.cpp's; the settings profilesettings.cpp's.
 #include "config/profile.h"
 
 #include "app/program.h"

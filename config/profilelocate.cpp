@@ -12,6 +12,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -20,20 +21,6 @@
 namespace {
 
 constexpr char kPathVariable[] = "PATH";
-
-constexpr char kPlacementErrorText[] =
-    "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory that "
-    "resides on a local non-removable drive. The The path currently specified for OSTREL_PATH ( %s ) specifies "
-    "a directory on a remote or removable drive.  Please correct this specificacition and re-start Ostrel/PM";
-// The 16-bit program warns and looks further instead of stopping.
-constexpr char kPlacementIgnoredText[] =
-    "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory that "
-    "resides on a local non-removable drive. The The path currently specified for OSTREL_PATH ( %s ) specifies "
-    "a directory on a remote or removable drive.  The OSTREL_PATH specification will be ignored.";
-constexpr char kUnacceptableDirectoryText[] =
-    "OSTRELPM.INI is used to store configuration information.  It should be placed in a directory specified "
-    "in OSTREL_PATH= in CONFIG.SYS, or in a directory specified in PATH= in CONFIG.SYS.  This directory MUST "
-    "be located on a local, non-removable drive.  Please specify a directory that meets these requirements";
 
 // Start-up cannot go on without a place for the profile. Nothing is running yet that would
 // need cleaning up, so the process ends at once, as the other start-up stops do.
@@ -192,8 +179,8 @@ bool PathHoldsDirectory(const std::string& path, const std::string& directory)
     return false;
 }
 
-// Step 2 of the search: the variable names the directory outright. False when the directory
-// is unfit and the program goes on with the next way of finding the profile.
+// The second way of finding the profile: the variable names the directory outright. False when
+// the directory is unfit and the program goes on with the next way of finding the profile.
 bool UseEnvironmentDirectory(HWND client, const std::string& value)
 {
     const std::string directory = EnvironmentDirectory(value);
@@ -214,7 +201,7 @@ bool UseEnvironmentDirectory(HWND client, const std::string& value)
     return true;
 }
 
-// Step 3: the first PATH directory on a local fixed drive that holds the file. False when
+// The third way: the first PATH directory on a local fixed drive that holds the file. False when
 // none does.
 bool SearchPath(HWND client)
 {

@@ -1,4 +1,4 @@
-// The store layer of module PROFILE: opening and closing the profile, single values (a
+// The profile's store layer: opening and closing the profile, single values (a
 // 16-bit number, a text, a fixed record), lists stored as one text of line-fed entries, the
 // WINDOWPOS record's stored form, and the one report of a profile that cannot be used.
 // Where the profile is and which keys the settings use are profilelocate.cpp's and
@@ -10,6 +10,7 @@
 #include "items/item.h"
 #include "platform/pmdlg.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <memory>
@@ -133,7 +134,7 @@ void ReportProfileError()
     WinLoadString(App().anchorBlock, 0, IDS_CONFIG_OPEN_ERROR, text);
     if (std::size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, App().profilePath);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Ostrel/PM", 1, MB_OK | MB_SYSTEMMODAL);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, kProgramTitle, 1, MB_OK | MB_SYSTEMMODAL);
 }
 
 void ProfileStateReset()

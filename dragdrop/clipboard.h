@@ -1,7 +1,7 @@
-// Module TOOLS: the clipboard as the main window uses it. Owns putting lines of text on the
-// desktop's clipboard (the "Copy Selected Entries to Clipboard" command) and reading text
-// lines back from it (the clipboard placeholder of the command language). Building the lines
-// from the marked entries is the command's business; the window thread alone calls these.
+// The desktop's clipboard as the main window uses it: lines of text put on it (Copy Selected
+// Entries to Clipboard, with the files' URLs beside them) and text read back as lines (the
+// clipboard placeholder of the command language). Which lines the marked entries make is the
+// command's business, not this file's. Window thread only.
 #pragma once
 
 #include "items/item.h"

@@ -1,7 +1,7 @@
-// Module DRAGDROP: which entries of the listing a drag or a drop takes: the marked entries
-// when the cursor entry is marked, else the cursor entry alone, as full paths, without the
-// parent entry and the placeholder of an empty directory. A drag replaces each directory by
-// the files below it that the mask shows; a drop takes directories as they are.
+// Which entries of the listing a drag or a drop takes, as full paths: the marked entries when
+// the cursor entry is marked, else the cursor entry alone, never the parent entry or the
+// empty-directory placeholder. A drag puts the mask's files in place of each directory; a
+// drop takes directories as they are. Moving the entries is drag.cpp's and wpsdrag.cpp's.
 #pragma once
 
 #include "items/item.h"

@@ -1,7 +1,8 @@
-// Module DRAGDROP: the DropBlock, the shared memory a configurable drop hands to another
-// instance: the tag "OSTRELPM", the full paths joined by line feeds with a NUL after the
-// last, the sender's file mask with its NUL, and spare space. Owns its size, filling it and
-// the checks a receiver makes before it takes a byte of a block from another process.
+// The DropBlock, the shared memory a configurable drop hands to another instance with
+// DD_DROP_LIST: the tag "OSTRELPM", the full paths joined by line feeds and ended by a NUL,
+// the sender's mask with its NUL, then spare bytes. Owns the block's size, its filling, and
+// every check a receiver makes before it trusts a byte of a block from another process.
+// Sending and receiving it are drag.cpp's and droplist.cpp's.
 #pragma once
 
 #include "platform/os2def.h"

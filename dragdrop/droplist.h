@@ -1,6 +1,7 @@
-// Module DRAGDROP: receiving a configurable drop from another instance (DD_DROP_LIST): the
-// block checked, the refusals while a scan or a transfer runs, the Drop Transfer dialog and
-// the start of the list transfer into the current directory.
+// The receiving end of a configurable drop from another instance (DD_DROP_LIST): the block
+// checked, the refusals while a scan or a transfer runs, the Drop Transfer dialog, and the
+// list transfer into the current directory. The block's format is dropblock.h's; the copy
+// itself is the transfer engine's.
 #pragma once
 
 #include "platform/pmdef.h"

@@ -35,7 +35,7 @@ std::string TitleOf(HWND window)
     return Trimmed(text.substr(0, kTextLength));
 }
 
-// Step 4: our own drive row and listing; 56 with presetDestination set, else 0.
+// Our own drive row and listing: 56 with presetDestination set, else 0.
 ULONG OwnTarget(POINTL point, RememberedDirectories remembered)
 {
     AppState& app = App();

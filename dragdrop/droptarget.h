@@ -1,6 +1,7 @@
-// Module DRAGDROP: what lies under the pointer for a configurable drop: a drive button or a
-// directory entry of our own window (with the directory in presetDestination), the window of
-// another instance, or a window whose title begins with the title part of a DROPLIST entry.
+// What lies under the pointer when a configurable drop ends: a drive button or a directory
+// entry of our own window (its directory in presetDestination), the window of another
+// instance, or a window whose title starts with the title part of a DROPLIST entry. Answers
+// with a target code; what is done with the drop is drag.cpp's.
 #pragma once
 
 #include "platform/pmdef.h"

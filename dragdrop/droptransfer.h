@@ -1,6 +1,7 @@
-// Module DRAGDROP: the "Drop Transfer" dialog (509), which asks whether entries dropped on
-// the main window are copied or moved into its current directory and whether existing or
-// older files are replaced. Used by drops from another instance and from the desktop.
+// The "Drop Transfer" dialog (509): whether the entries dropped on the main window are copied
+// or moved into its current directory, and whether existing or older files are replaced.
+// Drops from another instance (droplist.cpp) and from the desktop (wpsdrop.cpp) both run it;
+// the transfer that follows is theirs.
 #pragma once
 
 #include "platform/pmdef.h"

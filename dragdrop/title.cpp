@@ -7,6 +7,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <cstring>
 #include <vector>
@@ -15,7 +16,6 @@ HSWITCH switchHandle = 0;
 
 namespace {
 
-constexpr const char* kInstancePrefix = "Ostrel/PM";
 constexpr std::size_t kLongestName = 254;
 constexpr std::size_t kSwitchTitleBytes = sizeof(SWCNTRL::szSwtitle) - 1;  // 63
 constexpr const char* kEllipsis = "...";
@@ -77,7 +77,7 @@ void SetWindowTitle(HWND frame, const std::string& name)
     const std::string title =
         WindowTitleText(name, app.currentPath, app.fileMask, app.treeMode ? TitleView::Tree : TitleView::Directory);
     if (!WinSetWindowText(WinWindowFromID(frame, FID_TITLEBAR), title))
-        ShowErrorCodeBox("Cannot Set Window Title", 0);
+        ShowErrorCodeBox(kCannotSetTitleText, 0);
     const SWCNTRL entry = SwitchEntryFor(frame, title);
     if (switchHandle != 0)
         WinChangeSwitchEntry(switchHandle, &entry);
@@ -96,9 +96,9 @@ ULONG CountInstances()
     const ULONG filled = WinQuerySwitchList(hab, block, length);
     const auto* records = reinterpret_cast<const SWENTRY*>(reinterpret_cast<const char*>(block) + 4);
     ULONG count = 0;
-    const std::size_t prefix = std::strlen(kInstancePrefix);
+    const std::size_t prefix = std::strlen(kProgramTitle);
     for (ULONG i = 0; i < filled && i < entries; ++i) {
-        if (std::strncmp(records[i].swctl.szSwtitle, kInstancePrefix, prefix) == 0)
+        if (std::strncmp(records[i].swctl.szSwtitle, kProgramTitle, prefix) == 0)
             ++count;
     }
     return count;

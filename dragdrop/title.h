@@ -1,7 +1,7 @@
-// Module TOOLS: the main window's title and the program's task-list entry. Owns composing the
-// title from the program name, the current directory and the file mask, keeping the
-// switch-list entry in step with it, and counting the instances of the program that run.
-// Window thread only. Serves the title updates of WM_SIZE and UM_SCAN_FINISHED.
+// The main window's title and the program's task-list entry: the title composed from the
+// program name, the current directory and the mask, the switch-list entry kept in step with
+// it, and the count of the program's running instances. Serves the title updates of WM_SIZE
+// and UM_SCAN_FINISHED. Window thread only.
 #pragma once
 
 #include "platform/pmdef.h"

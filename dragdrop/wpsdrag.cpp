@@ -10,6 +10,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void ShowDragError(ULONG stringId)
 {
     std::string text;
     WinLoadString(App().anchorBlock, 0, stringId, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Ostrel/PM", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, kProgramTitle, 0, MB_OK | MB_ICONHAND);
 }
 
 bool OnFloppyDrive(const std::string& path)
@@ -26,7 +27,7 @@ bool OnFloppyDrive(const std::string& path)
     return drive == 'A' || drive == 'B' || drive == 'a' || drive == 'b';
 }
 
-// Step 3: the entry's item at its index; false when it cannot be set.
+// The drag item of one entry at its index in the drag; false when it cannot be set.
 bool SetEntryItem(HWND client, DRAGINFO* info, const Item* entry, ULONG index, const std::string& container, HSTR type,
                   HSTR rmf, HSTR containerName, USHORT control)
 {

@@ -1,8 +1,8 @@
-// Module WPSDDROP: the Workplace Shell drag and drop, which on this desktop is XDND with
-// text/uri-list: dragging the entries of dragList out of the main window to file managers,
-// terminals and editors (and to its own drive buttons and directories), taking files dropped
-// on the main window from them, the print and discard requests, and opening a file as a
-// desktop object.
+// Drag and drop with the desktop, which on Linux is XDND with text/uri-list: the entries of
+// dragList dragged out of the main window to file managers, terminals and editors (and to its
+// own drive buttons and directories), files dropped on it from them, the print and discard
+// requests, and opening a file with its default application. The configurable drop between
+// instances is drag.cpp's.
 #pragma once
 
 #include "items/item.h"

@@ -19,6 +19,7 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void ShowDragError(ULONG stringId)
 {
     std::string text;
     WinLoadString(App().anchorBlock, 0, stringId, text);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, "Ostrel/PM", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, kProgramTitle, 0, MB_OK | MB_ICONHAND);
 }
 
 bool OnFloppyDrive()
@@ -79,7 +80,7 @@ bool DefaultOperation(DRAGINFO* info, USHORT& operation)
     return true;
 }
 
-// Step 3: every item must allow the operation and offer the file mechanism.
+// A drop is taken only when every item allows the operation and offers the file mechanism.
 USHORT DropIndicator(DRAGINFO* info, USHORT operation)
 {
     const ULONG count = DrgQueryDragitemCount(info);
@@ -108,7 +109,7 @@ void ReleaseDrop(DRAGINFO* info)
     DrgFreeDraginfo(info);
 }
 
-// Step 2: our own drag dropped on our window.
+// Our own drag dropped on our window: handled as a move or copy within the program.
 MRESULT DropFromOwnWindow(HWND client, DRAGINFO* info)
 {
     AppState& app = App();
@@ -153,7 +154,7 @@ void WaitForRetry(HWND client)
         WinPostMsg(0, WM_QUIT, 0, 0);
 }
 
-// Step 4: the source renders each item into the current directory.
+// The source renders each item into the current directory; the transfer follows from there.
 MRESULT RenderDroppedItems(HWND client, DRAGINFO* info)
 {
     const ULONG count = DrgQueryDragitemCount(info);

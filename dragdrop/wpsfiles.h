@@ -1,7 +1,7 @@
-// Module WPSDDROP: the files of a drop from another window as the copy engine takes them. The
-// engine's list transfer copies or moves full paths into the current directory; a desktop drop
-// names each file by its container and its name there, joined here into one full path each,
-// so that files from several folders each keep their own.
+// The files of a drop from another window, as the transfer engine takes them: the desktop
+// names each file by its folder and its name there, and each becomes one full path here, so
+// that files from several folders keep their own. The list transfer that copies or moves them
+// into the current directory is the engine's; the drop's dialog is droptransfer.h's.
 #pragma once
 
 #include "platform/pmdef.h"

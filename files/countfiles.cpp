@@ -1,9 +1,7 @@
-// Module FILES: CountFiles (see countfiles.h). The count reads directories straight from the
-// find records instead of building a listing of each: the sum of the entries' size texts is
-// the sum of the sizes the records carry, and a count of a large tree should not pay for
-// display texts nobody sees. Every directory is a job of its own for the walk's threads, so
-// a deep tree never deepens a thread's stack, and the directories of all the trees a count
-// takes are read side by side.
+// CountFiles and its two relatives (see countfiles.h). The count reads the find records
+// straight, without building a listing per directory: a large tree should not pay for display
+// texts nobody sees. Every directory is a job of its own for the walk's threads, so a deep
+// tree never deepens a thread's stack, and the trees of one count are read side by side.
 #include "files/countfiles.h"
 
 #include "app/state.h"

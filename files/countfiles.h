@@ -1,8 +1,8 @@
-// Module FILES: counting the files a list of entries stands for — the entries themselves and
-// every file below the directories among them — with the sum of their sizes. The transfer
-// starters count what a copy or move will take; the sub-directory sizes total each directory.
-// Symbolic links to directories are counted as entries of their own and never gone through,
-// so a link loop or a link to "/" cannot make a count endless or count files twice.
+// Counting the files a list of entries stands for: the entries themselves and every file
+// below the directories among them, with the sum of their sizes. The transfer starters count
+// what a copy or move will take, the sub-directory sizes total each directory. A link to a
+// directory counts as one entry and is never gone through, so no loop makes a count endless.
+// Reading one directory is walklevel.h's; the tree view is tree.h's.
 #pragma once
 
 #include "items/fileitem.h"

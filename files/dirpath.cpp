@@ -1,7 +1,7 @@
-// Module FILES: MakeDirectoryPath and DeleteEmptyDirectory (see dirpath.h). Both run on the
-// transfer and delete workers; the removal's boxes belong to the window thread, so a worker
-// sends them to a small object window made there and waits until the user has closed them,
-// as the box itself would have made it wait.
+// MakeDirectoryPath and DeleteEmptyDirectory (see dirpath.h). Both run on the transfer and
+// delete workers, while a removal's boxes belong to the window thread: a worker sends its box
+// to a small object window made there and waits until the user has closed it, as the box
+// itself would have made it wait.
 #include "files/dirpath.h"
 
 #include "app/diagnostics.h"
@@ -13,6 +13,7 @@
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,10 +27,6 @@ constexpr const char* kModule = "FILES";
 // The longest path the platform takes; a longer one is no path the program could have made.
 constexpr std::size_t kMaxPath = QSV_MAX_PATH_VALUE;
 
-constexpr const char* kDeleteTitle = "DELETE ERROR";
-constexpr const char* kAccessDeniedFormat =
-    "Access was denied in deleting %s : The directory may be in use by another process";
-constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
 
 // ---------------------------------------------------------------------------------------
 // Boxes from any thread.
@@ -37,7 +34,7 @@ constexpr const char* kCannotDeleteFormat = "Cannot Delete %s (%d)";
 ULONG ShowDeleteBox(const std::string& text)
 {
     const HWND owner = App().frameWindow != 0 ? App().frameWindow : HWND_DESKTOP;
-    return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteTitle, 0, MB_OK | MB_WARNING);
+    return WinMessageBox(HWND_DESKTOP, owner, text, kDeleteErrorTitle, 0, MB_OK | MB_WARNING);
 }
 
 // On the window thread the box comes at once; from a worker the worker waits for it there.
@@ -188,11 +185,11 @@ LONG DeleteEmptyDirectory(const std::string& path)
     if (rc != NO_ERROR && app.maskPatterns == nullptr && app.fileMask == "*") {
         if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_ACCESS_DENIED) {
             // A box that cannot be shown is logged instead, so the failure is not lost.
-            const std::string text = Formatted(kAccessDeniedFormat, path);
+            const std::string text = Formatted(kDeleteAccessDeniedFormat, path);
             if (!ShowDeleteFailure(text) && !logCall)
                 LogLine(text);
         } else {
-            const std::string text = Formatted(kCannotDeleteFormat, path, rc);
+            const std::string text = Formatted(kCannotDeleteCodeFormat, path, rc);
             ShowDeleteFailure(text);
             if (!logCall)
                 LogLine(text);

@@ -1,8 +1,8 @@
-// Module FILES: making and removing the directories of a transfer or delete — creating every
-// missing level of a target path (shortening a name the target file system refuses) and
-// removing a directory once its contents have gone, after the program's working directory has
-// left it. Called by the transfer and delete workers; the walks over trees are files/tree.h's.
-// Serves UM_DIRECTORY_BOX on its own object window.
+// Making and removing the directories of a transfer or a delete: every missing level of a
+// target path made (a name the target file system refuses shortened to 8.3), and a directory
+// removed once its contents have gone and the working directory has left it. Called by the
+// transfer and delete workers; the walks over trees are tree.h's. Serves UM_DIRECTORY_BOX
+// on its own object window.
 #pragma once
 
 #include "platform/doscalls.h"

@@ -1,5 +1,6 @@
-// Module FILES: InstallFileMask. The mask text is kept as typed; only the pattern list is
-// derived from it, so a mask read back from the profile installs to the same list.
+// InstallFileMask (see filemask.h), called by whoever sets a new mask. The mask text is kept
+// as the user typed it and only the pattern list is derived from it, so a mask read back from
+// the profile installs to the same list as the one typed.
 #include "files/filemask.h"
 
 #include "app/diagnostics.h"

@@ -1,7 +1,7 @@
-// Module FILES: installing the file mask, the text that selects the entries the listing
-// shows. Owns the rule that turns one mask text into the pattern list the directory scan
-// filters with; the command line, the mask dialog, the profile reader and the drop transfer
-// all install masks through it. The matching itself is the scan's (files/scan.h).
+// Installing the file mask, the text that selects the entries the listing shows: the one rule
+// that turns a mask text into the pattern list the scan filters with. The command line, the
+// mask dialog, the profile reader and the drop transfer all install masks here; the matching
+// itself is the scan's (scan.h) and the wildcard test's (wildcard.h).
 #pragma once
 
 #include <string>

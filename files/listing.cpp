@@ -3,6 +3,8 @@
 
 #include "app/diagnostics.h"
 #include "files/wildcard.h"
+#include "items/fileitem.h"
+#include "platform/doscalls.h"
 
 bool MatchesAnyPattern(const ItemList* patterns, const std::string& name)
 {
@@ -32,4 +34,15 @@ void MarkFirstEntry(ItemList* list)
         first->flags |= ITEM_CURSOR | ITEM_REPAINT;
     if (!(first->flags & ITEM_MARKED))
         first->flags |= ITEM_MARKED | ITEM_REPAINT;
+}
+
+APIRET EnterDirectory(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':') {
+        const char letter = static_cast<char>(path[0] & ~0x20);
+        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
+        if (rc != NO_ERROR)
+            return rc;
+    }
+    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
 }

@@ -1,6 +1,7 @@
 // Small pieces shared by the directory passes of the scan, the tree walks and the counts:
 // the search attributes of a directories-only pass, the trimming of directory texts, the
-// pattern-list test, and how an entry joins a listing and how a listing starts selected.
+// pattern-list test, how an entry joins a listing and how a listing starts selected, and the
+// step into a directory before it is read.
 #pragma once
 
 #include "app/blanks.h"
@@ -22,3 +23,8 @@ void AppendFileEntry(ItemList* list, Item* item);
 
 // The first entry gets the cursor and the mark, each flagged for repaint when it is new.
 void MarkFirstEntry(ItemList* list);
+
+// Makes a full path's drive the current drive and its directory that drive's current
+// directory, as the scan and the tree view do before they read it. The first failing
+// DosSetDefaultDisk or DosSetCurrentDir code, else NO_ERROR.
+APIRET EnterDirectory(const std::string& path);

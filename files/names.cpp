@@ -1,6 +1,6 @@
-// Module FILES: name rules and the two status helpers of the file operations; see names.h.
-// Every result is built in the caller's own storage or a per-thread buffer, so the transfer,
-// delete and launch threads may use these at the same time.
+// The name rules of names.h. Every result is built in the caller's storage or in a buffer of
+// the calling thread, so the transfer, delete and launch threads may use them at the same
+// time without a lock.
 #include "files/names.h"
 
 #include "app/blanks.h"

@@ -1,7 +1,7 @@
-// Module FILES: the rules the program applies to file names — shortening a path to the 8.3
-// limits of the FAT file system, quoting a name for a command line, comparing the last-write
-// times of two files, and clearing a read-only attribute before a file is replaced or deleted.
-// The file operations that use them are the transfer, delete and launch code's.
+// The rules the program applies to file names: a path shortened to the 8.3 limits of a FAT
+// volume, a name quoted for a command line, the last-write times of two files compared, and a
+// read-only attribute cleared before a file is replaced or deleted. The operations that use
+// them are the transfer, delete and launch code's; the case-blind order is sort.h's.
 #pragma once
 
 #include "platform/os2def.h"

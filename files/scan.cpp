@@ -1,7 +1,7 @@
-// Module FILES: the FileScan thread and its hand-shake, ReadDirectory and ScanDirectory.
-// The thread is the only writer of fileList and driveList; the window thread keeps away from
-// both while scanBusy is set. Boxes the thread has to show travel to a small object window
-// made on the window thread, because boxes belong to that thread.
+// The FileScan thread, its hand-shake, ReadDirectory and ScanDirectory (see scan.h). The thread
+// is the only writer of fileList and driveList, and the window thread keeps away from both
+// while scanBusy is set. A box the thread must show travels to a small object window made on
+// the window thread, because boxes belong to that thread.
 #include "files/scan.h"
 
 #include "app/diagnostics.h"
@@ -215,17 +215,6 @@ void ShowNothing(ItemList* list)
     ItemListClear(list);
     AppendFileEntry(list, FileItemCreatePlaceholder());
     MarkFirstEntry(list);
-}
-
-APIRET EnterDirectory(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':') {
-        const char letter = static_cast<char>(path[0] & ~0x20);
-        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
-        if (rc != NO_ERROR)
-            return rc;
-    }
-    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// Module FILES: the directory scan. Owns the FileScan thread that alone rebuilds the drive
-// row and the directory listing, the hand-shake through which the window thread asks it for
-// work, the reading of one directory into a file list and the directory pass beneath it (the
-// file mask, the pattern list, the attribute filter, the parent and placeholder entries). It
-// does not own the entries' texts (items/fileitem.h), the orders (files/sort.h) or the drive
-// row (items/drives.h). Posts UM_SCAN_STARTED, UM_SCAN_FINISHED and UM_SIZE_INFO_REFRESH.
+// The directory scan: the FileScan thread that alone rebuilds the drive row and the listing,
+// the hand-shake by which the window thread asks it for work, and the reading of one directory
+// into a file list (mask, patterns, attribute filter, parent and placeholder entries). Not the
+// entries' texts (items/fileitem.h), the orders (sort.h) or the drive row (items/drives.h).
+// Posts UM_SCAN_STARTED, UM_SCAN_FINISHED and UM_SIZE_INFO_REFRESH.
 #pragma once
 
 #include "items/fileitem.h"

@@ -1,13 +1,12 @@
-// Module FILES: the five orders of a file list; see sort.h. Each order turns every entry into
-// a small key (16 bytes of the texts it compares, its rank for directories-first, its
-// position), sorts the keys, and then moves the entries' contents into their new positions
-// along the cycles of the permutation. The keys carry the position as the last tie-break, so
-// entries that compare equal keep the scan's order; the sort takes O(n log n) time whatever
-// the input, and input already in order is recognised in one pass — a re-sort of a large
-// sorted listing must not freeze the window. Keys that tie on their 16 bytes while their
-// texts go on are given the texts' next 16 bytes and sorted again among themselves, so each
-// entry's texts are read once per 16 bytes that decide, never once per comparison. Everything
-// runs on the caller's thread: sharing the sort out cost more in all than the wait it saved.
+// The five orders of sort.h. Each entry becomes a small key (16 bytes of the texts compared,
+// its rank for directories-first, its position as the last tie-break, so equal entries keep
+// the scan's order); the keys are sorted in O(n log n) whatever the input, a list already in
+// order is recognised in one pass, and the entries then move along the permutation's cycles.
+//
+// Keys that tie on their 16 bytes while their texts go on get the texts' next 16 bytes and are
+// sorted again among themselves, so each text is read once per 16 bytes that decide, never once
+// per comparison: a re-sort of a large listing must not freeze the window. Everything runs on
+// the caller's thread; sharing the sort out cost more in all than the wait it saved.
 #include "files/sort.h"
 
 #include "app/diagnostics.h"

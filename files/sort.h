@@ -1,8 +1,8 @@
-// Module FILES: the orders of a file list and the comparison of names without regard to case.
-// Owns the five orders (name, extension, date, size, path) with their rules for directories;
-// the setting that picks one (SORT) and the switches that change them (tree view, sub-directory
-// sizes) are the application state's. Called by the directory scan after every read and
-// re-sort, and by the transfer, delete and destination code for their own lists.
+// The orders of a file list and the comparison of names without regard to case: name,
+// extension, date, size and path, each with its rule for directories. The setting that picks
+// one (SORT) and the switches that change them (tree view, sub-directory sizes) are the
+// application state's. Called by the scan after every read and re-sort, and by the transfer,
+// delete and destination code for their own lists.
 #pragma once
 
 #include "items/item.h"

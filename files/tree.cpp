@@ -1,4 +1,4 @@
-// Module FILES: ReadTree and TallyDirectorySizes (see tree.h).
+// ReadTree and TallyDirectorySizes (see tree.h).
 //
 // The tree view's order is that of a walk which, again and again, expands the first directory
 // entry of the list (appending its entries at the end) and removes it. Since everything before
@@ -25,17 +25,6 @@
 #include <vector>
 
 namespace {
-
-APIRET EnterDirectory(const std::string& path)
-{
-    if (path.size() >= 2 && path[1] == ':') {
-        const char letter = static_cast<char>(path[0] & ~0x20);
-        APIRET rc = DosSetDefaultDisk(static_cast<ULONG>(letter - 64));
-        if (rc != NO_ERROR)
-            return rc;
-    }
-    return DosSetCurrentDir(PathWithoutTrailingSlash(path));
-}
 
 // One directory of the tree as a worker read it, waiting for its turn in the list.
 struct TreeDirectory {

@@ -1,7 +1,7 @@
-// Module FILES: the walks over a directory tree that the directory scan runs — the tree view,
-// which lists every file below a directory with its full path, and the sizes of the
-// sub-directories of a listing. Both run on the FileScan thread while the lists are busy.
-// Counting files is files/countfiles.h's; making and removing directories files/dirpath.h's.
+// The walks over a directory tree that the scan runs: the tree view, which lists every file
+// below a directory with its full path, and the sizes of a listing's sub-directories. Both
+// run on the FileScan thread while the lists are busy. Counting files is countfiles.h's,
+// making and removing directories dirpath.h's, reading one directory walklevel.h's.
 #pragma once
 
 #include "items/item.h"

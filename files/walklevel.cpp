@@ -1,6 +1,6 @@
-// Module FILES: one directory of a tree walk (see walklevel.h). The pass keeps the directory
-// scan's filters entry for entry, so a walk lists exactly what the scan would list, and adds
-// only the distinction between a directory and a link to one.
+// One directory of a tree walk (see walklevel.h). The pass applies the scan's filters entry
+// for entry, so a walk lists exactly what the scan would list, and adds only the distinction
+// between a directory and a link to one.
 #include "files/walklevel.h"
 
 #include "app/diagnostics.h"

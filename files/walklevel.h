@@ -1,9 +1,8 @@
-// Module FILES: one directory of a tree walk. Reads a directory with the rules of the
-// directory scan (the find pattern, the attribute filter, the program's mask patterns, the
-// directories-only pass) and hands every entry found, with what kind it is, to the walk that
-// asked. Unlike the scan's own pass it tells a symbolic link to a directory from the
-// directory itself, so that no walk ever goes through a link. Used by the tree view, the
-// sub-directory sizes and CountFiles; the listing of one directory is files/scan.h's.
+// One directory of a tree walk, read with the scan's rules (find pattern, attribute filter,
+// mask patterns, the directories-only pass), each entry handed to the walk with its kind.
+// Unlike the scan's own pass it tells a link to a directory from the directory, so no walk
+// ever goes through a link. Used by the tree view, the sub-directory sizes, CountFiles and the
+// delete worker; the listing of one directory is scan.h's.
 #pragma once
 
 #include "items/item.h"

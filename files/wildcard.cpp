@@ -1,6 +1,6 @@
-// Module TOOLS: WildcardMatch on the wildcard edit of the control program. A name matches a
-// pattern when editing the name with the pattern (meta level 1) gives the name back, which is
-// the meaning the copy and rename commands of the old system gave to "*" and "?".
+// WildcardMatch, built on the control program's wildcard edit (DosEditName): a name fits a
+// pattern when editing the name with the pattern gives the name back. That is the meaning the
+// old system's copy and rename commands gave to "*" and "?", so a mask means what users expect.
 #include "files/wildcard.h"
 
 #include "app/blanks.h"

@@ -1,6 +1,6 @@
-// Module TOOLS: the wildcard test every part of the program uses to ask whether a name fits
-// a pattern typed by the user (the entries of a multi-pattern mask, the patterns of the
-// associations). It does not search directories: the directory search has its own rules.
+// The wildcard test every part of the program uses to ask whether a name fits a pattern the
+// user typed: the entries of a multi-pattern mask, the patterns of the associations. It does
+// not search directories; the directory search has its own rules (DosFindFirst).
 #pragma once
 
 #include <string>

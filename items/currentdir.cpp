@@ -7,6 +7,7 @@
 #include "app/diagnostics.h"
 #include "app/state.h"
 #include "items/fileitem.h"
+#include "resources/texts.h"
 
 #include <atomic>
 #include <cctype>
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kLocateTitle = "Cannot Locate Current Directory";
-constexpr const char* kChangeTitleFormat = "Cannot Change to Directory %s";
 
 char UpperLetter(char letter)
 {
@@ -91,7 +90,7 @@ void ShowChangeFailure(const std::string& attempted, APIRET rc)
 {
     std::string shown = PathWithoutTrailingSlash(attempted);
     std::vector<char> title(shown.size() + 64);
-    std::snprintf(title.data(), title.size(), kChangeTitleFormat, shown.c_str());
+    std::snprintf(title.data(), title.size(), kCannotChangeDirectoryFormat, shown.c_str());
     ChangeFailureReporter reporter = gReporter.load();
     if (reporter != nullptr)
         reporter(title.data(), rc);
@@ -150,7 +149,7 @@ void LocateCurrentDirectory()
     if (rc == NO_ERROR)
         rc = DosQueryCurrentDir(drive, directory);
     if (rc != NO_ERROR) {
-        ShowErrorCodeBox(kLocateTitle, static_cast<LONG>(rc));
+        ShowErrorCodeBox(kCannotLocateDirectoryTitle, static_cast<LONG>(rc));
         std::exit(0);
     }
     std::string path = std::string(TrimBlanks(std::string(1, static_cast<char>('A' + drive - 1)) + ":\\" + directory));

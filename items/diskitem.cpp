@@ -1,6 +1,7 @@
-// Module DISKITEM: drive entries. Owns the DiskItem record, the measures of a button and of
-// the drive row, and the drawing of one button within the shared drawing frame. The list's
-// order, its counting and its refresh belong to module DRIVES (drives.cpp).
+// Drive entries: the DiskItem record (letter, drive type, bitmap), the measures of one button
+// and of the drive row, and the drawing of one button within the shared drawing frame. The
+// row's order, its counting and its refresh are drives.cpp's; the bitmaps themselves are
+// icons.cpp's.
 #include "items/diskitem.h"
 
 #include "app/diagnostics.h"

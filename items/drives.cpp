@@ -1,7 +1,7 @@
-// Module DRIVES: the drive row's list. Owns the ordered insertion, the counting rule with the
-// parent button's slot, the refresh that probes the letters A to Z after a full scan, and
-// the remote and removable tests. The entries and their drawing are module DISKITEM
-// (diskitem.cpp); the layout and painting are the shared item-list code.
+// The drive row's list: the ordered insertion, the count that leaves room for the parent
+// button, the refresh that probes the letters A to Z after a full scan, and the remote and
+// removable tests that choose each drive's bitmap. The entries and their drawing are
+// diskitem.cpp's; layout and painting are the shared item-list code's (item.cpp).
 #include "items/drives.h"
 
 #include "app/diagnostics.h"

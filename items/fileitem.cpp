@@ -1,8 +1,7 @@
-// Module FILEITEM: file entries, the file list's measuring, layout width and drawing, and the
-// name routines; see fileitem.h. The record and its texts are one piece, placed like the
-// items in entry blocks (items/entryblocks.h), so a listing of a million entries costs no
-// allocation of its own per entry. Reading directories
-// and sorting them are the directory scan's and the sort's.
+// File entries and the file list's measuring, layout width and drawing, with the name routines
+// (see fileitem.h). The record and its texts are one piece, placed in entry blocks like the
+// items (entryblocks.h), so a listing of a million entries costs no allocation of its own per
+// entry. Reading directories and sorting them are the scan's and the sort's (files/).
 #include "items/fileitem.h"
 
 #include "app/blanks.h"

@@ -1,8 +1,7 @@
-// Module FILEITEM: file entries and the file list. Owns the FileItem record with the display
-// texts of one directory entry, the file list's column widths, its measuring, layout width and
-// drawing (registered as list kind 1), and the name routines that get a bare file name back out
-// of an entry. The current directory and the routines that change it live in
-// items/currentdir.h; reading a directory into a file list is the directory scan's.
+// File entries and the file list: the FileItem record with the display texts of one directory
+// entry, the list's column widths, its measuring, layout width and drawing (list kind 1), and
+// the routines that get a bare file name back out of an entry. The current directory and its
+// changes are currentdir.h's; reading a directory into a file list is files/scan.h's.
 #pragma once
 
 #include "items/item.h"

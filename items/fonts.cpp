@@ -1,7 +1,7 @@
-// Module FONTS: the program's one font. Reads the measures every layout uses from the
-// window's font, applies a chosen font to the main window, runs the font dialog for the
-// Fonts command, and shows the busy and normal pointers. The profile reads and writes
-// FONT32 itself; this module only keeps fontAttrs and customFont for it.
+// The program's one display font: the measures every layout uses read from the window's font,
+// a chosen font applied to the main window, the font dialog of the Fonts command, and the busy
+// and normal pointers. The profile reads and writes FONT32 itself; this file only keeps
+// fontAttrs and customFont for it. The 16-bit program's font is userfont.cpp's.
 #include "items/fonts.h"
 
 #include "app/diagnostics.h"
@@ -9,6 +9,7 @@
 #include "app/state.h"
 #include "items/userfont.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,7 +148,7 @@ void ApplyFont()
     fontId = NextFontId(previous);
     LONG match = GpiCreateLogFont(hps, nullptr, fontId, &fontAttrs);
     if (match != FONT_MATCH) {
-        ShowErrorCodeBox("Could Not Set Font", match);
+        ShowErrorCodeBox(kCannotSetFontText, match);
         CHECK_RC("GpiCreateLogFont", static_cast<ULONG>(match), FONT_MATCH);
         // A substitute the platform made under the id must not linger.
         if (match != GPI_ERROR)
@@ -159,7 +160,7 @@ void ApplyFont()
     FONTMETRICS metrics;
     BOOL measured = GpiQueryFontMetrics(hps, static_cast<LONG>(sizeof(FONTMETRICS)), &metrics);
     if (measured != TRUE) {
-        ShowErrorCodeBox("Could Query Font Metrics", measured);
+        ShowErrorCodeBox(kCannotQueryFontText, measured);
         // The window keeps the font its measures were taken from.
         GpiSetCharSet(hps, previous);
         GpiDeleteSetId(hps, fontId);

@@ -1,7 +1,7 @@
-// Module ICONS: the drive bitmaps and the system pointers, loaded once, and the drawing of a
-// drive bitmap onto the drive row. Two of the pictures (the fixed disk and the parent
-// button) are not rectangular: they are drawn as a mask and an image, so the row's own
-// background shows around them, also on a marked (inverted) button.
+// The drive bitmaps and the system pointers, loaded once, and the drawing of a drive bitmap on
+// the drive row. Two pictures (the fixed disk and the parent button) are not rectangular: they
+// are drawn as a mask and an image, so the row's own background shows around them, on a
+// marked (inverted) button too. Which bitmap a drive gets is diskitem.cpp's.
 #include "items/icons.h"
 
 #include "app/diagnostics.h"

@@ -1,8 +1,7 @@
-// Module ITEM: item lists and plain items. Owns the chain, the list's iteration position,
-// marking, the shared layout in columns or rows, the visible area, painting by the list's
-// kind, hit testing, scrolling and arrow keys. It does not own the kinds' records, widths or
-// drawing (items/itemkinds.h) nor the drawing frame (items/itemframe.cpp). No operation
-// here locks; callers do, as items/item.h says.
+// Item lists and plain items: the chain, the list's own iteration position, marking, the
+// shared layout in columns or rows, the visible area, painting by the list's kind, hit
+// testing, scrolling and arrow keys. Not the kinds' records, widths or drawing (itemkinds.h)
+// nor the drawing frame (itemframe.cpp). Nothing here locks; callers do, as item.h says.
 #include "items/item.h"
 
 #include "app/diagnostics.h"

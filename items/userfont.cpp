@@ -12,6 +12,7 @@
 #include "platform/pmwin.h"
 #include "resources/dialogids.h"
 #include "resources/helptables.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::size_t kFontTextMax = 80;
 constexpr LONG kHighestFontId = 254;  // local identifiers run from 1 to 254
-constexpr const char* kBoxTitle = "Ostrel/PM";
 
 // What one run of the dialog works with.
 struct FontDialogState {
@@ -58,7 +58,7 @@ LONG NextUserFontId(LONG after, LONG keep)
 
 void ShowBox(const char* text)
 {
-    WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kBoxTitle, 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kProgramTitle, 0, MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -88,7 +88,7 @@ void TryFont(HWND dialog, SHORT index)
     const LONG lcid = NextUserFontId(std::max(inUse, fontId), state.before);
     if (CreateFontFor(hps, USER_FONT_NAME, lcid, font) != FONT_MATCH) {
         GpiDeleteSetId(hps, lcid);
-        ShowBox("Font already being used by Ostrel/PM");
+        ShowBox(kFontInUseText);
         return;
     }
     GpiSetCharSet(hps, lcid);
@@ -200,7 +200,7 @@ void ApplyFontText(const std::string& text)
         const LONG lcid = static_cast<LONG>(i) + 1;
         const LONG match = CreateFontFor(hps, nullptr, lcid, fonts[i]);
         if (match != FONT_MATCH) {
-            ShowBox("Could Not Set Font");
+            ShowBox(kCannotSetFontText);
             CHECK_RC("GpiCreateLogFont", static_cast<ULONG>(match), FONT_MATCH);
             if (match != GPI_ERROR)
                 GpiDeleteSetId(hps, lcid);
@@ -213,7 +213,7 @@ void ApplyFontText(const std::string& text)
         RequestFontRelayout();
         return;
     }
-    ShowBox("Could Not Find Font specified in OSTREL.INI");
+    ShowBox(kFontNotFoundText);
 }
 
 BOOL ChooseUserFont(std::string* text)

@@ -1,7 +1,7 @@
-// Module FONTS for the 16-bit program: its display font is one of the window's public fonts,
-// named in the profile's FONT text ("face heightxwidth"), chosen at start by that text and
-// changed in the program's own dialog "Select a Font" (402). The measures are taken as
-// items/fonts.h takes them; the profile key itself is read and written by the profile code.
+// The 16-bit program's display font: one of the window's public fonts, named in the profile's
+// FONT text ("face heightxwidth"), chosen at start by that text and changed in the program's
+// own "Select a Font" dialog (402). Its measures are taken as fonts.h takes them; the profile
+// key itself is read and written by the profile code.
 #pragma once
 
 #include "platform/pmdef.h"

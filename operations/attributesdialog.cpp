@@ -1,7 +1,8 @@
-// Module DIALOGS: Change Attributes (command 265) with its Change File Attributes dialog
-// (364). For each of read-only, archive, system and hidden the user sets, clears or leaves
-// the attribute of every marked entry; the OK handler does the work, entry by entry, and a
-// failure is shown and passed over. The listing is read again whatever the answer.
+// Change Attributes (command 265) and its Change File Attributes dialog (364): for each of
+// read-only, archive, system and hidden the user sets, clears or leaves the attribute of every
+// marked entry. The OK handler does the work entry by entry; a failure is shown and passed
+// over, and the listing is read again whatever the answer. Other single-entry commands are
+// singleitem.cpp's.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"
@@ -16,6 +17,7 @@
 #include "operations/singleitemshared.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
+#include "resources/texts.h"
 
 #include <cstdio>
 #include <vector>
@@ -36,7 +38,6 @@ constexpr AttributeGroup kGroups[] = {
 constexpr USHORT kClearOffset = 1;
 constexpr USHORT kIgnoreOffset = 2;
 
-constexpr const char* kAttributeTitle = "ATTRIBUTE ERROR";
 
 std::string Formatted(const char* format, const std::string& name, APIRET rc)
 {
@@ -80,7 +81,7 @@ void ChangeOne(HWND dialog, const std::string& name, ULONG setMask, ULONG keepMa
     FILESTATUS3 status;
     APIRET rc = DosQueryPathInfo(name, FIL_STANDARD, &status);
     if (rc != NO_ERROR) {
-        WinMessageBox(HWND_DESKTOP, dialog, Formatted("Cannot Get Attributes for %s (%lu)", name, rc), kAttributeTitle,
+        WinMessageBox(HWND_DESKTOP, dialog, Formatted(kGetAttributesFormat, name, rc), kAttributeErrorTitle,
                       0, MB_OK | MB_ICONEXCLAMATION);
         WinDismissDlg(dialog, ID_ATTR_OK);
         return;
@@ -93,7 +94,7 @@ void ChangeOne(HWND dialog, const std::string& name, ULONG setMask, ULONG keepMa
     rc = DosSetPathInfo(name, FIL_STANDARD, &change, 0);
     if (rc != NO_ERROR) {
         CHECK_RC("DosSetPathInfo", rc, NO_ERROR);
-        WinMessageBox(HWND_DESKTOP, dialog, Formatted("Cannot SET Attributes for %s (%lu)", name, rc), kAttributeTitle,
+        WinMessageBox(HWND_DESKTOP, dialog, Formatted(kSetAttributesFormat, name, rc), kAttributeErrorTitle,
                       0, MB_OK | MB_ICONEXCLAMATION);
         WinDismissDlg(dialog, ID_ATTR_OK);
     }

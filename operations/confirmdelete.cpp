@@ -1,4 +1,6 @@
-// Module DIALOGS: the Confirm Delete dialog (see confirmdelete.h).
+// The Confirm Delete dialog's procedure (see confirmdelete.h): WM_INITDLG fills the list from
+// the entries passed in, Enter or a double-click takes a line's entry off the list, Yes and No
+// end the dialog. What is deleted afterwards is delete.cpp's.
 #include "operations/confirmdelete.h"
 
 #include "app/commandids.h"

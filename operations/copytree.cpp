@@ -56,7 +56,7 @@ bool KnownMissing(const TransferJob& job, const std::string& targetPath)
     return fresh != job.freshDirectories.end() && fresh->second.count(TransferFoldedName(targetPath)) == 0;
 }
 
-// Steps 2 to 4: true when targetPath is a directory to transfer into.
+// Makes or finds the target directory; true when targetPath is a directory to transfer into.
 bool MakeTargetDirectory(TransferJob& job, std::string& targetPath)
 {
     TransferSettleFor(job, targetPath);
@@ -91,7 +91,7 @@ struct Listed {
     bool directory = false;
 };
 
-// Step 7 and 8: the directory's entries that the job's mask selects, in name order
+// The directory's entries that the job's mask selects, in name order
 // (directories first, as the name order of a listing puts them).
 ItemList* ListEntries(const TransferJob& job, const std::string& directory)
 {

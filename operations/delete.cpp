@@ -1,8 +1,8 @@
-// Module THREADS: the Delete command. Collects the marked entries, has the user confirm them
-// (Confirm Delete, then once more for every directory tree when the setting asks), builds
-// the delete job and hands it to its worker with the Deleting Files dialog up. One job runs
-// at a time: a Delete that comes while one runs (the Del key does not see the disabled menu
-// item) is refused with a box, and the running job goes on untouched.
+// The Delete command: the marked entries collected, confirmed (Confirm Delete, then once more
+// for every directory tree when the setting asks), made into a delete job and handed to its
+// worker with the Deleting Files dialog up. One job runs at a time: a Delete that comes while
+// one runs (the Del key does not see the disabled menu item) is refused with a box and the
+// running job goes on. The worker is deletejob.cpp, its dialog deletingdialog.cpp.
 #include "operations/delete.h"
 
 #include "app/commandids.h"
@@ -14,6 +14,7 @@
 #include "operations/deletejob.h"
 #include "platform/crt.h"
 #include "platform/pmdlg.h"
+#include "resources/texts.h"
 
 #include <cstring>
 
@@ -22,8 +23,6 @@ namespace {
 // A worker's stack, as every worker of the program asks for.
 constexpr unsigned kWorkerStack = 50000;
 
-constexpr const char* kBusyTitle = "DELETE IN PROGRESS";
-constexpr const char* kBusyText = "A Delete is in Progress, Try Again When it has Finished";
 
 // The text an entry has in the job: its full path in the tree view, else its name.
 Item* JobEntry(const Item* entry)
@@ -66,8 +65,8 @@ void AskForTrees(ItemList* list, const std::string& baseDir)
         const std::string path = baseDir + entry->text;
         if (!path.empty() && path.back() == '\\') {
             const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow,
-                                               "Delete All Files and Sub-directories under " + path + " ?",
-                                               "DELETE SUB-DIRECTORY ?", 0, MB_YESNO | MB_ICONQUESTION);
+                                               kDeleteTreeText + path + kQuestionEnd, kDeleteTreeTitle, 0,
+                                               MB_YESNO | MB_ICONQUESTION);
             if (answer != MBID_YES) {
                 ItemListUnlink(list, entry);
                 ItemFree(&entry);
@@ -101,7 +100,7 @@ void StartDelete()
 {
     AppState& app = App();
     if (DeleteJobRunning()) {
-        WinMessageBox(HWND_DESKTOP, app.frameWindow, kBusyText, kBusyTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, app.frameWindow, kDeleteBusyText, kDeleteBusyTitle, 0, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     ItemList* list = CollectMarked();

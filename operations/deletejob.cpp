@@ -1,9 +1,8 @@
-// Module THREADS: the delete worker (see deletejob.h). It plans nothing ahead: every entry is
-// reported to the dialog before it goes, so Cancel stops the job before the next one. Each
-// directory is read with the directory scan's rules (mask, patterns, search attributes) by
-// the tree walks' reader, which tells a symbolic link to a directory from the directory and
-// leaves the program's current directory alone: a link is removed as itself, and the user
-// can keep browsing while a long delete runs.
+// The delete worker (see deletejob.h). It plans nothing ahead: every entry is reported to the
+// dialog before it goes, so Cancel stops the job before the next one. Directories are read with
+// the scan's rules by the tree walks' reader, which tells a link to a directory from the
+// directory and leaves the current directory alone: a link goes as itself, and the user can
+// keep browsing while a long delete runs.
 #include "operations/deletejob.h"
 
 #include "app/commandids.h"
@@ -18,6 +17,7 @@
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <chrono>
 #include <map>
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kDeleteTitle = "DELETE ERROR";
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 // ---------------------------------------------------------------------------------------
@@ -87,7 +86,7 @@ void ReportFailure(DeleteJob& job, const std::string& path)
     const Asking asking(job);
     job.shownPath = path;
     if (job.dialog == 0)
-        WinMessageBox(HWND_DESKTOP, App().frameWindow, "Cannot Delete " + path, kDeleteTitle, 0,
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, kCannotDeleteText + path, kDeleteErrorTitle, 0,
                       MB_OK | MB_ICONEXCLAMATION);
     else
         AskDialog(job, UM_DEL_FAILED);
@@ -418,7 +417,7 @@ void FreeDeleteJob(DeleteJob* job)
 
 std::string TrashRefusedText(const std::string& path)
 {
-    return "Cannot move " + path + " to the trash. Delete it permanently ?";
+    return kCannotTrashText + path + kCannotTrashTextEnd;
 }
 
 // =======================================================================================

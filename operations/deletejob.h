@@ -48,8 +48,7 @@ void TakeDeleteSettings(DeleteJob& job);
 // Frees the job with its lists; nothing for null.
 void FreeDeleteJob(DeleteJob* job);
 
-// The question asked when the trash cannot take an entry, and its title.
-inline constexpr const char* kTrashTitle = "DELETE TO TRASH";
+// The question asked when the trash cannot take an entry (its title is kTrashTitle).
 std::string TrashRefusedText(const std::string& path);
 
 // Thread procedure of a delete job (the argument is the job, which the dialog frees when the

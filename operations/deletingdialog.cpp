@@ -1,7 +1,8 @@
-// Module DIALOGS: the Deleting Files dialog (502), the window side of a delete job. It holds
-// the job in the one program-wide slot while the job runs, keeps the Delete menu item
-// disabled, shows the path the worker reports, asks the user what the worker needs to know,
-// and when the worker has ended releases the job and asks for the refresh.
+// The Deleting Files dialog (502), the window side of a delete job: it holds the job in the one
+// program-wide slot while it runs, keeps the Delete menu item disabled, shows the path the
+// worker reports (UM_DEL_PROGRESS), answers its questions (UM_DEL_FAILED, UM_DEL_NO_TRASH), and
+// when the worker has ended releases the job and asks for the refresh. The deleting itself is
+// deletejob.cpp's.
 #include "operations/deletejob.h"
 
 #include "app/commandids.h"
@@ -10,6 +11,7 @@
 #include "app/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ MRESULT ReportDeleteFailure(HWND dialog)
 {
     DeleteJob* job = runningJob;
     if (job != nullptr) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, "Cannot Delete " + job->shownPath, "DELETE ERROR", 0,
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, kCannotDeleteText + job->shownPath, kDeleteErrorTitle, 0,
                                            MB_OKCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_CANCEL)
             job->cancel = 1;

@@ -74,7 +74,7 @@ void ShowWorkingPath(HWND dialog)
     WinSetDlgItemText(dialog, ID_DEST_ENTRY, EntryText(chooser.workingPath));
 }
 
-// Step 2: help for the dialog from its own help table.
+// Help for the dialog from its own help table.
 void CreateDialogHelp(HWND dialog)
 {
     Chooser& chooser = State();
@@ -90,7 +90,7 @@ void CreateDialogHelp(HWND dialog)
     WinAssociateHelpInstance(chooser.help, dialog);
 }
 
-// Step 5: one line per drive of the drive row; the line of the current drive selected.
+// One line per drive of the drive row; the line of the current drive selected.
 void FillDrives(HWND dialog, char current)
 {
     const ItemList* drives = App().driveList;

@@ -1,6 +1,7 @@
-// Module DIALOGS: Create New Directory (command 348, outside the tree view) with its New
-// Directory Name dialog (343). The name typed is made below the current directory, or as the
-// full path typed; a new directory joins the quick-change list and the listing is read again.
+// Create New Directory (command 348, outside the tree view) and its New Directory Name dialog
+// (343): the name typed is made below the current directory, or as the full path typed; a new
+// directory joins the quick-change list and the listing is read again. The directories a
+// transfer makes are files/dirpath.cpp's.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"
@@ -12,6 +13,7 @@
 #include "operations/singleitemshared.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
+#include "resources/texts.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ int NewDirectory()
         return 0;
     if (DosCreateDir(TargetPath(app.workPath), nullptr) == NO_ERROR)
         return 1;
-    WinMessageBox(HWND_DESKTOP, app.frameWindow, "Cannot Create Directory " + app.workPath, "DIRECTORY ERROR", 0,
+    WinMessageBox(HWND_DESKTOP, app.frameWindow, kCannotCreateDirectoryText + app.workPath, kDirectoryErrorTitle, 0,
                   MB_OK | MB_ICONEXCLAMATION);
     return 0;
 }

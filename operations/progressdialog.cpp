@@ -11,6 +11,7 @@
 #include "operations/transferjob.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -143,7 +144,7 @@ void ShowProgress(HWND dialog, const TransferJob& job)
 
 void AskOverwrite(HWND dialog, TransferJob& job)
 {
-    const ULONG answer = Box(dialog, job.targetPath + " Already Exists, Overwrite It ?", "FILE EXISTS",
+    const ULONG answer = Box(dialog, job.targetPath + kOverwriteQuestion, kFileExistsTitle,
                              MB_YESNOCANCEL | MB_ICONQUESTION);
     job.proceed = answer == MBID_YES ? 1 : 0;
     if (answer != MBID_YES && answer != MBID_NO)
@@ -152,23 +153,23 @@ void AskOverwrite(HWND dialog, TransferJob& job)
 
 void AskReplaceFile(TransferJob& job)
 {
-    const ULONG answer = Box(MainFrame(), "Replace " + job.targetPath + " with " + job.sourcePath + " ?",
-                             "Relpace file with Directory ?", MB_YESNO | MB_ICONQUESTION);
+    const ULONG answer = Box(MainFrame(), kReplaceText + job.targetPath + kReplaceWithText + job.sourcePath + kQuestionEnd,
+                             kReplaceWithDirectoryTitle, MB_YESNO | MB_ICONQUESTION);
     job.proceed = answer == MBID_YES ? 1 : 0;
 }
 
 // The boxes after which the user may go on or stop the job.
 void AskGoOn(TransferJob& job, const std::string& text)
 {
-    if (Box(MainFrame(), text, "Ostrel/PM", MB_OKCANCEL | MB_ICONEXCLAMATION) == MBID_CANCEL)
+    if (Box(MainFrame(), text, kProgramTitle, MB_OKCANCEL | MB_ICONEXCLAMATION) == MBID_CANCEL)
         job.cancel = 1;
 }
 
 void ShowCopyError(const TransferJob& job, ULONG rc)
 {
     char title[32];
-    std::snprintf(title, sizeof title, "COPY ERROR (%d)", int(USHORT(rc)));
-    Box(MainFrame(), "Cannot Copy to " + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    std::snprintf(title, sizeof title, kCopyErrorFormat, int(USHORT(rc)));
+    Box(MainFrame(), kCannotCopyToText + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 
 // The job's mask stands in for the program's while its emptied source goes: a directory

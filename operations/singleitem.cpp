@@ -1,9 +1,8 @@
-// Module DIALOGS: Clone and Rename (commands 330 and 331) with their New File Name dialog
-// (332). Each marked entry in turn gets the dialog; the typed name is the target. A target
-// that exists is only replaced after the user said so: a clone copies over it, a rename
-// renames over it in one step, so the old target is never gone before the new one is in
-// place. A target that is the source itself under another spelling is no conflict: a
-// rename gives it the new spelling, a clone refuses without touching it.
+// Clone and Rename (commands 330 and 331) with their New File Name dialog (332): each marked
+// entry in turn gets the dialog, and the typed name is the target. An existing target is only
+// replaced once the user said so, by a copy over it or a rename over it in one step, so the old
+// target is never gone before the new one is in place. A target that is the source under
+// another spelling is no conflict: a rename gives it the spelling, a clone refuses.
 #include "operations/singleitem.h"
 
 #include "app/commandids.h"
@@ -19,12 +18,12 @@
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/stringids.h"
+#include "resources/texts.h"
 
 #include <vector>
 
 namespace {
 
-constexpr const char* kExistsTitle = "FILE EXISTS";
 
 // One marked entry to clone or rename.
 struct NamedEntry {
@@ -74,7 +73,7 @@ bool SameEntry(const std::string& a, const std::string& b)
 
 bool OverwriteConfirmed(const std::string& target)
 {
-    return ShowBox(App().frameWindow, "File " + target + " Already Exists, Overwrite It ?", kExistsTitle,
+    return ShowBox(App().frameWindow, kFileText + target + kOverwriteQuestion, kFileExistsTitle,
                    MB_YESNO | MB_ICONQUESTION) == MBID_YES;
 }
 
@@ -84,14 +83,14 @@ void Clone(const std::string& source, const std::string& target)
     if (Exists(target)) {
         // A copy onto the source itself could only destroy it.
         if (SameEntry(source, target)) {
-            ShowBox(frame, "Cannot Write " + target, "CLONE ERROR", MB_OK | MB_ICONEXCLAMATION);
+            ShowBox(frame, kCannotWriteText + target, kCloneErrorTitle, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (!OverwriteConfirmed(target))
             return;
     }
     if (DosCopy(source, target, DCPY_EXISTING) != NO_ERROR)
-        ShowBox(frame, "Cannot Write " + target, "CLONE ERROR", MB_OK | MB_ICONEXCLAMATION);
+        ShowBox(frame, kCannotWriteText + target, kCloneErrorTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void ReportRenameFailure(APIRET rc, const std::string& target)
@@ -99,10 +98,10 @@ void ReportRenameFailure(APIRET rc, const std::string& target)
     std::string text;
     if (rc == ERROR_ACCESS_DENIED || rc == ERROR_SHARING_VIOLATION) {
         WinLoadString(App().anchorBlock, 0, rc == ERROR_ACCESS_DENIED ? IDS_RENAME_ACCESS : IDS_RENAME_SHARING, text);
-        ShowBox(HWND_DESKTOP, text, "Ostrel/PM", MB_OK | MB_ICONHAND);
+        ShowBox(HWND_DESKTOP, text, kProgramTitle, MB_OK | MB_ICONHAND);
         return;
     }
-    ShowBox(App().frameWindow, "Cannot Rename to " + target, "RENAME ERROR", MB_OK | MB_ICONEXCLAMATION);
+    ShowBox(App().frameWindow, kCannotRenameText + target, kRenameErrorTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void Rename(const std::string& source, const std::string& target)

@@ -36,7 +36,7 @@ void RefuseSecondTransfer()
     ShowStringBox(HWND_DESKTOP, IDS_TRANSFER_BUSY_TITLE, IDS_TRANSFER_BUSY_TEXT, 1, MB_OK | MB_MOVEABLE);
 }
 
-// Step 3: the mask in force, with its own copy of the pattern list.
+// The mask in force, with the job's own copy of the pattern list: the window may change it.
 void TakeMask(TransferJob& job, const std::string& mask, const ItemList* patterns)
 {
     job.mask = mask;
@@ -48,7 +48,8 @@ void TakeMask(TransferJob& job, const std::string& mask, const ItemList* pattern
         ItemListAppend(job.maskList, ItemCreate(ItemName(pattern), pattern->tag));
 }
 
-// Step 2 and what the worker must not read from the window thread's state later.
+// A job with the chosen kind and options, and what the worker must not read from the window
+// thread's state later.
 TransferJob* NewJob()
 {
     AppState& app = App();
@@ -83,7 +84,7 @@ bool IsParentEntry(const Item* entry)
     return TrimBlanks(ItemFileName(entry)) == "..\\";
 }
 
-// Step 6: the entries of the listing the job takes; *bytes gets the sum of the files' sizes.
+// The entries of the listing the job takes; *bytes gets the sum of the files' sizes.
 ItemList* ChosenEntries(USHORT treeMode, ULONGLONG* bytes)
 {
     *bytes = 0;
@@ -112,7 +113,7 @@ ItemList* ChosenEntries(USHORT treeMode, ULONGLONG* bytes)
     return items;
 }
 
-// Steps 8 and 9: counted, the first pair primed, the dialog loaded and the worker started.
+// The job counted, its first pair primed, its dialog loaded and its worker started.
 // The count's bytes are those below the directories; fileBytes adds the files' own.
 void Launch(TransferJob* job, ULONGLONG fileBytes)
 {

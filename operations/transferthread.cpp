@@ -99,7 +99,7 @@ bool TargetExists(TransferJob& job)
     return fresh->second.count(TransferFoldedName(job.targetPath)) != 0;
 }
 
-// Steps 2 to 6: the directories and the pair of paths of the entry.
+// The directories and the pair of paths of one entry, refused when a target lies in its source.
 Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, USHORT relativePaths)
 {
     if (fullPaths)
@@ -123,7 +123,7 @@ Step PreparePaths(TransferJob& job, const std::string& text, USHORT fullPaths, U
     return Step::Next;
 }
 
-// Step 11: whether an existing target is replaced, asking the user when no option decides.
+// Whether an existing target is replaced, asking the user when no option decides.
 Step ApplyConflictRules(TransferJob& job, bool exists)
 {
     if (!exists)
@@ -213,7 +213,7 @@ void AfterCopy(TransferJob& job, APIRET rc, ULONG kind, ULONGLONG bytes, bool co
     ReportTransferError(job, rc);
 }
 
-// Step 15 for a copy, or a move the two names of which cannot be renamed into each other.
+// A copy, or a move whose two names cannot be renamed into each other, on this thread.
 void CopyFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
     AfterCopy(job, CopyEntry(job, kind, exists), kind, bytes, false);
@@ -269,7 +269,7 @@ void Collect(TransferJob& job, bool wait)
     }
 }
 
-// Steps 14 and 15 of a copy handed to the pool: the worker goes on with the next entry.
+// A copy handed to the pool, so the worker goes on with the next entry meanwhile.
 // False when the job copies on this thread alone.
 bool QueueCopy(TransferJob& job, bool exists, bool shown)
 {
@@ -293,7 +293,7 @@ bool QueueCopy(TransferJob& job, bool exists, bool shown)
     return true;
 }
 
-// Step 15 for a move on one drive: one rename, over the target when the rules said replace.
+// A move on one drive: one rename, over the target when the rules said replace.
 void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
     const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
@@ -323,9 +323,9 @@ bool SameDriveLetter(const std::string& a, const std::string& b)
 // How many threads copy beside the worker (0: the worker copies alone).
 std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
 
-// Step 14. A dialog cannot show more than a few files a second anyway, and a hand-shake per
-// file would cost a small-file copy half its speed: the pair is shown for the first file and
-// then whenever the last showing is older than the interval. True when it showed the file.
+// The pair in the dialog. A dialog cannot show more than a few files a second anyway, and a
+// hand-shake per file would cost a small-file copy half its speed: the pair is shown for the
+// first file and then whenever the last showing is older than the interval. True when shown.
 std::atomic<ULONG> progressInterval{100};
 
 bool ShowProgress(TransferJob& job)
@@ -339,7 +339,7 @@ bool ShowProgress(TransferJob& job)
     return true;
 }
 
-// Steps 10 to 15 for a file (or a link, which is moved or copied as itself).
+// One file (or a link, which is moved or copied as itself): the rules, then the copy or move.
 void TransferFile(TransferJob& job, bool exists)
 {
     job.proceed = 1;
@@ -372,7 +372,7 @@ void TransferFile(TransferJob& job, bool exists)
         CopyFile(job, kind, bytes, exists);
 }
 
-// Step 9: a directory's contents through a nested pass, and for a move its removal after.
+// A directory's contents through a nested pass, and for a move its removal after.
 void TransferDirectory(TransferJob& job, bool exists)
 {
     job.sourcePath = WithoutBackslash(job.sourcePath);
@@ -394,7 +394,7 @@ void TransferDirectory(TransferJob& job, bool exists)
         job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
 }
 
-// One entry, steps 1 to 15.
+// One entry of the job, from its paths to its copy or move.
 Step TransferItem(TransferJob& job, const Item* item, USHORT fullPaths, USHORT relativePaths)
 {
     const std::string text = item->text;

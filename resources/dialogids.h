@@ -59,6 +59,11 @@ constexpr USHORT ID_DEST_REPLACE_EXISTING = 409;
 constexpr USHORT ID_DEST_REPLACE_OLDER = 506;
 constexpr USHORT ID_DEST_COPY = 533;
 constexpr USHORT ID_DEST_MOVE = 534;
+constexpr USHORT ID_DEST_GROUP = 535;
+// OSTRELPM numbers the same two buttons and their group box 531 to 533.
+constexpr USHORT ID_DEST_COPY_16 = 531;
+constexpr USHORT ID_DEST_MOVE_16 = 532;
+constexpr USHORT ID_DEST_GROUP_16 = 533;
 constexpr USHORT ID_DEST_HELP = 3000;
 
 // Transferring Files (323).
@@ -200,3 +205,6 @@ constexpr ULONG ID_DROP_CANCEL = 514;
 constexpr ULONG ID_DROP_COPY = 536;
 constexpr ULONG ID_DROP_MOVE = 537;
 constexpr ULONG ID_DROP_GROUP = 538;
+constexpr USHORT ID_DROP_COPY_16 = 534;
+constexpr USHORT ID_DROP_MOVE_16 = 535;
+constexpr USHORT ID_DROP_GROUP_16 = 536;

@@ -4,9 +4,9 @@
 // stand-in (dosboxwire.h). DosGetVersion answers as the OS/2 1.3 system the 16-bit program
 // was made for. Drives opened as devices are devices.cpp's.
 #include "platform/dos/dosboxwire.h"
+#include "platform/dos/privatedir.h"
 #include "platform/doscalls.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -14,7 +14,6 @@
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,16 +34,6 @@ DeviceTable& Devices()
 {
     static DeviceTable table;
     return table;
-}
-
-bool PrivateDirectory(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
-        return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & 077) == 0;
 }
 
 // A box that is not there (no socket, nobody listening, another user's) is a device that does

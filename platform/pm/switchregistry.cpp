@@ -2,6 +2,7 @@
 // atomically (temporary file, then rename), read by every instance of the program. Owns the
 // runtime directory, the file format and the pruning of entries whose process has ended.
 // Does not merge in the desktop's windows (switchlist.cpp does).
+#include "platform/dos/privatedir.h"
 #include "platform/pm/switchlist.h"
 #include "platform/pm/utf8text.h"
 
@@ -46,25 +47,13 @@ OwnHandles& Own()
     return handles;
 }
 
-// A directory that is ours: created private when missing, and refused when it is a link,
-// not a directory, another user's or open to others.
-bool PrivateDirectory(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
-        return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & 077) == 0;
-}
-
 std::string RegistryDirectory()
 {
     std::string base = pm::RuntimeDirectory();
     if (base.empty())
         return "";
     std::string directory = base + "/" + kRegistryFolder;
-    return PrivateDirectory(directory) ? directory : "";
+    return dos::PrivateDirectory(directory) ? directory : "";
 }
 
 template <typename Number> bool ParseNumber(const std::string& text, Number& value)
@@ -285,14 +274,14 @@ namespace pm {
 std::string RuntimeDirectory()
 {
     if (const char* overridden = std::getenv("OSTREL_RUNTIME_DIR"); overridden != nullptr && overridden[0] == '/')
-        return PrivateDirectory(overridden) ? overridden : "";
+        return dos::PrivateDirectory(overridden) ? overridden : "";
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
         std::string directory = std::string(runtime) + "/ostrel";
-        if (PrivateDirectory(directory))
+        if (dos::PrivateDirectory(directory))
             return directory;
     }
     std::string fallback = "/tmp/ostrel-" + std::to_string(getuid());
-    return PrivateDirectory(fallback) ? fallback : "";
+    return dos::PrivateDirectory(fallback) ? fallback : "";
 }
 
 std::string SwitchTitle(const std::string& title)
