@@ -68,6 +68,7 @@ bool StartWindowSystem(PFNWP clientProcedure)
     SetCommandRunner(ProcessCommand);
     FileItemRegisterKind();
     DriveKindRegister();
+    WinSetRefusalReport([](const std::string& line) { LogLine(line); });
     app.anchorBlock = WinInitialize(0);
     if (app.anchorBlock == 0) {
         LogLine("Cannot initialise the window system");
