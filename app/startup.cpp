@@ -172,6 +172,7 @@ int OstrelMain(const std::vector<std::string>& words)
         return EXIT_FATAL;
     if (app.helpInstance != 0)
         WinAssociateHelpInstance(app.helpInstance, app.frameWindow);
+    ShowStartArgumentFailure();
     RunMessageLoop();
     TearDown();
     return EXIT_NORMAL;

@@ -203,7 +203,7 @@ TEST_F(FollowDiskTest, AVanishedDirectoryFallsBackAsAFailedRescan)
     bool told = false;
     for (const ShownWindow& shown : AutomationShown())
         told = told ||
-            (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory \\WATCH\\SUB");
+            (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory D:\\WATCH\\SUB");
     EXPECT_TRUE(told) << "the user hears of it as after a failed Refresh";
     EXPECT_TRUE(Listed("WATCH\\")) << "the drive's root is listed";
     // The watch has moved to the root with the listing.
