@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/program.h"
 
+#include "app/cleanup.h"
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/diagnostics.h"
@@ -173,6 +174,7 @@ int OstrelMain(const std::vector<std::string>& words)
     if (app.helpInstance != 0)
         WinAssociateHelpInstance(app.helpInstance, app.frameWindow);
     ShowStartArgumentFailure();
+    RemoveLeftOverCommandFiles();
     RunMessageLoop();
     TearDown();
     return EXIT_NORMAL;
