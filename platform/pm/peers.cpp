@@ -26,9 +26,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -81,6 +83,9 @@ struct Listener {
     std::map<int, std::unique_ptr<Connection>> connections;  // by socket
     std::deque<int> waiting;  // drop lists in arrival order, while one is being handled
     bool busy = false;        // a drop list is being handled (its dialog may run a nested loop)
+    std::vector<int> handling;  // connections whose requests are being delivered (nested in
+                                // a drop list's dialog): their sockets stay open until each
+                                // delivery has answered, even when the listener stops
 };
 
 Listener& Own()
@@ -280,12 +285,22 @@ void Dispatch(Connection& connection)
         own.waiting.push_back(connection.socket);
         return;
     }
+    // The packet is taken out first: a drop list's dialog runs a nested loop, in which the
+    // listener may be stopped and the connection record go.
     const int socket = connection.socket;
+    const PID peer = connection.peer;
+    const WireRequest request = connection.request;
+    std::vector<int> descriptors = std::move(connection.descriptors);
+    connection.descriptors.clear();
     if (dropList)
         own.busy = true;
-    HandleRequest(socket, connection.peer, connection.request, connection.descriptors);
-    connection.descriptors.clear();
-    CloseConnection(socket);
+    own.handling.push_back(socket);
+    HandleRequest(socket, peer, request, descriptors);
+    own.handling.pop_back();
+    if (own.connections.count(socket) != 0)
+        CloseConnection(socket);
+    else
+        close(socket);  // the listener stopped meanwhile and left this socket to us
     if (dropList) {
         own.busy = false;
         HandleWaiting();
@@ -510,7 +525,8 @@ void StopPeerListener()
             delete connection->deadline;
         }
         CloseAll(connection->descriptors);
-        close(socket);
+        if (std::find(own.handling.begin(), own.handling.end(), socket) == own.handling.end())
+            close(socket);
     }
     own.connections.clear();
     own.waiting.clear();
