@@ -7,6 +7,7 @@
 #include "app/state.h"
 #include "commands/command.h"
 #include "commands/expand.h"
+#include "commands/launch.h"
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
@@ -177,13 +178,11 @@ void HistorySelected(HWND dialog)
 
 // A command longer than a command line may hold is refused whole; the dialog stays open
 // with it, so that the user can shorten it.
-bool RefusedAsTooLong(HWND dialog, const std::string& command)
+bool RefusedAsTooLong(const std::string& command)
 {
     if (command.size() <= COMMAND_LINE_MAX)
         return false;
-    WinMessageBox(HWND_DESKTOP, dialog,
-                  "The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run",
-                  "COMMAND ERROR", 0, MB_OK | MB_ICONEXCLAMATION);
+    ReportCommandTooLong();
     return true;
 }
 
@@ -192,7 +191,7 @@ void CommandOk(HWND dialog)
     std::string command;
     WinQueryDlgItemText(dialog, ID_COMMAND_ENTRY, command);
     command = Trimmed(command);
-    if (RefusedAsTooLong(dialog, command))
+    if (RefusedAsTooLong(command))
         return;
     if (!command.empty()) {
         AddToCommandHistory(command);
