@@ -12,9 +12,12 @@
 #include "platform/pmshl.h"
 #include "resources/texts.h"
 
+#include <cctype>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,7 +79,64 @@ bool RemovesFile(const std::string& path)
     return DosDelete(path) == NO_ERROR;
 }
 
+// A command file is left alone for this long after it was written: another instance may just
+// have made it and not yet started the session that reads it.
+constexpr double kLeftOverAgeSeconds = 60;
+
+// Whether a name is one MakeBatchName gives for the stem: the stem, digits, ".CMD" or ".BAT".
+bool IsCommandFileName(const std::string& name, const std::string& stem)
+{
+    if (name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0)
+        return false;
+    const std::string extension = name.substr(name.size() - 4);
+    if (extension != ".CMD" && extension != ".BAT")
+        return false;
+    for (std::size_t i = stem.size(); i < name.size() - 4; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+double AgeInSeconds(const FDATETIME& written)
+{
+    std::tm local{};
+    local.tm_year = written.year - 1900;
+    local.tm_mon = written.month - 1;
+    local.tm_mday = written.day;
+    local.tm_hour = written.hours;
+    local.tm_min = written.minutes;
+    local.tm_sec = written.seconds;
+    local.tm_isdst = -1;
+    const std::time_t then = std::mktime(&local);
+    return then == std::time_t(-1) ? 0 : std::difftime(std::time(nullptr), then);
+}
+
 }  // namespace
+
+void RemoveLeftOverCommandFiles()
+{
+    const std::string& prefix = App().tempFilePrefix;
+    const std::size_t backslash = prefix.rfind('\\');
+    if (backslash == std::string::npos)
+        return;
+    const std::string directory = prefix.substr(0, backslash + 1);
+    const std::string stem = prefix.substr(backslash + 1);
+    HDIR handle = HDIR_CREATE;
+    FILEFINDBUF found;
+    ULONG count = 1;
+    std::vector<std::string> candidates;
+    if (DosFindFirst(prefix + "*", &handle, FILE_NORMAL | FILE_ARCHIVED, &found, &count) != NO_ERROR)
+        return;
+    do {
+        if (IsCommandFileName(found.achName, stem) && AgeInSeconds(found.lastWrite) >= kLeftOverAgeSeconds)
+            candidates.push_back(directory + found.achName);
+        count = 1;
+    } while (DosFindNext(handle, &found, &count) == NO_ERROR);
+    DosFindClose(handle);
+    for (const std::string& path : candidates)
+        RemovesFile(path);
+}
 
 MRESULT CloseMainWindow(HWND client)
 {

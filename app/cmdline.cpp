@@ -9,7 +9,16 @@
 #include "items/currentdir.h"
 #include "platform/doscalls.h"
 
+#include <utility>
+
 namespace {
+
+// A start path that could not be entered, kept until the main window can show its box.
+struct StartFailure {
+    std::string path;   // the path as the argument gave it, without its trailing backslash
+    APIRET rc = NO_ERROR;  // why: NO_ERROR while there is none to show
+};
+StartFailure startFailure;
 
 // The platform's path limit: a longer first word cannot be a program path.
 constexpr std::size_t kLongestProgramPath = QSV_MAX_PATH_VALUE;
@@ -107,8 +116,12 @@ std::string ProgramDirectory(const std::string& programPath)
 
 void ApplyStartArgument(std::string argument)
 {
+    startFailure = StartFailure{};
     if (argument.size() > kLongestStartArgument)
         return;
+    ULONG driveBefore = 0;
+    ULONG driveMap = 0;
+    DosQueryCurrentDisk(&driveBefore, &driveMap);
     // A host path starts where its drive form would; one that no drive holds is dropped.
     if (LooksLikeHostPath(argument) && DosQueryDriveForm(argument, argument) != NO_ERROR)
         return;
@@ -119,12 +132,26 @@ void ApplyStartArgument(std::string argument)
         return;
     TakeMask(argument);
     DropTrailingBackslash(argument);
-    // A path that exists is changed to; a file cannot be, and the change says so
-    // ("Cannot Change to Directory %s"). A path that does not exist is passed over.
+    // A directory that exists is changed to. A file, or a path that does not exist, cannot
+    // be: the user is told once the window is up ("Cannot Change to Directory %s"), and the
+    // window starts in the directory the process was in, on the drive it was on.
     FILESTATUS3 status;
-    if (DosQueryPathInfo(argument, FIL_STANDARD, &status) != NO_ERROR)
+    APIRET rc = DosQueryPathInfo(argument, FIL_STANDARD, &status);
+    if (rc == NO_ERROR && (status.attrFile & FILE_DIRECTORY) == 0)
+        rc = ERROR_PATH_NOT_FOUND;
+    if (rc != NO_ERROR) {
+        startFailure = StartFailure{argument, rc};
+        DosSetDefaultDisk(driveBefore);
         return;
+    }
     ChangeDirectory(argument.c_str());
+}
+
+void ShowStartArgumentFailure()
+{
+    const StartFailure failure = std::exchange(startFailure, StartFailure{});
+    if (failure.rc != NO_ERROR)
+        ReportChangeFailure(failure.path, failure.rc);
 }
 
 void ApplyCommandLine(const std::vector<std::string>& words)

@@ -33,10 +33,16 @@ std::string ProgramDirectory(const std::string& programPath);
 // Applies a start argument: a host path ("/usr/include", "../src", "~/doc/*.txt") is taken
 // in its drive form first; a valid drive letter becomes the default drive; a mask after the
 // last backslash is installed (and marked as given by the command line); an existing
-// directory becomes the current directory, and an existing file gets "Cannot Change to
-// Directory %s". An argument that is not a full path of an existing drive is dropped without
-// a word.
+// directory becomes the current directory. A file or a path that does not exist is not
+// entered: the default drive goes back to the one the process was on, and the failure is
+// kept for ShowStartArgumentFailure. An argument that is not a full path of an existing
+// drive is dropped without a word.
 void ApplyStartArgument(std::string argument);
+
+// Shows, once, the box of a start path that could not be entered ("Cannot Change to Directory
+// D:\SRC\MAIN.C" and its error code); the start-up calls it once the main window is up, since
+// the command line is read before any window exists. Nothing when there was no such path.
+void ShowStartArgumentFailure();
 
 // All of it: keeps the program path and its directory in the application state (programPath,
 // profilePath), then applies the start argument.

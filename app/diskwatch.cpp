@@ -25,6 +25,8 @@ namespace {
 
 // How often a held-back rescan looks again whether the scan or the dialog is over.
 constexpr ULONG kRetry = 100;
+// How often a listing whose watch cannot be set is read again instead, while it is seen.
+constexpr ULONG kPollInterval = 3000;
 
 struct Follow {
     std::vector<std::string> watched;  // the set last asked for, current directory first
@@ -38,6 +40,7 @@ struct Follow {
     KeptSelection kept;                // the selection from before it
     ULONG rescans = 0;                 // rescans asked for
     bool timerOn = false;              // TID_FOLLOW_DISK runs
+    bool polling = false;              // the watch could not be set: rescans on the timer instead
 };
 
 Follow& State()
@@ -131,6 +134,7 @@ void Watch(HWND client)
         return;
     follow.watched = std::move(wanted);
     follow.watching = 0;
+    follow.polling = false;
     if (follow.watched.empty()) {
         WinStopWatching(client);
         return;
@@ -148,11 +152,17 @@ void Watch(HWND client)
         return;
     }
     if (rc != NO_ERROR) {
+        // Most often the user's watches are used up (ERROR_TOO_MANY_OPEN_FILES): the listing
+        // is read again every few seconds while it is seen, and the watch is tried again when
+        // the listing moves to another directory.
         WinStopWatching(client);
-        LogFormatted("Cannot follow changes on disk in %s (Return Code %lu)\n", follow.watched[0].c_str(),
-                     static_cast<unsigned long>(rc));
+        follow.polling = true;
+        LogFormatted("Cannot follow changes on disk in %s (Return Code %lu): rescanning it every %lu s while shown\n",
+                     follow.watched[0].c_str(), static_cast<unsigned long>(rc),
+                     static_cast<unsigned long>(kPollInterval / 1000));
         return;
     }
+    follow.polling = false;
     follow.watching = info.watched;
     follow.missing.clear();
     if (info.fellBack) {
@@ -162,14 +172,35 @@ void Watch(HWND client)
     }
 }
 
-// The timer goes off when the pending changes are due, or stops when none are pending.
+// The timer goes off when the pending changes are due; with none pending it stops, or waits
+// for the next timed rescan of a listing that has no watch.
 void Pace(HWND client)
 {
     Follow& follow = State();
     if (follow.pace.pending)
         StartTimer(client, follow.pace.Wait(Now()));
+    else if (follow.polling)
+        StartTimer(client, kPollInterval);
     else
         StopTimer(client);
+}
+
+// Whether the user can see the listing: the main window is shown and not minimized.
+bool Shown()
+{
+    const HWND frame = App().frameWindow;
+    SWP position{};
+    return frame != 0 && WinIsWindowVisible(frame) && WinQueryWindowPos(frame, &position) &&
+        (position.fl & SWP_MINIMIZE) == 0;
+}
+
+// A timed rescan of a listing without a watch stands for the changes it may have missed.
+void Poll(HWND client)
+{
+    Follow& follow = State();
+    if (App().followDisk && !JobWriting() && Shown())
+        follow.pace.Changed(Now());
+    Pace(client);
 }
 
 void Rescan(HWND client)
@@ -187,7 +218,10 @@ void Tick(HWND client)
 {
     Follow& follow = State();
     if (!follow.pace.pending) {
-        StopTimer(client);
+        if (follow.polling)
+            Poll(client);
+        else
+            StopTimer(client);
         return;
     }
     if (!App().followDisk || JobWriting()) {
@@ -275,4 +309,9 @@ ULONG FollowDiskRescans()
 ULONG FollowDiskWatched()
 {
     return State().watching;
+}
+
+bool FollowDiskPolling()
+{
+    return State().polling;
 }

@@ -4,7 +4,10 @@
 // keeping the cursor, the marks and the top row by name (app/keptselection.h). No rescan is
 // asked for while FOLLOWDISK is off, while this program's own copy, move or delete job writes
 // (its Refresh at the end shows the result), while a scan runs, or while a dialog or box of
-// the window is open, since the command behind it may hold entries of the listing.
+// the window is open, since the command behind it may hold entries of the listing. Where the
+// watch cannot be set (the user's inotify watches used up), the listing is rescanned every
+// few seconds while the window is seen instead, with one line in the debug log, and the
+// watch is tried again when the listing moves to another directory.
 // Serves UM_DISK_CHANGED and its WM_TIMER; follows UM_SCAN_STARTED and UM_SCAN_FINISHED.
 #pragma once
 
@@ -31,3 +34,5 @@ void FollowDiskScanFinished(HWND client);
 // none is): the tests and the benchmark read them.
 ULONG FollowDiskRescans();
 ULONG FollowDiskWatched();
+// Whether the listing is followed by timed rescans, its watch not having been set.
+bool FollowDiskPolling();

@@ -317,6 +317,37 @@ MRESULT CharacterKey(HWND client, MPARAM mp1, MPARAM mp2)
     return PassOn(client, mp1, mp2);
 }
 
+// UTF-8 of a character code of WM_CHAR (one UTF-16 unit; a lone surrogate gives nothing).
+std::string CharacterText(USHORT code)
+{
+    std::string text;
+    if (code < 0x80) {
+        text += char(code);
+    } else if (code < 0x800) {
+        text += char(0xC0 | (code >> 6));
+        text += char(0x80 | (code & 0x3F));
+    } else if (code < 0xD800 || code > 0xDFFF) {
+        text += char(0xE0 | (code >> 12));
+        text += char(0x80 | ((code >> 6) & 0x3F));
+        text += char(0x80 | (code & 0x3F));
+    }
+    return text;
+}
+
+// A key that reached the main window while "Enter Command" is open or being made belongs to
+// that dialog: a fast typist's keys arrive here until the dialog has the focus.
+MRESULT HandToEnterCommand(USHORT flags, MPARAM mp2)
+{
+    const USHORT key = SHORT2FROMMP(mp2);
+    const USHORT code = SHORT1FROMMP(mp2);
+    if ((flags & KC_VIRTUALKEY) &&
+        (key == VK_NEWLINE || key == VK_ENTER || key == VK_ESC || key == VK_BACKSPACE))
+        KeyIntoEnterCommand(key);
+    else if ((flags & KC_CHAR) && code >= 32 && code != 127 && (flags & (KC_CTRL | KC_ALT)) == 0)
+        TypeIntoEnterCommand(CharacterText(code));
+    return MRESULT(1);
+}
+
 }  // namespace
 
 ULONG& TypeAheadRestart()
@@ -333,6 +364,9 @@ MRESULT OnChar(HWND client, MPARAM mp1, MPARAM mp2)
         TypeAheadRestart() = 1;
     if (Pointer().wpsDragActive)
         return PassOn(client, mp1, mp2);
+    const USHORT keyFlags = SHORT1FROMMP(mp1);
+    if (!(keyFlags & KC_KEYUP) && EnterCommandOpen())
+        return HandToEnterCommand(keyFlags, mp2);
     if (ScanIsBusy()) {
         WinSendMsg(client, UM_KEY_SNAPSHOT, 0, 0);
         return PassOn(client, mp1, mp2);

@@ -3,6 +3,7 @@
 // internal error; an assertion failure ends the process with 3 on its own).
 #include "app/program.h"
 #include "app/startup.h"
+#include "app/usage.h"
 
 #include <string>
 #include <vector>
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
 {
     SelectProgram(kOstrel32Program);
     std::vector<std::string> words(argv, argv + argc);
+    if (AnswerInformationOption(words))
+        return 0;
     return OstrelMain(words);
 }

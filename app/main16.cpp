@@ -3,6 +3,7 @@
 // record rather than decided here.
 #include "app/program.h"
 #include "app/startup.h"
+#include "app/usage.h"
 
 #include <string>
 #include <vector>
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
 {
     SelectProgram(kOstrelPmProgram);
     std::vector<std::string> words(argv, argv + argc);
+    if (AnswerInformationOption(words))
+        return 0;
     return OstrelMain(words);
 }

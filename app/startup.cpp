@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/program.h"
 
+#include "app/cleanup.h"
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/diagnostics.h"
@@ -68,6 +69,7 @@ bool StartWindowSystem(PFNWP clientProcedure)
     SetCommandRunner(ProcessCommand);
     FileItemRegisterKind();
     DriveKindRegister();
+    WinSetRefusalReport([](const std::string& line) { LogLine(line); });
     app.anchorBlock = WinInitialize(0);
     if (app.anchorBlock == 0) {
         LogLine("Cannot initialise the window system");
@@ -171,6 +173,8 @@ int OstrelMain(const std::vector<std::string>& words)
         return EXIT_FATAL;
     if (app.helpInstance != 0)
         WinAssociateHelpInstance(app.helpInstance, app.frameWindow);
+    ShowStartArgumentFailure();
+    RemoveLeftOverCommandFiles();
     RunMessageLoop();
     TearDown();
     return EXIT_NORMAL;

@@ -147,7 +147,7 @@ void SendDosCommand(LaunchRequest* request, const LaunchOptions& options)
     const ExpandResult expanded =
         ExpandCommand(options.text, request->entries, request->clipboardLines, request->context, lines);
     if (expanded == ExpandResult::TooLong) {
-        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
+        ReportCommandTooLong();
         FreeRequest(request);
         return;
     }
@@ -241,7 +241,7 @@ void LaunchCommand(LaunchRequest* request)
         ExpandCommand(options.text, request->entries, request->clipboardLines, request->context, lines);
     if (expanded == ExpandResult::TooLong) {
         CrtClose(file);
-        Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
+        ReportCommandTooLong();
         FreeRequest(request);
         RememberBatchFile(name);
         return;
@@ -267,4 +267,9 @@ void EnsureTempFileList()
     AppState& app = App();
     if (app.tempFileList == nullptr)
         app.tempFileList = ItemListCreate();
+}
+
+void ReportCommandTooLong()
+{
+    Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
 }

@@ -45,3 +45,8 @@ void LaunchCommand(LaunchRequest* request);
 
 // Makes the temporary-file list when there is none. Window thread, before launches use it.
 void EnsureTempFileList();
+
+// The box of a command longer than a command line may hold, which is never run: "The Command
+// is Longer than 4096 Characters and was not Run" (title "COMMAND ERROR"), shown on the window
+// thread without waiting for it. Any thread.
+void ReportCommandTooLong();

@@ -124,6 +124,23 @@ extern HINI profileHandle;
 // failure is logged and reported once (ReportProfileError).
 int OpenProfile();
 void CloseProfile();
+
+// The profile writes made while one lives are made at its end in one replacement of the file
+// (PrfBeginWrites, PrfEndWrites): a kill in between leaves the old set of keys or the new
+// one, never some of each. Opens the profile when it was closed and closes it again at the
+// end; sets nest. A failed end is logged and reported as a failed write is.
+class ProfileWriteSet {
+public:
+    ProfileWriteSet();
+    ~ProfileWriteSet();
+    ProfileWriteSet(const ProfileWriteSet&) = delete;
+    ProfileWriteSet& operator=(const ProfileWriteSet&) = delete;
+    bool open() const { return began_; }
+
+private:
+    bool openedHere_;
+    bool began_ = false;
+};
 // A raw value of exactly `length` bytes into destination: 1 when read, else 0 and the
 // destination is untouched. Opens and closes the profile when it was closed.
 int QueryProfileValue(const char* key, void* destination, ULONG length);

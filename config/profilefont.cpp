@@ -20,15 +20,16 @@ void LoadDisplayFont()
     }
 }
 
-void SaveCurrentOptions()
+namespace {
+
+// The settings, DDDEFAULT and the font as one set: one replacement of the file.
+void SaveOptionsSet()
 {
-    ShowWaitPointer();
+    ProfileWriteSet writes;
     SaveSettings();
     // The 16-bit program keeps its font in FONT (SaveSettings wrote it) and has no preferences.
-    if (!Program().features.preferencesDialog) {
-        ShowArrowPointer();
+    if (!Program().features.preferencesDialog)
         return;
-    }
     const USHORT protocol = App().dragDropDefault;
     const BYTE number[2] = {static_cast<BYTE>(protocol & 0xFF), static_cast<BYTE>(protocol >> 8)};
     WriteProfileValue(KEY_DDDEFAULT, number, sizeof number);
@@ -36,5 +37,13 @@ void SaveCurrentOptions()
         const FattrsBytes bytes = FattrsPack(fontAttrs);
         WriteProfileValue(Program().profileFontKey, bytes.data(), static_cast<ULONG>(bytes.size()));
     }
+}
+
+}  // namespace
+
+void SaveCurrentOptions()
+{
+    ShowWaitPointer();
+    SaveOptionsSet();
     ShowArrowPointer();
 }

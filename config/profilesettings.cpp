@@ -186,7 +186,9 @@ void LoadSettings(HWND client)
 void SaveSettings()
 {
     AppState& app = App();
-    if (!OpenProfile())
+    // The whole set in one replacement of the file.
+    ProfileWriteSet writes;
+    if (!writes.open())
         return;
     SaveList(app.associationList, KEY_ASSOCLIST);
     SaveList(app.quickDirList, KEY_QDLIST);
@@ -201,7 +203,6 @@ void SaveSettings()
     WriteProfileValue(KEY_FONT, app.fontText);
     WriteProfileValue(KEY_MASK, app.fileMask);
     WriteNumber(KEY_FILEATTRIB, app.searchAttributes);
-    CloseProfile();
 }
 
 void CreateProfile(HWND)

@@ -125,6 +125,22 @@ void CloseProfile()
     profileHandle = 0;
 }
 
+ProfileWriteSet::ProfileWriteSet() : openedHere_(profileHandle == 0)
+{
+    if (OpenProfile())
+        began_ = PrfBeginWrites(profileHandle) != FALSE;
+}
+
+ProfileWriteSet::~ProfileWriteSet()
+{
+    if (began_ && !PrfEndWrites(profileHandle)) {
+        CHECK_RC("PrfEndWrites", FALSE, TRUE);
+        ReportProfileError();
+    }
+    if (openedHere_)
+        CloseProfile();
+}
+
 void ReportProfileError()
 {
     if (errorReported)

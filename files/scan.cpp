@@ -46,8 +46,9 @@ constexpr ULONG kScanMutexWait = 180000;
 // itself waiting for the scan, as window creation does).
 void ReportCannotChange(const std::string& path, APIRET rc)
 {
-    std::string shown = path.size() > 2 && path[1] == ':' ? path.substr(2) : path;
-    if (shown.size() > 1 && shown.back() == '\\')
+    // The drive is named with the path: another drive may hold the same directories.
+    std::string shown = path;
+    if (shown.size() > 3 && shown.back() == '\\')
         shown.pop_back();
     std::string caption = "Cannot Change to Directory " + shown;
     // Before the scan has started, the caller's thread is tried: the box refuses any thread

@@ -133,6 +133,11 @@ std::vector<std::string> FallBacks(const std::string& previous)
 
 }  // namespace
 
+void ReportChangeFailure(const std::string& path, APIRET rc)
+{
+    ShowChangeFailure(path, rc);
+}
+
 void SetChangeFailureReporter(ChangeFailureReporter reporter)
 {
     gReporter.store(reporter);

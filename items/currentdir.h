@@ -28,6 +28,10 @@ APIRET ChangeDirectory(const char* path);
 // and is overwritten by its next call.
 const char* DriveCurrentDirectory(char letter);
 
+// The box of a directory that could not be entered: "Cannot Change to Directory %s" with the
+// path (its trailing backslash left off) and the error code, through the reporter below.
+void ReportChangeFailure(const std::string& path, APIRET rc);
+
 // Who tells the user that a directory cannot be entered: by default the error-code box on the
 // calling thread, which only the window thread can show. A module that changes directories on
 // another thread (the directory scan) installs a reporter that hands the box to the window

@@ -320,6 +320,28 @@ bool SameDriveLetter(const std::string& a, const std::string& b)
     return !a.empty() && !b.empty() && upper(a[0]) == upper(b[0]);
 }
 
+// Whether a move renames its files: on one drive letter (where two host file systems share
+// the letter, the rename falls back to a copy), and between two letters whose directories lie
+// on one host file system, since two letters of one disk need no copy. The answer for the
+// last pair of directories is kept: a tree's files come directory by directory.
+bool MovesByRename(const TransferJob& job)
+{
+    if (job.copy)
+        return false;
+    if (SameDriveLetter(job.sourceDir, job.targetDir))
+        return true;
+    thread_local std::string lastSource, lastTarget;
+    thread_local bool lastAnswer = false;
+    if (job.sourceDir == lastSource && job.targetDir == lastTarget)
+        return lastAnswer;
+    ULONGLONG source = 0, target = 0;
+    lastAnswer = DosQueryFileSystemId(job.sourceDir, &source) == NO_ERROR &&
+        DosQueryFileSystemId(job.targetDir, &target) == NO_ERROR && source == target;
+    lastSource = job.sourceDir;
+    lastTarget = job.targetDir;
+    return lastAnswer;
+}
+
 // How many threads copy beside the worker (0: the worker copies alone).
 std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
 
@@ -350,7 +372,7 @@ void TransferFile(TransferJob& job, bool exists)
     if (!job.proceed || job.cancel)
         return;
     const bool shown = ShowProgress(job);
-    const bool rename = !job.copy && SameDriveLetter(job.sourceDir, job.targetDir);
+    const bool rename = MovesByRename(job);
     if (!rename && QueueCopy(job, exists, shown))
         return;
     TransferSettle(job);  // what the pool still copies comes first

@@ -46,3 +46,12 @@ BOOL PrfQueryProfileData(HINI hini, const char* application, const char* key, vo
 BOOL PrfWriteProfileString(HINI hini, const char* application, const char* key, const char* text);
 // Stores length bytes. Null data deletes the key, a null key the application, as above.
 BOOL PrfWriteProfileData(HINI hini, const char* application, const char* key, const void* data, ULONG length);
+
+// A set of writes made as one: from PrfBeginWrites to its PrfEndWrites the writes on hini
+// (from any thread) are held and answer TRUE, and the end makes them all in one replacement
+// of the file, so a crash or kill leaves either none of them or all, and another program
+// never reads some without the rest. Pairs nest; the outermost end writes. Reads on the
+// handle meanwhile see the file without the held writes. FALSE from the end when the file
+// could not be replaced: then none of the set is written. Closing the profile ends its sets.
+BOOL PrfBeginWrites(HINI hini);
+BOOL PrfEndWrites(HINI hini);

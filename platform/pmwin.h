@@ -308,6 +308,15 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);  // NUL-ter
 LONG WinQueryWindowTextLength(HWND hwnd);
 
 // ---------------------------------------------------------------------------------------
+// Refusals. Another instance of the program may send or post only what the drag and drop
+// between instances needs (the instance query, a drop list, a posted Refresh); anything else
+// it sends, a malformed packet and a connection that brings nothing in its time are refused
+// unseen by any window. Each refusal is one line handed to this report (no line end), which
+// the program writes to its debug log; with none set nothing is reported. Window thread.
+using PFNREFUSED = void (*)(const std::string& line);
+void WinSetRefusalReport(PFNREFUSED report);
+
+// ---------------------------------------------------------------------------------------
 // Country-dependent comparison of texts.
 
 constexpr ULONG WCS_ERROR = 0;

@@ -10,6 +10,18 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Usage: ostrelcmd CMD.EXE|COMMAND.COM /C FILE\n"
+                    "Runs the command file FILE that Ostrel/PM wrote for a session: drive lines and\n"
+                    "CD lines move it, @pause waits for Enter, every other line runs in /bin/sh with\n"
+                    "drive paths turned into host paths (drives as in OSTREL_DRIVES).\n"
+                    "See ostrelcmd(1).\n");
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ostrelcmd (Ostrel/PM) 4.5\n");
+        return 0;
+    }
     if (argc != 4 || std::strcmp(argv[2], "/C") != 0) {
         std::fprintf(stderr, "usage: %s CMD.EXE|COMMAND.COM /C FILE\n", argv[0]);
         return 2;

@@ -1,5 +1,6 @@
 // The profile functions (PrfOpenProfile, PrfCloseProfile, PrfQueryProfileSize,
-// PrfQueryProfileString, PrfQueryProfileData, PrfWriteProfileString, PrfWriteProfileData):
+// PrfQueryProfileString, PrfQueryProfileData, PrfWriteProfileString, PrfWriteProfileData,
+// PrfBeginWrites, PrfEndWrites):
 // the table of open profiles, the argument checks, and the one parse per file version that
 // every handle shares (read again when another program's write replaced the file). The format,
 // the lock and the atomic replacement are profilefile.cpp's.
@@ -14,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 // The window layer's last-error slot (platform/pm/lasterror.cpp). The profile links without
 // the window layer, so the slot is reached through a weak reference: a program that can ask
@@ -32,6 +35,8 @@ struct OpenProfile {
     std::mutex lock;       // one call at a time on this handle
     SharedText text;       // the file as last read or written (never null)
     dos::FileStamp stamp;  // which version of the file `text` is
+    int writeSets = 0;     // PrfBeginWrites not yet ended: writes are held while above 0
+    std::vector<std::function<bool(dos::ProfileText&)>> held;  // the held writes, in order
 };
 
 // A write that cannot get the file's lock (another process holds it, a stopped instance
@@ -180,14 +185,38 @@ BOOL WriteValue(HINI hini, const char* application, const char* key, const std::
     if (profile == nullptr)
         return Fail(PMERR_INVALID_INI_FILE_HANDLE);
     std::lock_guard guard(profile->lock);
-    auto change = [&](dos::ProfileText& text) {
-        if (key == nullptr)
-            return dos::DeleteProfileApplication(text, application);
-        return dos::SetProfileValue(text, application, key, value, form);
+    // The change owns copies of its texts: a held write is made after the caller's are gone.
+    const std::string app(application);
+    const std::optional<std::string> name = key != nullptr ? std::optional<std::string>(key) : std::nullopt;
+    const std::optional<std::string> bytes = value != nullptr ? std::optional<std::string>(*value) : std::nullopt;
+    auto change = [app, name, bytes, form](dos::ProfileText& text) {
+        if (!name)
+            return dos::DeleteProfileApplication(text, app);
+        return dos::SetProfileValue(text, app, *name, bytes ? &*bytes : nullptr, form);
     };
+    if (profile->writeSets > 0) {
+        profile->held.push_back(std::move(change));
+        return TRUE;
+    }
     if (Update(*profile, change) != NO_ERROR)
         return Fail(PMERR_INI_WRITE_FAILED);
     return TRUE;
+}
+
+// Makes the held writes in one replacement of the file; they are dropped either way.
+APIRET WriteHeld(OpenProfile& profile)
+{
+    if (profile.held.empty())
+        return NO_ERROR;
+    auto held = std::move(profile.held);
+    profile.held.clear();
+    auto changeAll = [&held](dos::ProfileText& text) {
+        bool changed = false;
+        for (const auto& change : held)
+            changed = change(text) || changed;
+        return changed;
+    };
+    return Update(profile, changeAll);
 }
 
 }  // namespace
@@ -221,9 +250,45 @@ HINI PrfOpenProfile(HAB, const std::string& fileName)
 
 BOOL PrfCloseProfile(HINI hini)
 {
-    std::lock_guard guard(tableLock);
-    if (openProfiles.erase(hini) == 0)
+    std::shared_ptr<OpenProfile> profile;
+    {
+        std::lock_guard guard(tableLock);
+        auto found = openProfiles.find(hini);
+        if (found == openProfiles.end())
+            return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+        profile = std::move(found->second);
+        openProfiles.erase(found);
+    }
+    // Writes still held when the profile closes are made now, as an end of the set would.
+    std::lock_guard guard(profile->lock);
+    profile->writeSets = 0;
+    if (WriteHeld(*profile) != NO_ERROR)
+        return Fail(PMERR_INI_WRITE_FAILED);
+    return TRUE;
+}
+
+BOOL PrfBeginWrites(HINI hini)
+{
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
         return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::lock_guard guard(profile->lock);
+    ++profile->writeSets;
+    return TRUE;
+}
+
+BOOL PrfEndWrites(HINI hini)
+{
+    std::shared_ptr<OpenProfile> profile = FindProfile(hini);
+    if (profile == nullptr)
+        return Fail(PMERR_INVALID_INI_FILE_HANDLE);
+    std::lock_guard guard(profile->lock);
+    if (profile->writeSets == 0)
+        return Fail(PMERR_INI_INVALID_PARAMETERS);
+    if (--profile->writeSets > 0)
+        return TRUE;
+    if (WriteHeld(*profile) != NO_ERROR)
+        return Fail(PMERR_INI_WRITE_FAILED);
     return TRUE;
 }
 

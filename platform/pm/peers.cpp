@@ -2,8 +2,10 @@
 // of this process, the packet form, the checks a received packet passes before any window
 // sees it (same user by the socket's peer credentials, exact packet size and tag, a message
 // instances exchange, a drop list only with one sealed block) and the waits of a sender,
-// which never hangs on a peer that has ended or does not answer. Serves peers.h; WinSendMsg
-// and WinPostMsg come here for foreign windows.
+// which never hangs on a peer that has ended or does not answer. The listener never waits
+// on a peer either: connections are read without blocking, each with its own time limit, so
+// that a silent one costs the window thread nothing. Serves peers.h and WinSetRefusalReport;
+// WinSendMsg and WinPostMsg come here for foreign windows.
 #include "platform/pm/peers.h"
 
 #include "platform/doscalls.h"
@@ -12,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +26,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -33,8 +41,12 @@ constexpr std::uint32_t kPeerVersion = 1;
 // The most descriptors a packet may bring; any more are cut off by the kernel and the packet
 // is refused, the ones that came are closed.
 constexpr int kMaxDescriptors = 4;
-// How long the listener waits for the packet of a connection that has been accepted.
+// How long the listener gives a connection that has been accepted to bring its packet.
 constexpr int kPacketWaitMs = 1000;
+// Connections the kernel holds for the listener before it takes them.
+constexpr int kBacklog = 64;
+// The one command another instance posts: Refresh, to the window a move took entries from.
+constexpr USHORT kPeerRefreshCommand = 289;
 // A sender of a drop list checks this often whether the peer still lives.
 constexpr int kDropWaitSliceMs = 500;
 
@@ -53,11 +65,27 @@ struct WireReply {
     std::uint64_t result;  // what the receiving procedure answered
 };
 
+// An accepted connection until its packet has been handled or it ran out of time.
+struct Connection {
+    int socket = -1;
+    PID peer = 0;                         // the sender's process, by its credentials
+    QSocketNotifier* notifier = nullptr;  // its packet came (or it hung up)
+    QTimer* deadline = nullptr;           // kPacketWaitMs from the accept
+    bool received = false;                // the packet is in request and descriptors
+    WireRequest request{};
+    std::vector<int> descriptors;  // taken over with the packet; closed or handed on
+};
+
 struct Listener {
     int socket = -1;
     std::string path;
     QSocketNotifier* notifier = nullptr;
-    bool busy = false;  // a packet is being handled (its dialog may run a nested loop)
+    std::map<int, std::unique_ptr<Connection>> connections;  // by socket
+    std::deque<int> waiting;  // drop lists in arrival order, while one is being handled
+    bool busy = false;        // a drop list is being handled (its dialog may run a nested loop)
+    std::vector<int> handling;  // connections whose requests are being delivered (nested in
+                                // a drop list's dialog): their sockets stay open until each
+                                // delivery has answered, even when the listener stops
 };
 
 Listener& Own()
@@ -66,18 +94,33 @@ Listener& Own()
     return listener;
 }
 
+PFNREFUSED& RefusalReport()
+{
+    static PFNREFUSED report = nullptr;
+    return report;
+}
+
+// One line for the program's log about what was refused from a peer.
+void ReportRefusal(PID peer, const std::string& why)
+{
+    if (PFNREFUSED report = RefusalReport())
+        report("Refused from instance " + std::to_string(peer) + ": " + why);
+}
+
 void CloseAll(const std::vector<int>& descriptors)
 {
     for (int fd : descriptors)
         close(fd);
 }
 
-bool SameUser(int socket, PID expected)
+bool SameUser(int socket, PID expected, PID* peer = nullptr)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof credentials)
         return false;
+    if (peer != nullptr)
+        *peer = PID(credentials.pid);
     if (credentials.uid != getuid())
         return false;
     return expected == 0 || PID(credentials.pid) == expected;
@@ -93,8 +136,10 @@ bool WaitFor(int socket, short events, int milliseconds)
     return ready > 0 && (entry.revents & events) != 0;
 }
 
-// One packet with its descriptors; false when it is not exactly one whole request.
-bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descriptors)
+enum class Received { Request, Malformed, NotYet };
+
+// One packet with its descriptors, without waiting: NotYet when none has come.
+Received ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descriptors)
 {
     char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
     // One byte more than a request, so that a longer packet shows as longer, not as a request.
@@ -105,7 +150,12 @@ bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descript
     message.msg_iovlen = 1;
     message.msg_control = control;
     message.msg_controllen = sizeof control;
-    ssize_t length = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    ssize_t length;
+    do {
+        length = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    } while (length < 0 && errno == EINTR);
+    if (length < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return Received::NotYet;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
             continue;
@@ -117,9 +167,10 @@ bool ReceiveRequest(int socket, WireRequest& request, std::vector<int>& descript
         }
     }
     if (length != ssize_t(sizeof(WireRequest)) || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0)
-        return false;
+        return Received::Malformed;
     std::memcpy(&request, buffer, sizeof request);
-    return std::memcmp(request.tag, kPeerTag, sizeof kPeerTag) == 0 && request.version == kPeerVersion;
+    const bool ours = std::memcmp(request.tag, kPeerTag, sizeof kPeerTag) == 0 && request.version == kPeerVersion;
+    return ours ? Received::Request : Received::Malformed;
 }
 
 void Reply(int socket, MRESULT result)
@@ -147,17 +198,35 @@ MRESULT DeliverDropList(HWND target, int descriptor, std::uint64_t sender, std::
     return result;
 }
 
+bool IsDropList(const WireRequest& request)
+{
+    return request.delivery == 0 && request.msg == kPeerDropList;
+}
+
+// The messages the drag and drop between instances needs, and nothing else: the query, a
+// drop list with its one block, and the Refresh a move posts to the window it took from.
+bool AllowedFromPeer(const WireRequest& request, const std::vector<int>& descriptors)
+{
+    const bool send = request.delivery == 0;
+    if (send && request.msg == kPeerQueryInstance)
+        return descriptors.empty();
+    if (IsDropList(request))
+        return descriptors.size() == 1;
+    return request.delivery == 1 && request.msg == WM_COMMAND && descriptors.empty() &&
+        SHORT1FROMMP(MPARAM(request.mp1)) == kPeerRefreshCommand;
+}
+
 // The checks of one request and its delivery; the descriptors are closed or taken over.
-void HandleRequest(int socket, const WireRequest& request, std::vector<int>& descriptors)
+void HandleRequest(int socket, PID peer, const WireRequest& request, std::vector<int>& descriptors)
 {
     PeerRefusals& refused = PeerRefusalCounts();
     const bool send = request.delivery == 0;
-    const bool dropList = send && request.msg == kPeerDropList;
-    const bool allowed = (send && request.msg == kPeerQueryInstance && descriptors.empty()) ||
-        (dropList && descriptors.size() == 1) ||
-        (request.delivery == 1 && request.msg == WM_COMMAND && descriptors.empty());
-    if (!allowed) {
+    const bool dropList = IsDropList(request);
+    if (!AllowedFromPeer(request, descriptors)) {
         ++refused.badMessage;
+        ReportRefusal(peer, "message " + std::to_string(request.msg) + (send ? " sent" : " posted") + " with " +
+                                std::to_string(descriptors.size()) + " descriptor(s), mp1 " +
+                                std::to_string(request.mp1) + ", is none that instances exchange");
         CloseAll(descriptors);
         Reply(socket, 0);
         return;
@@ -165,6 +234,8 @@ void HandleRequest(int socket, const WireRequest& request, std::vector<int>& des
     const HWND target = PeerTargetLookup() ? PeerTargetLookup()(request.target) : 0;
     if (target == 0) {
         ++refused.noTarget;
+        ReportRefusal(peer, "message " + std::to_string(request.msg) + " for window " +
+                                std::to_string(request.target) + ", which is none of ours");
         CloseAll(descriptors);
         Reply(socket, 0);
         return;
@@ -181,41 +252,148 @@ void HandleRequest(int socket, const WireRequest& request, std::vector<int>& des
     Reply(socket, result);
 }
 
-void HandleConnection(int socket)
-{
-    if (!SameUser(socket, 0)) {
-        ++PeerRefusalCounts().wrongUser;
-        return;
-    }
-    WireRequest request{};
-    std::vector<int> descriptors;
-    if (!WaitFor(socket, POLLIN, kPacketWaitMs) || !ReceiveRequest(socket, request, descriptors)) {
-        ++PeerRefusalCounts().badPacket;
-        CloseAll(descriptors);
-        Reply(socket, 0);
-        return;
-    }
-    HandleRequest(socket, request, descriptors);
-}
-
-// The listener's turn: one connection at a time, so that a drop list whose dialog is up
-// keeps the others waiting rather than opening a second dialog over it.
-void AcceptOne()
+void CloseConnection(int socket)
 {
     Listener& own = Own();
-    if (own.busy)
+    auto found = own.connections.find(socket);
+    if (found == own.connections.end())
         return;
-    int connection = accept4(own.socket, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0)
+    std::unique_ptr<Connection> connection = std::move(found->second);
+    own.connections.erase(found);
+    // The notifier or the timer may be the one whose signal is running: they go once it has.
+    if (connection->notifier != nullptr) {
+        connection->notifier->setEnabled(false);
+        connection->notifier->deleteLater();
+    }
+    if (connection->deadline != nullptr) {
+        connection->deadline->stop();
+        connection->deadline->deleteLater();
+    }
+    CloseAll(connection->descriptors);
+    close(connection->socket);
+}
+
+void HandleWaiting();
+
+// Delivers a received packet and ends its connection. Drop lists take turns: one whose
+// dialog is up keeps the next waiting rather than opening a second dialog over it.
+void Dispatch(Connection& connection)
+{
+    Listener& own = Own();
+    const bool dropList = IsDropList(connection.request);
+    if (dropList && own.busy) {
+        own.waiting.push_back(connection.socket);
         return;
-    own.busy = true;
-    if (own.notifier != nullptr)
-        own.notifier->setEnabled(false);
-    HandleConnection(connection);
-    close(connection);
-    own.busy = false;
-    if (own.notifier != nullptr)
-        own.notifier->setEnabled(true);
+    }
+    // The packet is taken out first: a drop list's dialog runs a nested loop, in which the
+    // listener may be stopped and the connection record go.
+    const int socket = connection.socket;
+    const PID peer = connection.peer;
+    const WireRequest request = connection.request;
+    std::vector<int> descriptors = std::move(connection.descriptors);
+    connection.descriptors.clear();
+    if (dropList)
+        own.busy = true;
+    own.handling.push_back(socket);
+    HandleRequest(socket, peer, request, descriptors);
+    own.handling.pop_back();
+    if (own.connections.count(socket) != 0)
+        CloseConnection(socket);
+    else
+        close(socket);  // the listener stopped meanwhile and left this socket to us
+    if (dropList) {
+        own.busy = false;
+        HandleWaiting();
+    }
+}
+
+void HandleWaiting()
+{
+    Listener& own = Own();
+    while (!own.busy && !own.waiting.empty()) {
+        const int socket = own.waiting.front();
+        own.waiting.pop_front();
+        auto found = own.connections.find(socket);
+        if (found != own.connections.end())
+            Dispatch(*found->second);
+    }
+}
+
+// The connection's packet came, or it hung up: read it without waiting.
+void ConnectionReadable(int socket)
+{
+    Listener& own = Own();
+    auto found = own.connections.find(socket);
+    if (found == own.connections.end() || found->second->received)
+        return;
+    Connection& connection = *found->second;
+    const Received got = ReceiveRequest(socket, connection.request, connection.descriptors);
+    if (got == Received::NotYet)
+        return;
+    connection.notifier->setEnabled(false);
+    connection.deadline->stop();
+    if (got == Received::Malformed) {
+        ++PeerRefusalCounts().badPacket;
+        ReportRefusal(connection.peer, "a packet that is no request of this program");
+        Reply(socket, 0);
+        CloseConnection(socket);
+        return;
+    }
+    connection.received = true;
+    Dispatch(connection);
+}
+
+// A connection that brought no packet in its time is answered 0 and closed.
+void ConnectionTimedOut(int socket)
+{
+    Listener& own = Own();
+    auto found = own.connections.find(socket);
+    if (found == own.connections.end() || found->second->received)
+        return;
+    ++PeerRefusalCounts().badPacket;
+    ReportRefusal(found->second->peer, "no request within " + std::to_string(kPacketWaitMs) + " ms");
+    Reply(socket, 0);
+    CloseConnection(socket);
+}
+
+void Watch(int socket, PID peer)
+{
+    auto connection = std::make_unique<Connection>();
+    connection->socket = socket;
+    connection->peer = peer;
+    connection->notifier = new QSocketNotifier(socket, QSocketNotifier::Read);
+    QObject::connect(connection->notifier, &QSocketNotifier::activated, [socket] { ConnectionReadable(socket); });
+    connection->deadline = new QTimer;
+    connection->deadline->setSingleShot(true);
+    QObject::connect(connection->deadline, &QTimer::timeout, [socket] { ConnectionTimedOut(socket); });
+    connection->deadline->start(kPacketWaitMs);
+    Own().connections[socket] = std::move(connection);
+    // The packet often came with the connection.
+    ConnectionReadable(socket);
+}
+
+// The listener's turn: takes every connection waiting, none of them waited on here.
+void AcceptAll()
+{
+    Listener& own = Own();
+    for (;;) {
+        if (own.socket < 0)
+            return;
+        const int socket = accept4(own.socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        PID peer = 0;
+        if (!SameUser(socket, 0, &peer)) {
+            ++PeerRefusalCounts().wrongUser;
+            ReportRefusal(peer, "the connection is another user's");
+            close(socket);
+            continue;
+        }
+        Watch(socket, peer);
+    }
 }
 
 void RemoveAtExit()
@@ -319,14 +497,14 @@ bool StartPeerListener()
     const mode_t previous = umask(077);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     umask(previous);
-    if (!bound || listen(fd, 8) != 0) {
+    if (!bound || listen(fd, kBacklog) != 0) {
         close(fd);
         return false;
     }
     own.socket = fd;
     own.path = path;
     own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
-    QObject::connect(own.notifier, &QSocketNotifier::activated, [] { AcceptOne(); });
+    QObject::connect(own.notifier, &QSocketNotifier::activated, [] { AcceptAll(); });
     static const bool registered = std::atexit(RemoveAtExit) == 0;
     (void)registered;
     return true;
@@ -337,9 +515,22 @@ void StopPeerListener()
     Listener& own = Own();
     if (own.socket < 0)
         return;
-    if (own.notifier != nullptr && QCoreApplication::instance() != nullptr)
+    const bool qtAlive = QCoreApplication::instance() != nullptr;
+    if (own.notifier != nullptr && qtAlive)
         delete own.notifier;
     own.notifier = nullptr;
+    for (auto& [socket, connection] : own.connections) {
+        if (qtAlive) {
+            delete connection->notifier;
+            delete connection->deadline;
+        }
+        CloseAll(connection->descriptors);
+        if (std::find(own.handling.begin(), own.handling.end(), socket) == own.handling.end())
+            close(socket);
+    }
+    own.connections.clear();
+    own.waiting.clear();
+    own.busy = false;
     close(own.socket);
     own.socket = -1;
     unlink(own.path.c_str());
@@ -410,3 +601,8 @@ PeerRefusals& PeerRefusalCounts()
 }
 
 }  // namespace pm
+
+void WinSetRefusalReport(PFNREFUSED report)
+{
+    pm::RefusalReport() = report;
+}

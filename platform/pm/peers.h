@@ -3,7 +3,8 @@
 // sent or posted to a foreign window whose process is an instance travels over it, and a
 // DD_DROP_LIST block travels as its sealed memfd, with the Shift, Ctrl and Alt held by its
 // sender. Only the few messages instances exchange cross: the instance query (768), the drop
-// list (769) and a posted WM_COMMAND (Refresh).
+// list (769) and a posted WM_COMMAND of Refresh (289); the rest is refused with a line for the
+// program's log (WinSetRefusalReport).
 #pragma once
 
 #include "platform/pmdef.h"

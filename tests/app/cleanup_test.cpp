@@ -3,9 +3,14 @@
 // stays listed; the quit follows only when asked. WM_CLOSE saves the two lists and quits.
 #include "tests/app/command_fixture.h"
 
+#include "app/cleanup.h"
 #include "platform/pmshl.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -95,6 +100,46 @@ TEST_F(CleanupTest, CloseSavesTheTwoListsAndQuitsEvenWhileScanning)
     EXPECT_NE(profile.find("CMDLIST"), std::string::npos) << profile;
     EXPECT_TRUE(QuitPosted());
     EXPECT_TRUE(AutomationShown().empty()) << "closing does not ask";
+}
+
+}  // namespace
+
+namespace {
+
+// The command files an earlier run left on the temporary-files drive go at the next start:
+// those of the prefix whose sessions have ended, written over a minute ago. A running task's
+// file, one just written (another instance's session may be about to read it) and files of
+// other names stay.
+TEST_F(CleanupTest, LeftOverCommandFilesOfEarlierRunsGoAtStart)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        bool old;   // written two minutes ago
+        bool kept;
+    } const cases[] = {
+        {"an ended session's file", "$$OST3.CMD", true, false},
+        {"a DOS session's file", "$$OST12.BAT", true, false},
+        {"a running session's file", "$$OST4.CMD", true, true},
+        {"a file just written", "$$OST5.CMD", false, true},
+        {"not a number", "$$OSTX.CMD", true, true},
+        {"another extension", "$$OST6.TXT", true, true},
+        {"another stem", "OTHER7.CMD", true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string host = drives_.Host('C', c.file);
+        ASSERT_TRUE(testsupport::WriteFile(host, std::string(c.name) + "\n@pause\n")) << c.name;
+        if (c.old) {
+            const timespec times[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0) << c.name;
+        }
+    }
+    const HSWITCH task = AddTask("a running session's file");
+    App().tempFilePrefix = "C:\\$$OST";
+    RemoveLeftOverCommandFiles();
+    WinRemoveSwitchEntry(task);
+    for (const Case& c : cases)
+        EXPECT_EQ(!testsupport::ReadFile(drives_.Host('C', c.file)).empty(), c.kept) << c.name;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(CommandLineTest, StartArguments)
         {"lower case path", "d:\\src", "D:\\SRC\\", "*", 0},
         {"trailing backslash", "D:\\SRC\\", "D:\\SRC\\", "*", 0},
         {"two backslashes: one goes", "D:\\SRC\\LIB\\\\", "D:\\SRC\\LIB\\", "*", 0},
-        {"two backslashes, remaining path missing", "D:\\NONE\\\\", "D:\\", "*", 0},
+        {"two backslashes, remaining path missing", "D:\\NONE\\\\", "C:\\", "*", 0},
         {"mask with commas", "C:\\SRC\\*.C,*.H", "C:\\SRC\\", "*.C,*.H", 2},
         {"mask with a semicolon", "D:\\SRC\\*.C;*.H", "D:\\SRC\\", "*.C;*.H", 2},
         {"single mask at a root", "D:\\*.TXT", "D:\\", "*.TXT", 0},
@@ -79,7 +79,7 @@ TEST_F(CommandLineTest, StartArguments)
         {"drive without backslash: dropped, drive kept", "D:", "D:\\", "*", 0},
         {"relative name dropped", "SRC", "C:\\", "*", 0},
         {"not a letter", "1:\\", "C:\\", "*", 0},
-        {"path that does not exist", "D:\\MISSING", "D:\\", "*", 0},
+        {"path that does not exist", "D:\\MISSING", "C:\\", "*", 0},
         {"trailing blanks", "D:\\SRC   ", "D:\\SRC\\", "*", 0},
         {"longer than 259 characters: refused", "D:\\SRC\\" + std::string(260, 'A'), "C:\\", "*", 0},
     };
@@ -93,19 +93,44 @@ TEST_F(CommandLineTest, StartArguments)
     }
 }
 
-// A file named on the command line cannot be changed to: the change says so, and the window
-// starts in the directory the process was in.
+// A file or a missing path named on the command line cannot be changed to: once the window
+// is up the user is told (the command line is read before any window exists), and the
+// window starts in the directory the process was in. A path that is entered shows nothing.
 TEST_F(CommandLineTest, AFileIsNotEnteredAndTheUserIsTold)
 {
-    AutomationStart();
-    AutomationQueueMessageBox(MBID_OK);
-    ApplyStartArgument("D:\\README");
-    const std::vector<ShownWindow> shown = AutomationShown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Cannot Change to Directory D:\\README");
-    AutomationStop();
-    EXPECT_EQ(StartDirectory(), "C:\\");
-    EXPECT_EQ(App().fileMask, "*");
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* title;  // of the box, "" for none
+        const char* text;
+        const char* directory;
+    } const cases[] = {
+        {"a file", "D:\\README", "Cannot Change to Directory D:\\README", "Error Code = 3", "C:\\"},
+        {"a missing path", "D:\\SRC\\MISSING.C", "Cannot Change to Directory D:\\SRC\\MISSING.C", "Error Code = 2",
+         "C:\\"},
+        {"a missing directory with a mask", "D:\\NONE\\*.C", "Cannot Change to Directory D:\\NONE", "Error Code = 2",
+         "C:\\"},
+        {"a directory", "D:\\SRC", "", "", "D:\\SRC\\"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        AutomationStart();
+        AutomationQueueMessageBox(MBID_OK);
+        ApplyStartArgument(c.argument);
+        EXPECT_TRUE(AutomationShown().empty()) << c.name << ": no box before the window is up";
+        EXPECT_EQ(StartDirectory(), c.directory) << c.name;
+        ShowStartArgumentFailure();
+        ShowStartArgumentFailure();
+        const std::vector<ShownWindow> shown = AutomationShown();
+        AutomationStop();
+        if (std::string(c.title).empty()) {
+            EXPECT_TRUE(shown.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << c.name << ": one box";
+        EXPECT_EQ(shown[0].title, c.title) << c.name;
+        EXPECT_EQ(shown[0].text, c.text) << c.name;
+    }
 }
 
 // Host paths, as a shell hands them over, start where their drive forms would.
@@ -130,7 +155,7 @@ TEST_F(CommandLineTest, HostPathsStartInTheirDriveForm)
         {"the home directory with a mask", "~/SRC/*.C", "D:\\SRC\\", "*.C"},
         {"a backslash in a name", drives_.Host('D', "SRC/back\\slash"), "D:\\SRC\\back\xE2\x88\x96slash\\", "*"},
         {"no drive holds it: dropped", "/proc", "C:\\", "*"},
-        {"missing: the drive is kept", drives_.Host('D', "MISSING"), "D:\\", "*"},
+        {"missing: the process's directory", drives_.Host('D', "MISSING"), "C:\\", "*"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -6,6 +6,7 @@
 #include "app/diskwatch.h"
 #include "app/rescanpace.h"
 #include "config/profile.h"
+#include "items/currentdir.h"
 #include "platform/pmdlg.h"
 #include "platform/pmprf.h"
 #include "tests/app/mainwindow_fixture.h"
@@ -203,7 +204,7 @@ TEST_F(FollowDiskTest, AVanishedDirectoryFallsBackAsAFailedRescan)
     bool told = false;
     for (const ShownWindow& shown : AutomationShown())
         told = told ||
-            (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory \\WATCH\\SUB");
+            (shown.kind == ShownWindow::Kind::MessageBox && shown.title == "Cannot Change to Directory D:\\WATCH\\SUB");
     EXPECT_TRUE(told) << "the user hears of it as after a failed Refresh";
     EXPECT_TRUE(Listed("WATCH\\")) << "the drive's root is listed";
     // The watch has moved to the root with the listing.
@@ -349,6 +350,72 @@ TEST_F(FollowDiskTest, NoRescanWhileTheProgramsOwnJobWrites)
         RunFor(RescanPace::kSpacing + 200);
         EXPECT_EQ(FollowDiskRescans(), rescans) << c.job;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The test below runs in a user namespace of its own whose inotify watch limit is 0 (the
+// namespace's limit, /proc/sys/user/max_inotify_watches; the machine's stays as it is).
+constexpr char kInWatchNamespace[] = "OSTREL_TEST_IN_WATCH_NAMESPACE";
+
+int DebugLogCount(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// With the user's watches used up the listing is rescanned on a timer instead, only while the
+// window is seen, with one line in the debug log; once watches are free again the watch is
+// set at the next change of directory and the timed rescans stop.
+TEST_F(FollowDiskTest, AWatchThatCannotBeSetFallsBackToTimedRescans)
+{
+    if (std::getenv(kInWatchNamespace) == nullptr) {
+        if (std::system("unshare -Ur sh -c 'echo 0 >/proc/sys/user/max_inotify_watches' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "a user namespace cannot be made or cannot lower its inotify watch limit (unshare -Ur)";
+        char self[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const std::string command = std::string(kInWatchNamespace) +
+            "=1 unshare -Ur sh -c 'echo 0 >/proc/sys/user/max_inotify_watches && exec \"$0\" "
+            "--gtest_filter=FollowDiskTest.AWatchThatCannotBeSetFallsBackToTimedRescans' " +
+            self;
+        EXPECT_EQ(std::system(command.c_str()), 0) << "the run in the namespace failed";
+        return;
+    }
+    ASSERT_TRUE(StartIn("D:\\WATCH\\"));
+    EXPECT_EQ(FollowDiskWatched(), 0u);
+    EXPECT_TRUE(FollowDiskPolling());
+    const std::string line = "Cannot follow changes on disk in D:\\WATCH\\ (Return Code 4): rescanning it every";
+    EXPECT_EQ(DebugLogCount(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG")), line), 1);
+
+    Shell("touch " + Host("WATCH/NEW.TXT"));
+    EXPECT_GE(WaitUntil([] { return Listed("NEW.TXT"); }, 8000), 0) << "the timed rescan did not come";
+
+    // Hidden, the window is not rescanned; shown again, it is.
+    WinShowWindow(App().frameWindow, FALSE);
+    Shell("touch " + Host("WATCH/HIDDEN.TXT"));
+    RunFor(4000);
+    EXPECT_FALSE(Listed("HIDDEN.TXT")) << "a rescan while the window was hidden";
+    WinShowWindow(App().frameWindow, TRUE);
+    EXPECT_GE(WaitUntil([] { return Listed("HIDDEN.TXT"); }, 8000), 0);
+    EXPECT_EQ(DebugLogCount(testsupport::ReadFile(drives_.Host('C', "OSTRELPM.DBG")), line), 1)
+        << "one line, not one per rescan";
+
+    // Watches free again: the next directory is watched.
+    Shell("echo 1000 >/proc/sys/user/max_inotify_watches");
+    ASSERT_EQ(ChangeDirectory("D:\\WATCH\\SUB\\"), NO_ERROR);
+    RequestDirectoryScan();
+    WaitForScan();
+    EXPECT_GE(WaitUntil([] { return FollowDiskWatched() == 1u; }), 0) << "the watch was not tried again";
+    EXPECT_FALSE(FollowDiskPolling());
+    RunFor(RescanPace::kSpacing);
+    Shell("touch " + Host("WATCH/SUB/WATCHED.TXT"));
+    const long took = WaitUntil([] { return Listed("WATCHED.TXT"); });
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 1000) << "followed by the watch again";
 }
 
 }  // namespace

@@ -489,3 +489,60 @@ TEST_F(TypeAheadTest, CtrlShiftLetterChangesDrive)
 }
 
 }  // namespace
+
+namespace {
+
+// A fast typist's keys that reach the main window after the first one opened "Enter Command"
+// (the dialog has not taken the focus yet) go into that dialog in order: characters behind
+// the field's text, Backspace erasing, Esc ending it. No second dialog opens for them.
+TEST_F(TypeAheadTest, KeysReachingTheWindowWhileEnterCommandOpensGoIntoIt)
+{
+    AutomationStop();
+    std::vector<HWND> dialogs;
+    std::string field = "(no dialog)";
+    bool stillOpenAfterEsc = false;
+    QTimer poll;
+    int rounds = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        const HWND dialog = active != App().frameWindow ? active : 0;
+        if (dialog == 0 && ++rounds < 500)
+            return;
+        poll.stop();
+        if (dialog == 0)
+            return;
+        dialogs.push_back(dialog);
+        for (const char c : std::string("cho hx"))
+            Type(c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a'), QString(QChar(c)));
+        Type(Qt::Key_Backspace);
+        Type(Qt::Key_I, "i");
+        const HWND after = WinQueryActiveWindow(HWND_DESKTOP);
+        if (after != dialog)
+            dialogs.push_back(after);
+        WinQueryWindowText(WinWindowFromID(dialog, 310), field);
+        Type(Qt::Key_Escape, "\x1b");
+        stillOpenAfterEsc = WinIsWindow(0, dialog) && WinIsWindowVisible(dialog);
+    });
+    // Should a second dialog open, this takes every dialog down so that the test ends.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        for (int i = 0; i < 8; ++i) {
+            const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+            if (active == App().frameWindow || active == 0)
+                break;
+            WinPostMsg(active, WM_COMMAND, MPFROMSHORT(312), 0);
+        }
+    });
+    watchdog.start(5000);
+    poll.start(2);
+    Type(Qt::Key_E, "e");
+    poll.stop();
+    watchdog.stop();
+    EXPECT_EQ(dialogs.size(), 1u) << "one Enter Command dialog";
+    EXPECT_EQ(field, "echo hi");
+    EXPECT_FALSE(stillOpenAfterEsc) << "Esc handed over ends the dialog";
+    AutomationStart();
+}
+
+}  // namespace

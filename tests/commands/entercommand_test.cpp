@@ -145,3 +145,31 @@ TEST_F(EnterCommandTest, APresetTextStartsTheField)
 }
 
 }  // namespace
+
+namespace {
+
+// A command is never run cut: the field holds a whole command line, and a longer text (a
+// paste of a megabyte, which the field cuts) is refused with a box, the dialog staying open.
+TEST_F(EnterCommandTest, ACommandLongerThanACommandLineIsRefusedNotCut)
+{
+    WithRecordingTerminal();
+    const std::string fits = "-echo " + std::string(COMMAND_LINE_MAX - 6, 'x');
+    AutomationQueueDialog(DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, fits).click(ID_COMMAND_OK));
+    EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_OK));
+    EXPECT_EQ(Contents(LaunchedFile()), fits.substr(1) + "\n") << "a command of the whole limit runs whole";
+
+    const ULONG launched = TempFileCount();
+    const std::string pasted = "-echo " + std::string(1 << 20, 'y');
+    AutomationQueueMessageBox(MBID_OK);
+    AutomationQueueDialog(
+        DialogScript(DLG_COMMAND).setText(ID_COMMAND_ENTRY, pasted).click(ID_COMMAND_OK).click(ID_COMMAND_CANCEL));
+    EXPECT_EQ(RunEnterCommand(""), ULONG(ID_COMMAND_CANCEL)) << "the dialog stays open after the box";
+    EXPECT_EQ(TempFileCount(), launched) << "nothing was run";
+    const std::vector<ShownWindow> shown = AutomationShown();
+    const auto box = std::find_if(shown.begin(), shown.end(), [](const ShownWindow& w) { return !w.text.empty(); });
+    ASSERT_NE(box, shown.end()) << "a box said why";
+    EXPECT_EQ(box->text, "The Command is Longer than 4096 Characters and was not Run");
+    EXPECT_EQ(History().size(), 1u) << "the refused command is not recorded";
+}
+
+}  // namespace

@@ -422,3 +422,60 @@ TEST_F(ProfileTest, ProcessesWritingDifferentKeysKeepThemAll)
 }
 
 }  // namespace
+
+namespace {
+
+// A set of writes reaches the file in one replacement at its end: nothing of it before, all
+// of it after (deletes and the nested set's writes too), and a replacement that fails at the
+// end writes none of it. Closing the profile ends a set still open.
+TEST_F(ProfileTest, ASetOfWritesReplacesTheFileOnceWithAllOfThem)
+{
+    ASSERT_TRUE(PrfWriteProfileString(hini, kApp, "GONE", "old"));
+    ASSERT_TRUE(PrfWriteProfileString(hini, kApp, "MASK", "*.OLD"));
+    const std::string before = FileText();
+    int replacements = 0;
+    dos::ProfileBeforeRename() = [&replacements] {
+        ++replacements;
+        return true;
+    };
+    ASSERT_TRUE(PrfBeginWrites(hini));
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "MASK", "*.NEW"));
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "GONE", nullptr));
+    ASSERT_TRUE(PrfBeginWrites(hini));
+    const char font[] = {1, 2, 0, 3};
+    EXPECT_TRUE(PrfWriteProfileData(hini, kApp, "FONT32", font, sizeof font));
+    EXPECT_TRUE(PrfEndWrites(hini));
+    EXPECT_EQ(FileText(), before) << "the inner end writes nothing";
+    EXPECT_EQ(replacements, 0);
+    EXPECT_TRUE(PrfEndWrites(hini));
+    EXPECT_EQ(replacements, 1) << "one replacement for the whole set";
+    char text[16] = {};
+    EXPECT_EQ(PrfQueryProfileString(hini, kApp, "MASK", "", text, sizeof text), 6u);
+    EXPECT_STREQ(text, "*.NEW");
+    ULONG size = 0;
+    EXPECT_FALSE(PrfQueryProfileSize(hini, kApp, "GONE", &size));
+    EXPECT_TRUE(PrfQueryProfileSize(hini, kApp, "FONT32", &size));
+    EXPECT_EQ(size, sizeof font);
+    EXPECT_FALSE(PrfEndWrites(hini)) << "an end without its begin";
+
+    // A set whose replacement fails writes nothing of it.
+    const std::string whole = FileText();
+    dos::ProfileBeforeRename() = [] { return false; };
+    ASSERT_TRUE(PrfBeginWrites(hini));
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "MASK", "*.LOST"));
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "SORT", "9"));
+    EXPECT_FALSE(PrfEndWrites(hini));
+    dos::ProfileBeforeRename() = nullptr;
+    EXPECT_EQ(FileText(), whole);
+
+    // Closing ends the set.
+    ASSERT_TRUE(PrfBeginWrites(hini));
+    EXPECT_TRUE(PrfWriteProfileString(hini, kApp, "MASK", "*.CLOSED"));
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    hini = PrfOpenProfile(0, kProfile);
+    ASSERT_NE(hini, 0u);
+    EXPECT_EQ(PrfQueryProfileString(hini, kApp, "MASK", "", text, sizeof text), 9u);
+    EXPECT_STREQ(text, "*.CLOSED");
+}
+
+}  // namespace

@@ -126,7 +126,8 @@ TEST_F(KillTest, ATreeDeleteToTheTrashKilledLeavesEveryFileWholeInOnePlace)
 }
 
 // Save Current Options killed: the profile parses, every key holds its old or its new value,
-// and the temporary file of a write cut short is gone after the next start.
+// and the keys the two sets differ in are all old or all new (the set is one write, never
+// some keys of each); the temporary file of a write cut short is gone after the next start.
 TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
 {
     ASSERT_EQ(fault::RunDriver({"save-options", "old", "1"}, errors_).exitCode, 0) << DriverErrors();
@@ -162,6 +163,17 @@ TEST_F(KillTest, SaveCurrentOptionsKilledLeavesEveryKeyOldOrNew)
         }
         for (const auto& [key, value] : read.values)
             EXPECT_TRUE(oldRead.values.count(key) || newRead.values.count(key)) << what << ": a stray key " << key;
+        std::string oldKeys, newKeys;
+        for (const auto& [key, value] : newRead.values) {
+            const auto before = oldRead.values.find(key);
+            const auto now = read.values.find(key);
+            if (before == oldRead.values.end() || before->second == value || now == read.values.end())
+                continue;
+            (now->second == value ? newKeys : oldKeys) += " " + key;
+        }
+        const bool oneSet = oldKeys.empty() || newKeys.empty();
+        EXPECT_TRUE(oneSet) << what << ": old" << oldKeys << ", new" << newKeys;
+        fault::Totals().lost += oneSet ? 0 : 1;
         // The next start: what a write cut short left is cleaned away.
         for (const std::string& name : fault::NamesIn(directory))
             fault::Totals().leftovers += name == ".OSTRELPM.INI.new" ? 1 : 0;

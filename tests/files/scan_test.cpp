@@ -208,7 +208,7 @@ TEST_F(ReadDirectoryTest, VanishedDirectoryIsReportedNotFatal)
     AutomationStop();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ShownWindow::Kind::MessageBox);
-    EXPECT_EQ(shown[0].title, "Cannot Change to Directory \\SRC\\B");
+    EXPECT_EQ(shown[0].title, "Cannot Change to Directory D:\\SRC\\B");
     EXPECT_EQ(shown[0].text, "Error Code = 3");
 }
 
@@ -425,7 +425,7 @@ TEST_F(FileScanTest, VanishedCurrentDirectoryFallsBackToTheRoot)
     AutomationStop();
     EXPECT_EQ(App().currentPath, "D:\\");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Cannot Change to Directory \\GONE");
+    EXPECT_EQ(shown[0].title, "Cannot Change to Directory D:\\GONE");
     EXPECT_EQ(shown[0].text, "Error Code = 3");
     std::vector<std::string> names = Names(App().fileList);
     EXPECT_EQ(std::find(names.begin(), names.end(), "GONE\\"), names.end());

@@ -175,7 +175,7 @@ TEST_F(TreeMaskTest, TopThatCannotBeEnteredIsReportedNotFatal)
     AutomationStop();
     EXPECT_EQ(Names(list), std::vector<std::string>{"<NONE>"});
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "Cannot Change to Directory \\GONE");
+    EXPECT_EQ(shown[0].title, "Cannot Change to Directory D:\\GONE");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -325,6 +325,30 @@ TEST_F(TransferTest, AMoveOverATargetIsOneRename)
     }
 }
 
+// A move between two drive letters of one host file system renames each entry, as a move on
+// one letter does: the moved files keep their inodes (a copy would make new ones), and the
+// sources are gone.
+TEST_F(TransferTest, AMoveBetweenTwoLettersOfOneFileSystemRenames)
+{
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/TREE/SUB/B.TXT"), "b"));
+    struct stat a, b;
+    ASSERT_EQ(::stat(D("SRC/A.TXT").c_str(), &a), 0);
+    ASSERT_EQ(::stat(D("SRC/TREE/SUB/B.TXT").c_str(), &b), 0);
+    MarkIn("D:\\SRC\\", {"A.TXT", "TREE\\"});
+    AutomationStart();
+    Transfer(IDM_MOVE, "E:\\OUT");
+    struct stat movedA, movedB;
+    ASSERT_EQ(::stat(D("OUT/A.TXT").c_str(), &movedA), 0);
+    ASSERT_EQ(::stat(D("OUT/TREE/SUB/B.TXT").c_str(), &movedB), 0);
+    EXPECT_EQ(movedA.st_ino, a.st_ino) << "A.TXT was copied, not renamed";
+    EXPECT_EQ(movedB.st_ino, b.st_ino) << "TREE\\SUB\\B.TXT was copied, not renamed";
+    EXPECT_EQ(ReadFile(D("OUT/TREE/SUB/B.TXT")), "b");
+    EXPECT_FALSE(Exists(D("SRC/A.TXT")));
+    EXPECT_FALSE(Exists(D("SRC/TREE")));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 // ---------------------------------------------------------------------------------------
 // Links and special files.
 

@@ -4,10 +4,15 @@
 // another user; and a sender that never hangs on an ended or silent peer.
 #include "platform/pm/peers.h"
 
+#include "platform/pm/window.h"
+
 #include "platform/doscalls.h"
 #include "platform/pmwin.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QEventLoop>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,6 +43,7 @@ struct Seen {
     std::string block;  // the bytes of a drop list's block
     ULONG mp2 = 0;
     USHORT modifiers = 0;  // KC_SHIFT, KC_CTRL, KC_ALT as WinGetKeyState answered them
+    unsigned silentRefused = 0;  // connections refused for bringing nothing, when it came
 };
 
 USHORT HeldModifiers()
@@ -52,6 +58,17 @@ USHORT HeldModifiers()
     return flags;
 }
 
+// The lines the listener handed to the program's log.
+std::vector<std::string>& Reported()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+void Report(const std::string& line)
+{
+    Reported().push_back(line);
+}
+
 std::vector<Seen>& SeenMessages()
 {
     static std::vector<Seen> seen;
@@ -60,8 +77,8 @@ std::vector<Seen>& SeenMessages()
 
 MRESULT InstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    if (msg == 768 || msg == 769 || msg == WM_COMMAND) {
-        Seen seen{msg, {}, ULONG(mp2), HeldModifiers()};
+    if (msg == 768 || msg == 769 || msg == WM_COMMAND || (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP))) {
+        Seen seen{msg, {}, ULONG(mp2), HeldModifiers(), pm::PeerRefusalCounts().badPacket};
         if (msg == 769) {
             ULONG size = 0;
             if (DosQueryMem(PVOIDFROMMP<void>(mp1), &size, nullptr) == NO_ERROR)
@@ -100,11 +117,14 @@ protected:
         const HWND client = client_;
         pm::PeerTargetLookup() = [client](std::uint32_t target) -> HWND { return target == kTarget ? client : 0; };
         SeenMessages().clear();
+        Reported().clear();
+        WinSetRefusalReport(Report);
         pm::PeerRefusalCounts() = pm::PeerRefusals{};
     }
 
     void TearDown() override
     {
+        WinSetRefusalReport(nullptr);
         pm::PeerTargetLookup() = savedLookup_;
         pm::StopPeerListener();
         if (frame_ != 0)
@@ -250,6 +270,11 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
     badVersion.version = 2;
     Packet noTarget = GoodPacket(768);
     noTarget.target = 0x999;
+    // Commands a peer posted to drive the window: only Refresh (289) is one instances post.
+    Packet SelectAll = GoodPacket(WM_COMMAND, 1);
+    SelectAll.mp1 = std::uint64_t(MPFROM2SHORT(296, 0));
+    Packet SaveOptions = GoodPacket(WM_COMMAND, 1);
+    SaveOptions.mp1 = std::uint64_t(MPFROM2SHORT(413, 0));
     const Case cases[] = {
         {"short packet", GoodPacket(768), 20, {}, &pm::PeerRefusals::badPacket},
         {"empty packet", GoodPacket(768), 0, {}, &pm::PeerRefusals::badPacket},
@@ -258,6 +283,8 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
         {"message not exchanged", GoodPacket(4162), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
         {"query posted", GoodPacket(768, 1), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
         {"command sent", GoodPacket(WM_COMMAND, 0), sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
+        {"Select All posted", SelectAll, sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
+        {"Save Options posted", SaveOptions, sizeof(Packet), {}, &pm::PeerRefusals::badMessage},
         {"query with a descriptor",
          GoodPacket(768),
          sizeof(Packet),
@@ -285,6 +312,9 @@ TEST_F(PeersTest, MalformedPacketsAreRefusedUnseen)
             close(fd);
         EXPECT_EQ(pm::PeerRefusalCounts().*c.counter, before + 1) << c.name;
         EXPECT_TRUE(SeenMessages().empty()) << c.name;
+        ASSERT_FALSE(Reported().empty()) << c.name << ": no line for the log";
+        EXPECT_EQ(Reported().back().rfind("Refused from instance " + std::to_string(getpid()) + ": ", 0), 0u)
+            << c.name << ": " << Reported().back();
     }
     // The listener still serves a proper peer afterwards.
     EXPECT_EQ(
@@ -422,6 +452,53 @@ TEST_F(PeersTest, SenderNeverHangsOnAPeer)
     killer.get();
     waitpid(silent, nullptr, 0);
     DosFreeMem(block);
+}
+
+}  // namespace
+
+namespace {
+
+// Twelve peers that connect and never send cost the window nothing: a message posted to the
+// window after they connected is handled while every one of them is still waiting for its
+// time to run out, a proper peer's query is answered meanwhile, and each silent one is then
+// refused on its own time with a line in the log.
+TEST_F(PeersTest, SilentPeersNeverHoldTheWindow)
+{
+    std::vector<int> silent;
+    for (int i = 0; i < 12; ++i) {
+        const int fd = PeersTest_RawConnect(OwnSocket());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    using Clock = std::chrono::steady_clock;
+    // The listener has its turn with the twelve first; then a key comes.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QWidget* widget = pm::FindWindow(client_)->widget;
+    ASSERT_NE(widget, nullptr);
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    for (int round = 0; round < 2000 && SeenMessages().empty(); ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(SeenMessages().size(), 1u);
+    EXPECT_EQ(SeenMessages()[0].msg, ULONG(WM_CHAR));
+    // Their time is 1 s: a key handled before any of them ran out waited on none of them.
+    EXPECT_EQ(SeenMessages()[0].silentRefused, 0u) << "the key waited for a silent peer's time";
+
+    EXPECT_EQ(Beside([&] { return pm::PeerMessage(PID(getpid()), kTarget, 768, MPARAM(1), 0, pm::PeerDelivery::Send); }),
+              1u);
+    EXPECT_EQ(pm::PeerRefusalCounts().badPacket, 0u) << "the query was answered before any silent peer's time ran out";
+
+    const auto start = Clock::now();
+    while (pm::PeerRefusalCounts().badPacket < 12 && Clock::now() - start < std::chrono::seconds(10))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(pm::PeerRefusalCounts().badPacket, 12u);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the silent peers' times run side by side";
+    for (int fd : silent) {
+        char reply[16] = {};
+        EXPECT_EQ(recv(fd, reply, sizeof reply, MSG_DONTWAIT), 16) << "each silent peer is answered 0";
+        close(fd);
+    }
+    EXPECT_EQ(Reported().size(), 12u);
 }
 
 }  // namespace
