@@ -56,7 +56,7 @@ const ProgramRecord& Program()
     return *chosen;
 }
 
-void SelectProgram(const ProgramRecord& program)
+void SelectProgramRecord(const ProgramRecord& program)
 {
     chosen = &program;
 }

@@ -52,8 +52,9 @@ extern const ProgramRecord kOstrelPmProgram;
 // The program chosen by main; OSTREL32's until main chooses.
 const ProgramRecord& Program();
 
-// Called once by main, before the start-up sequence.
-void SelectProgram(const ProgramRecord& program);
+// Makes the record the one Program() answers; SelectProgram (app/programchoice.h) calls it
+// and chooses the strategies that go with the record.
+void SelectProgramRecord(const ProgramRecord& program);
 
 // The set-up of a help instance on the program's help library with the help table given, its
 // window titled `windowTitle`.

@@ -1,0 +1,36 @@
+// Each program's strategies beside its record, and the one call that puts them in use.
+#include "app/programchoice.h"
+
+#include "items/driverules.h"
+
+#include <iterator>
+
+namespace {
+
+struct ProgramStrategies {
+    const ProgramRecord* program;  // the record these strategies go with
+    const DriveRules* drives;      // the drive row's classification and pictures
+};
+
+const ProgramStrategies kStrategies[] = {
+    {&kOstrel32Program, &kClassifiedDrives},
+    {&kOstrelPmProgram, &kLetterOnlyDrives},
+};
+
+// A record of neither program (a test's own) runs with OSTREL32's strategies.
+const ProgramStrategies& StrategiesOf(const ProgramRecord& program)
+{
+    for (const ProgramStrategies& strategies : kStrategies)
+        if (strategies.program == &program)
+            return strategies;
+    return kStrategies[0];
+}
+
+}  // namespace
+
+void SelectProgram(const ProgramRecord& program)
+{
+    SelectProgramRecord(program);
+    const ProgramStrategies& strategies = StrategiesOf(program);
+    UseDriveRules(*strategies.drives);
+}
