@@ -1,6 +1,7 @@
 // Each program's strategies beside its record, and the one call that puts them in use.
 #include "app/programchoice.h"
 
+#include "files/sort.h"
 #include "items/driverules.h"
 
 #include <iterator>
@@ -10,11 +11,12 @@ namespace {
 struct ProgramStrategies {
     const ProgramRecord* program;  // the record these strategies go with
     const DriveRules* drives;      // the drive row's classification and pictures
+    const NameOrder* names;        // how the text orders compare names
 };
 
 const ProgramStrategies kStrategies[] = {
-    {&kOstrel32Program, &kClassifiedDrives},
-    {&kOstrelPmProgram, &kLetterOnlyDrives},
+    {&kOstrel32Program, &kClassifiedDrives, &kUpperCaseNameOrder},
+    {&kOstrelPmProgram, &kLetterOnlyDrives, &kCountryNameOrder},
 };
 
 // A record of neither program (a test's own) runs with OSTREL32's strategies.
@@ -33,4 +35,5 @@ void SelectProgram(const ProgramRecord& program)
     SelectProgramRecord(program);
     const ProgramStrategies& strategies = StrategiesOf(program);
     UseDriveRules(*strategies.drives);
+    UseNameOrder(*strategies.names);
 }
