@@ -1,6 +1,7 @@
 // Each program's strategies beside its record, and the one call that puts them in use.
 #include "app/programchoice.h"
 
+#include "dragdrop/dragprotocol.h"
 #include "files/sort.h"
 #include "items/driverules.h"
 
@@ -12,11 +13,12 @@ struct ProgramStrategies {
     const ProgramRecord* program;  // the record these strategies go with
     const DriveRules* drives;      // the drive row's classification and pictures
     const NameOrder* names;        // how the text orders compare names
+    const DragProtocol* drag;      // the desktop's drag and drop, or the program's own alone
 };
 
 const ProgramStrategies kStrategies[] = {
-    {&kOstrel32Program, &kClassifiedDrives, &kUpperCaseNameOrder},
-    {&kOstrelPmProgram, &kLetterOnlyDrives, &kCountryNameOrder},
+    {&kOstrel32Program, &kClassifiedDrives, &kUpperCaseNameOrder, &kDesktopDragProtocol},
+    {&kOstrelPmProgram, &kLetterOnlyDrives, &kCountryNameOrder, &kOwnDragProtocol},
 };
 
 // A record of neither program (a test's own) runs with OSTREL32's strategies.
@@ -36,4 +38,5 @@ void SelectProgram(const ProgramRecord& program)
     const ProgramStrategies& strategies = StrategiesOf(program);
     UseDriveRules(*strategies.drives);
     UseNameOrder(*strategies.names);
+    UseDragProtocol(*strategies.drag);
 }
