@@ -1,6 +1,7 @@
 // Each program's strategies beside its record, and the one call that puts them in use.
 #include "app/programchoice.h"
 
+#include "config/fontservice.h"
 #include "dragdrop/dragprotocol.h"
 #include "files/sort.h"
 #include "items/driverules.h"
@@ -14,11 +15,12 @@ struct ProgramStrategies {
     const DriveRules* drives;      // the drive row's classification and pictures
     const NameOrder* names;        // how the text orders compare names
     const DragProtocol* drag;      // the desktop's drag and drop, or the program's own alone
+    const FontService* fonts;      // the font dialog and the key the display font lives in
 };
 
 const ProgramStrategies kStrategies[] = {
-    {&kOstrel32Program, &kClassifiedDrives, &kUpperCaseNameOrder, &kDesktopDragProtocol},
-    {&kOstrelPmProgram, &kLetterOnlyDrives, &kCountryNameOrder, &kOwnDragProtocol},
+    {&kOstrel32Program, &kClassifiedDrives, &kUpperCaseNameOrder, &kDesktopDragProtocol, &kStandardFontService},
+    {&kOstrelPmProgram, &kLetterOnlyDrives, &kCountryNameOrder, &kOwnDragProtocol, &kNamedFontService},
 };
 
 // A record of neither program (a test's own) runs with OSTREL32's strategies.
@@ -39,4 +41,5 @@ void SelectProgram(const ProgramRecord& program)
     UseDriveRules(*strategies.drives);
     UseNameOrder(*strategies.names);
     UseDragProtocol(*strategies.drag);
+    UseFontService(*strategies.fonts);
 }
