@@ -19,7 +19,7 @@ void SaveCurrentOptions()
     ShowWaitPointer();
     SaveSettings();
     // The 16-bit program keeps its font in FONT (SaveSettings wrote it) and has no preferences.
-    if (!Program().features.preferencesDialog) {
+    if (!Program().profile.preferencesDialog) {
         ShowArrowPointer();
         return;
     }
