@@ -19,6 +19,7 @@
 #include "app/state.h"
 #include "app/workerboxes.h"
 #include "commands/dosbox.h"
+#include "config/fontservice.h"
 #include "config/profile.h"
 #include "config/winpos.h"
 #include "dragdrop/droplist.h"
@@ -91,7 +92,7 @@ MRESULT CreateClient(HWND hwnd)
         WinSendMsg(app.startupDialog, UM_STARTUP_DRIVES, 0, 0);
     RunFirstScan(hwnd);
     LoadDisplayFont();
-    ApplyFont();
+    FontServiceInUse().apply();
     TakeKeySnapshot();
     FollowDiskStart(hwnd);
     WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);

@@ -4,11 +4,9 @@
 #include "app/commandids.h"
 #include "app/layout.h"
 #include "app/menustate.h"
-#include "app/program.h"
 #include "app/state.h"
-#include "config/profile.h"
+#include "config/fontservice.h"
 #include "items/fonts.h"
-#include "items/userfont.h"
 #include "platform/pmwin.h"
 
 void ToggleDisplayForm(HWND client)
@@ -23,27 +21,7 @@ void ToggleDisplayForm(HWND client)
     WinInvalidateRect(client, nullptr, FALSE);
 }
 
-namespace {
-
-// The 16-bit program's own dialog, its choice kept as the FONT text.
-void ChooseUserDisplayFont()
-{
-    std::string text;
-    if (!ChooseUserFont(&text))
-        return;
-    App().fontText = text;
-    WriteProfileValue(Program().profileFontKey, text);
-}
-
-}  // namespace
-
 void ChooseDisplayFont()
 {
-    if (!Program().features.standardFontDialog)
-        return ChooseUserDisplayFont();
-    ChooseFont();
-    if (customFont != 0) {
-        const FattrsBytes bytes = FattrsPack(fontAttrs);
-        WriteProfileValue(Program().profileFontKey, bytes.data(), static_cast<ULONG>(bytes.size()));
-    }
+    FontServiceInUse().choose();
 }

@@ -1,7 +1,7 @@
 // Program entry of ostrel32: hands the command-line words to the start-up sequence and
 // returns its exit code (0 after a normal end, 99 after a fatal start-up failure or an
 // internal error; an assertion failure ends the process with 3 on its own).
-#include "app/program.h"
+#include "app/programchoice.h"
 #include "app/startup.h"
 #include "app/usage.h"
 

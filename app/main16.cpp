@@ -1,7 +1,7 @@
 // Program entry of ostrelpm, the smaller 16-bit program: the same start-up sequence as
 // ostrel32's, run with the 16-bit program's record, so every difference is asked of that
 // record rather than decided here.
-#include "app/program.h"
+#include "app/programchoice.h"
 #include "app/startup.h"
 #include "app/usage.h"
 

@@ -13,6 +13,10 @@ const ProgramRecord kOstrel32Program = {
     HelpTableSet::Ostrel32,
     &OstrelResources,
     ProgramFeatures{},
+    ProfilePolicy{},
+    false,  // pairedSizeValues
+    false,  // dosBox
+    false,  // logRemoveDirFailure
     CopyMoveRadioIds{ID_DEST_COPY, ID_DEST_MOVE, ID_DEST_GROUP},
     CopyMoveRadioIds{ID_DROP_COPY, ID_DROP_MOVE, ID_DROP_GROUP},
     "FONT32",
@@ -26,20 +30,16 @@ const ProgramRecord kOstrelPmProgram = {
     "OSTRELPM.HLP",
     HelpTableSet::OstrelPm,
     &OstrelPmResources,
-    ProgramFeatures{
+    ProgramFeatures{.subDirectorySizes = false},
+    ProfilePolicy{
         .startupDialog = false,
-        .subDirectorySizes = false,
         .preferencesDialog = false,
-        .workplaceShell = false,
-        .driveClassification = false,
-        .standardFontDialog = false,
-        .pairedSizeValues = true,
-        .localeNameOrder = true,
-        .dosBox = true,
         .stopOnUnfitProfilePath = false,
         .printAndOpenDefaults = true,
-        .logRemoveDirFailure = true,
     },
+    true,  // pairedSizeValues
+    true,  // dosBox
+    true,  // logRemoveDirFailure
     CopyMoveRadioIds{ID_DEST_COPY_16, ID_DEST_MOVE_16, ID_DEST_GROUP_16},
     CopyMoveRadioIds{ID_DROP_COPY_16, ID_DROP_MOVE_16, ID_DROP_GROUP_16},
     "FONT",
@@ -56,7 +56,7 @@ const ProgramRecord& Program()
     return *chosen;
 }
 
-void SelectProgram(const ProgramRecord& program)
+void SelectProgramRecord(const ProgramRecord& program)
 {
     chosen = &program;
 }

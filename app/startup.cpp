@@ -165,7 +165,7 @@ int OstrelMain(const std::vector<std::string>& words)
         return EXIT_FATAL;
     AppState& app = App();
     // The 16-bit program starts without the start-up window.
-    app.startupDialog = Program().features.startupDialog ? LoadStartupDialog() : 0;
+    app.startupDialog = Program().profile.startupDialog ? LoadStartupDialog() : 0;
     if (!CreateSemaphores())
         return EXIT_FATAL;
     CreateHelpInstance();

@@ -85,7 +85,7 @@ USHORT SystemVersionValue()
 
 bool DosCommandGoesToDosBox()
 {
-    return Program().features.dosBox && SystemVersionValue() < kFirst32BitVersionValue;
+    return Program().dosBox && SystemVersionValue() < kFirst32BitVersionValue;
 }
 
 std::string DosBoxText(const std::string& currentDirectory, const std::string& command)

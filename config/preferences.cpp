@@ -143,7 +143,7 @@ void WriteSetting(const char* key, USHORT value)
 void EditPreferences()
 {
     // The 16-bit program's settings are fixed; its dialog is never opened.
-    if (!Program().features.preferencesDialog)
+    if (!Program().profile.preferencesDialog)
         return;
     AppState& app = App();
     const ULONG result = WinDlgBox(HWND_DESKTOP, app.frameWindow, PreferencesProc, 0, DLG_PREFERENCES, nullptr);

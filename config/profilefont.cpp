@@ -1,23 +1,17 @@
-// The display font's key FONT32 (a FATTRS record of 56 bytes) and the command Save Current
-// Options (413), which saves the settings and, when a font was chosen, the font. The font
-// itself, its dialog and the pointers are items/fonts.cpp's; the settings profilesettings.cpp's.
+// Reading the display font's key at start (the font service in use knows which key and form,
+// config/fontservice.h) and the command Save Current Options (413), which saves the settings
+// and, when a font was chosen, the font. The font itself, its dialog and the pointers are
+// items/fonts.cpp's; the settings profilesettings.cpp's.
 #include "config/profile.h"
 
 #include "app/program.h"
 #include "app/state.h"
+#include "config/fontservice.h"
 #include "items/fonts.h"
 
 void LoadDisplayFont()
 {
-    // The 16-bit program's font is the FONT text, read with the other settings.
-    if (!Program().features.standardFontDialog)
-        return;
-    BYTE bytes[FATTRS_SIZE];
-    FATTRS attrs;
-    if (QueryProfileValue(Program().profileFontKey, bytes, sizeof bytes) && FattrsUnpack(bytes, sizeof bytes, &attrs)) {
-        fontAttrs = attrs;
-        customFont = 1;
-    }
+    FontServiceInUse().load();
 }
 
 namespace {
@@ -28,7 +22,7 @@ void SaveOptionsSet()
     ProfileWriteSet writes;
     SaveSettings();
     // The 16-bit program keeps its font in FONT (SaveSettings wrote it) and has no preferences.
-    if (!Program().features.preferencesDialog)
+    if (!Program().profile.preferencesDialog)
         return;
     const USHORT protocol = App().dragDropDefault;
     const BYTE number[2] = {static_cast<BYTE>(protocol & 0xFF), static_cast<BYTE>(protocol >> 8)};

@@ -185,7 +185,7 @@ bool UseEnvironmentDirectory(HWND client, const std::string& value)
 {
     const std::string directory = EnvironmentDirectory(value);
     if (!OnLocalFixedDrive(directory)) {
-        const bool goesOn = !Program().features.stopOnUnfitProfilePath;
+        const bool goesOn = !Program().profile.stopOnUnfitProfilePath;
         std::string text = goesOn ? kPlacementIgnoredText : kPlacementErrorText;
         text.replace(text.find("%s"), 2, directory);
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, LoadText(IDS_INI_PLACEMENT_ERROR), 0, MB_OK | MB_MOVEABLE);
@@ -305,7 +305,7 @@ int AcceptIniDirectory(const std::string& text)
     std::string value;
     // An OSTREL_PATH that the 16-bit program ignored leaves the PATH's directories to choose from.
     if (DosScanEnv(LoadText(IDS_INI_PATH_VARIABLE), value) == NO_ERROR &&
-        (Program().features.stopOnUnfitProfilePath || OnLocalFixedDrive(EnvironmentDirectory(value)))) {
+        (Program().profile.stopOnUnfitProfilePath || OnLocalFixedDrive(EnvironmentDirectory(value)))) {
         const std::string named = ComparableDirectory(EnvironmentDirectory(value), fileName);
         return named == directory && OnLocalFixedDrive(directory) ? 1 : 0;
     }

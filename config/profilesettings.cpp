@@ -209,10 +209,10 @@ void CreateProfile(HWND)
 {
     AppState& app = App();
     // The 16-bit program makes its profile without showing it.
-    HWND installDialog = Program().features.startupDialog
+    HWND installDialog = Program().profile.startupDialog
         ? WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, InstallDlgProc, 0, DLG_INSTALL, nullptr)
         : 0;
-    if (!Program().features.printAndOpenDefaults) {
+    if (!Program().profile.printAndOpenDefaults) {
         ItemListAppend(ExistingList(app.dropWindowList), ItemCreate(kDefaultDropEntry, 0));
         ExistingList(app.associationList);
     } else {
@@ -237,7 +237,7 @@ void LoadPreferences()
     // The 16-bit program has no preference keys: drops use the configurable protocol, a
     // read-only file is never made writable to delete or replace it, a directory is deleted
     // only after asking, and deletes remove rather than go to the trash.
-    if (!Program().features.preferencesDialog) {
+    if (!Program().profile.preferencesDialog) {
         app.dragDropDefault = 0;
         app.replaceReadOnly = 0;
         app.deleteReadOnly = 0;

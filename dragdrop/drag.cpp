@@ -7,10 +7,10 @@
 #include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/pointerstate.h"
-#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "dragdrop/dragentries.h"
+#include "dragdrop/dragprotocol.h"
 #include "dragdrop/dropblock.h"
 #include "dragdrop/dropservices.h"
 #include "dragdrop/droptarget.h"
@@ -40,16 +40,6 @@ POINTL PointOf(MPARAM point)
 void ShowNoObjectsBox()
 {
     ShowStringBox(HWND_DESKTOP, IDS_NO_DRAG_TITLE, IDS_NO_DRAG_TEXT, 1, MB_OK | MB_SYSTEMMODAL);
-}
-
-// The program without the desktop's drag and drop always drags with its own protocol, Alt
-// or not.
-bool WorkplaceShellProtocol()
-{
-    const AppState& app = App();
-    if (!Program().features.workplaceShell)
-        return false;
-    return (app.dragDropDefault != 0) != (app.altDown != 0);
 }
 
 MRESULT RunWorkplaceShellDrag(HWND client)
@@ -136,7 +126,7 @@ MRESULT StartDrag(HWND client)
 {
     AppState& app = App();
     PointerInput& pointer = Pointer();
-    const bool workplaceShell = WorkplaceShellProtocol();
+    const bool workplaceShell = DragProtocolInUse().desktopDrag();
     if (app.dragList != nullptr)
         ItemListFree(&app.dragList);
     const ULONG count =

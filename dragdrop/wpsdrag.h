@@ -31,6 +31,12 @@ USHORT& DropOperation();
 MRESULT WpsDragOver(HWND client, DRAGINFO* info);
 // DM_DROP: answered 0.
 MRESULT WpsDrop(HWND client, DRAGINFO* info);
+// The two messages as the program with the desktop's drag and drop takes them, and as the
+// program without it refuses them; the drag protocol in use (dragdrop/dragprotocol.h) picks.
+MRESULT TakeDesktopDragOver(HWND client, DRAGINFO* info);
+MRESULT TakeDesktopDrop(HWND client, DRAGINFO* info);
+MRESULT RefuseDesktopDragOver(HWND client, DRAGINFO* info);
+MRESULT RefuseDesktopDrop(HWND client, DRAGINFO* info);
 // Files dropped by another window go into the current directory after the Drop Transfer dialog.
 void StartWpsDropTransfer(HWND client, DRAGINFO* info, USHORT operation);
 

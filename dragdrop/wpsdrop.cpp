@@ -5,9 +5,9 @@
 // render are asked for with DM_RENDER, retried while the source asks for it.
 #include "dragdrop/wpsdrag.h"
 
-#include "app/program.h"
 #include "app/shared.h"
 #include "app/state.h"
+#include "dragdrop/dragprotocol.h"
 #include "dragdrop/droplist.h"
 #include "dragdrop/dropservices.h"
 #include "dragdrop/droptarget.h"
@@ -224,9 +224,26 @@ USHORT& DropOperation()
 
 MRESULT WpsDragOver(HWND client, DRAGINFO* info)
 {
-    (void)client;
-    if (!Program().features.workplaceShell)
-        return RefuseDesktopDrag(info, DM_DRAGOVER);
+    return DragProtocolInUse().dragOver(client, info);
+}
+
+MRESULT WpsDrop(HWND client, DRAGINFO* info)
+{
+    return DragProtocolInUse().drop(client, info);
+}
+
+MRESULT RefuseDesktopDragOver(HWND, DRAGINFO* info)
+{
+    return RefuseDesktopDrag(info, DM_DRAGOVER);
+}
+
+MRESULT RefuseDesktopDrop(HWND, DRAGINFO* info)
+{
+    return RefuseDesktopDrag(info, DM_DROP);
+}
+
+MRESULT TakeDesktopDragOver(HWND, DRAGINFO* info)
+{
     if (!DrgAccessDraginfo(info)) {
         ShowDragError(IDS_DRAG_ACCESS_ERROR);
         return MRFROM2SHORT(DOR_NODROPOP, 0);
@@ -253,10 +270,8 @@ MRESULT WpsDragOver(HWND client, DRAGINFO* info)
     return MRFROM2SHORT(DOR_NODROPOP, 0);
 }
 
-MRESULT WpsDrop(HWND client, DRAGINFO* info)
+MRESULT TakeDesktopDrop(HWND client, DRAGINFO* info)
 {
-    if (!Program().features.workplaceShell)
-        return RefuseDesktopDrag(info, DM_DROP);
     if (!DrgAccessDraginfo(info)) {
         ShowDragError(IDS_DRAG_ACCESS_ERROR);
         return 0;

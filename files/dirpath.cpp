@@ -178,7 +178,7 @@ LONG DeleteEmptyDirectory(const std::string& path)
     const APIRET rc = DosDeleteDir(directory);
     // The 16-bit program logs every failure of the call, whatever the mask; its boxes are
     // those of the other program.
-    const bool logCall = Program().features.logRemoveDirFailure;
+    const bool logCall = Program().logRemoveDirFailure;
     if (rc != NO_ERROR && logCall)
         LogFormatted("Error in DosRmDir(): %d [%s]\n", int(rc), directory.c_str());
 

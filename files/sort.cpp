@@ -10,7 +10,6 @@
 #include "files/sort.h"
 
 #include "app/diagnostics.h"
-#include "app/program.h"
 #include "app/state.h"
 #include "items/fileitem.h"
 #include "platform/pmwin.h"
@@ -467,10 +466,27 @@ void RefineTies(const UpperTable& up, const std::vector<Item*>& items, TextsMake
     }
 }
 
+}  // namespace
+
+// How the text orders compare their texts; its sort stands for the whole text order, since
+// the upper-casing order sorts by key bytes rather than by a comparison.
+struct NameOrder {
+    void (*sortByText)(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared);
+};
+
+namespace {
+
+void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared);
+
+const NameOrder* nameOrder = &kUpperCaseNameOrder;
+
 void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
 {
-    if (Program().features.localeNameOrder)
-        return SortByCountryOrder(items, makeTexts, direction, shared);
+    nameOrder->sortByText(items, makeTexts, direction, shared);
+}
+
+void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
+{
     UpperTable up;
     if (TextsInOrder(up, items, makeTexts, direction))
         return;
@@ -548,6 +564,14 @@ void SortBySize(const std::vector<Item*>& items, bool shared)
 }
 
 }  // namespace
+
+const NameOrder kUpperCaseNameOrder = {&SortByUpperCase};
+const NameOrder kCountryNameOrder = {&SortByCountryOrder};
+
+void UseNameOrder(const NameOrder& order)
+{
+    nameOrder = &order;
+}
 
 int CompareNoCase(const char* a, const char* b)
 {

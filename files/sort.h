@@ -22,6 +22,14 @@ constexpr USHORT SORT_PATH = 4;  // the tree view only
 // repaint. Takes O(n log n) time whatever the input order. Does not lock the list.
 void SortFileList(ItemList* list);
 
+// How the name, extension, date and path orders compare texts: upper-cased byte by byte, or
+// by the user's country rules (the window system's string comparison), as the 16-bit program
+// sorts. The program chooses once at start; kUpperCaseNameOrder until then.
+struct NameOrder;
+extern const NameOrder kUpperCaseNameOrder;
+extern const NameOrder kCountryNameOrder;
+void UseNameOrder(const NameOrder& order);
+
 // -1, 0 or 1 as a is less than, equal to or greater than b, letters compared upper-cased (the
 // C library's toupper) and other characters by their byte values; a text that ends first is
 // the smaller. Either text null: equal.

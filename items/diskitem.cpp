@@ -5,7 +5,7 @@
 #include "items/diskitem.h"
 
 #include "app/diagnostics.h"
-#include "app/program.h"
+#include "items/driverules.h"
 #include "items/drives.h"
 #include "items/fontmetrics.h"
 #include "items/icons.h"
@@ -130,8 +130,7 @@ void DiskItemDraw(Item* item, HPS hps, const RECTL& area)
     ItemFrameEnd(item, hps, window);
 
     // The picture goes on after the inversion, so a marked button never shows it inverted.
-    // The 16-bit program's row has no pictures.
-    if (!Program().features.driveClassification)
+    if (!DriveRulesInUse().pictures)
         return;
     LONG driveType = disk != nullptr ? disk->driveType : -1;
     if (!ValidType(driveType)) {

@@ -5,9 +5,9 @@
 #include "items/drives.h"
 
 #include "app/diagnostics.h"
-#include "app/program.h"
 #include "app/state.h"
 #include "items/diskitem.h"
+#include "items/driverules.h"
 #include "items/itemkinds.h"
 
 #include <algorithm>
@@ -115,14 +115,7 @@ void RemoveButton(ItemList* list, Item* item)
 
 LONG Classify(char letter)
 {
-    // The 16-bit program's row shows letters only: every drive counts as fixed, untested.
-    if (!Program().features.driveClassification)
-        return DRIVE_FIXED;
-    if (DriveIsRemovable(letter))
-        return DRIVE_REMOVABLE;
-    if (DriveIsRemote(letter))
-        return DRIVE_REMOTE;
-    return DRIVE_FIXED;
+    return DriveRulesInUse().classify(letter);
 }
 
 // A drive is classified only when it is first seen: the test opens the device, which can
@@ -354,10 +347,7 @@ int DriveIsRemote(char drive)
     APIRET rc = DosQueryFSAttach(device, static_cast<ULONG>(letter - 64), FSAIL_QUERYNAME, &buffer, &length);
     // The short buffer overflows on most drives, but the attach type at its start is filled.
     if (rc != NO_ERROR && rc != ERROR_SECTOR_NOT_FOUND && rc != ERROR_BUFFER_OVERFLOW) {
-        if (Program().features.driveClassification)
-            LogFormatted("Error Returned from DosQFSAttach(%s): %u \n", device.c_str(), static_cast<unsigned>(rc));
-        else
-            LogFormatted("Error Returned from DosQFSAttach(): %u\n", static_cast<unsigned>(rc));
+        DriveRulesInUse().logAttachFailure(device, rc);
         return 0;
     }
     return buffer.iType == FSAT_REMOTEDRV ? 1 : 0;

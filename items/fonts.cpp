@@ -5,9 +5,7 @@
 #include "items/fonts.h"
 
 #include "app/diagnostics.h"
-#include "app/program.h"
 #include "app/state.h"
-#include "items/userfont.h"
 #include "platform/pmwin.h"
 #include "resources/texts.h"
 
@@ -136,11 +134,6 @@ void QueryFontMetrics(HPS hps)
 
 void ApplyFont()
 {
-    // The 16-bit program names its font by the FONT text.
-    if (!Program().features.standardFontDialog) {
-        ApplyFontText(App().fontText);
-        return;
-    }
     if (customFont == 0)
         return;
     HPS hps = App().clientPS;

@@ -5,8 +5,8 @@
 #include "items/icons.h"
 
 #include "app/diagnostics.h"
-#include "app/program.h"
 #include "app/state.h"
+#include "items/driverules.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ HPOINTER illegalPointer = 0;
 void LoadDriveBitmaps()
 {
     HPS screen = WinGetPS(HWND_DESKTOP);
-    if (Program().features.driveClassification) {
+    if (DriveRulesInUse().pictures) {
         remoteBitmap = LoadOne(screen, BMP_DRIVE_REMOTE);
         removableBitmap = LoadOne(screen, BMP_DRIVE_REMOVABLE);
     }
@@ -84,8 +84,7 @@ void LoadDriveBitmaps()
     bitmapDC = DevOpenDC(App().anchorBlock, OD_MEMORY, "*", 4, &open, 0);
     const SIZEL size{kBitmapSpaceCx, kBitmapSpaceCy};
     bitmapPS = GpiCreatePS(App().anchorBlock, bitmapDC, &size, PU_PELS | GPIA_ASSOC | GPIT_NORMAL);
-    // The 16-bit program has no drive pictures to load.
-    if (!Program().features.driveClassification)
+    if (!DriveRulesInUse().pictures)
         return;
     fixedBitmap = LoadOne(bitmapPS, BMP_DRIVE_FIXED);
     fixedMaskBitmap = LoadOne(bitmapPS, BMP_DRIVE_FIXED_MASK);

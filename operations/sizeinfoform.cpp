@@ -30,7 +30,7 @@ std::string GroupedNumber(ULONGLONG value)
 std::vector<std::pair<USHORT, std::string>> SizeInformationTexts(const SizeFigures& f)
 {
     const std::string drive(1, f.drive);
-    if (Program().features.pairedSizeValues) {
+    if (Program().pairedSizeValues) {
         return {
             {ID_SIZE_COUNT, Pair(GroupedNumber(f.entries), GroupedNumber(f.entryBytes))},
             {ID_SIZE_MARKED, Pair(GroupedNumber(f.marked), GroupedNumber(f.markedBytes))},

@@ -38,7 +38,12 @@ void Ask(const std::string& path)
                   kProgramTitle, 0, 0);
     if (id == IDM_EXIT) {}
     const CopyMoveRadioIds radios{ID_DEST_COPY, ID_DEST_COPY, ID_DEST_COPY};
+    if (Program().features.subDirectorySizes) {}
 }
+H
+cat >"$tree/items/clean.cpp" <<'H'
+// A comment may say that Program().features is the window shell's.
+bool Pictures() { return DriveRulesInUse().pictures && Program().pairedSizeValues; }
 H
 
 expect() {  # expect CHECK WANT(0|1) CASE
@@ -55,6 +60,7 @@ expect() {  # expect CHECK WANT(0|1) CASE
 expect check-layering.sh 0 "clean tree"
 expect check-one-home.sh 0 "clean tree"
 expect check-comments.sh 0 "clean tree"
+expect check-program-record.sh 0 "clean tree"
 
 # check | name | the bad file's text (\n for a new line)
 cases=(
@@ -96,6 +102,17 @@ out=$("$here/check-one-home.sh" "$tree" 2>&1)
 if [ $? -ne 1 ] || ! grep -q "resources/dialogids.h:.*IDM_EXIT is defined again" <<<"$out"; then
     echo "FAIL [an id defined in two headers]:"; echo "$out"; failures=$((failures + 1))
 fi
+
+# The program's features asked outside the window shell, directly and through a held record.
+for text in 'bool F() { return !Program().features.subDirectorySizes; }' \
+            'void F(const ProgramRecord& p) { if (p . features . subDirectorySizes) G(); }'; do
+    printf '%s\n' "$text" >"$tree/config/bad.cpp"
+    out=$("$here/check-program-record.sh" "$tree" 2>&1)
+    if [ $? -ne 1 ] || ! grep -q "config/bad\.cpp:1:" <<<"$out"; then
+        echo "FAIL [features read in config/: $text]:"; echo "$out"; failures=$((failures + 1))
+    fi
+    rm -f "$tree/config/bad.cpp"
+done
 
 if [ $failures -gt 0 ]; then
     echo "$failures case(s) failed"

@@ -3,6 +3,7 @@
 // same rule; and the country-dependent comparison itself. ostrel32 keeps its upper-casing
 // byte order on the same names.
 #include "app/program.h"
+#include "app/programchoice.h"
 #include "app/state.h"
 #include "files/sort.h"
 #include "items/fileitem.h"

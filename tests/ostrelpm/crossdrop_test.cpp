@@ -4,6 +4,7 @@
 // the list transfer with the paths and the mask. The sending side runs as one program and the
 // receiving window as the other, in one process.
 #include "app/messages.h"
+#include "app/programchoice.h"
 #include "dragdrop/drag.h"
 #include "dragdrop/dropblock.h"
 #include "dragdrop/dropservices.h"

@@ -3,6 +3,7 @@
 // directory, refused while one runs, refused for a directory that is not there, and the three
 // boxes the main window shows when the box did not take a command.
 #include "app/messages.h"
+#include "app/programchoice.h"
 #include "commands/dosbox.h"
 #include "commands/expand.h"
 #include "platform/cmdproc.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/program.h"
+#include "app/programchoice.h"
 #include "resources/resourceset.h"
 #include "tests/app/mainwindow_fixture.h"
 #include "tests/config/profile_fixture.h"
