@@ -147,6 +147,10 @@ void Watch(HWND client)
         follow.pace.Changed(Now());
         return;
     }
+    if (rc == ERROR_NOT_SUPPORTED) {
+        WinStopWatching(client);  // a network volume: nothing to follow, nothing to report
+        return;
+    }
     if (rc != NO_ERROR) {
         WinStopWatching(client);
         LogFormatted("Cannot follow changes on disk in %s (Return Code %lu)\n", follow.watched[0].c_str(),

@@ -118,6 +118,10 @@ LONG Classify(char letter)
     // The 16-bit program's row shows letters only: every drive counts as fixed, untested.
     if (!Program().features.driveClassification)
         return DRIVE_FIXED;
+    // A network or FUSE volume is classified from the mount table alone, which gives what
+    // the device test would (no block device behind it), without waiting for its server.
+    if (DriveMayHang(letter))
+        return DriveIsRemote(letter) ? DRIVE_REMOTE : DRIVE_FIXED;
     if (DriveIsRemovable(letter))
         return DRIVE_REMOVABLE;
     if (DriveIsRemote(letter))
@@ -205,6 +209,25 @@ int RemovableAfterQueryFailure(char letter, APIRET rc)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Volumes that can stop answering.
+
+bool DriveMayHang(char letter)
+{
+    ULONG answer = DRIVE_ANSWERS;
+    letter = Upper(letter);
+    return IsDriveLetter(letter) && DosQueryDriveAnswer(ULONG(letter - 'A' + 1), &answer) == NO_ERROR &&
+           answer != DRIVE_ANSWERS;
+}
+
+bool DriveIsSilent(char letter)
+{
+    ULONG answer = DRIVE_ANSWERS;
+    letter = Upper(letter);
+    return IsDriveLetter(letter) && DosQueryDriveAnswer(ULONG(letter - 'A' + 1), &answer) == NO_ERROR &&
+           answer == DRIVE_SILENT;
+}
 
 // ---------------------------------------------------------------------------------------
 // The list.

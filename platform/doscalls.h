@@ -165,6 +165,17 @@ struct FSQBUFFER2 {
 APIRET DosQueryFSAttach(const std::string& deviceName, ULONG ordinal, ULONG infoLevel, FSQBUFFER2* buffer,
                         ULONG* bufferLength);
 
+// Our own: whether a drive's volume answers. A network or FUSE volume can stop answering;
+// calls on it wait only as long as the calling thread may (the window thread a few tens of
+// milliseconds, others until the volume is silent) and then answer ERROR_NOT_READY.
+constexpr ULONG DRIVE_ANSWERS = 0;   // a local volume
+constexpr ULONG DRIVE_MAY_HANG = 1;  // a network or FUSE volume, answering so far
+constexpr ULONG DRIVE_SILENT = 2;    // its volume has not answered for two seconds
+APIRET DosQueryDriveAnswer(ULONG driveNumber, ULONG* answer);
+// The function called (from a thread of the platform) whenever a volume stops answering or
+// answers again; it asks DosQueryDriveAnswer which.
+void DosSetDriveNotice(void (*notice)());
+
 using HFILE = ULONG;
 
 constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;

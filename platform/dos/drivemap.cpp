@@ -5,6 +5,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/drivestate.h"
 #include "platform/dos/mounts.h"
+#include "platform/dos/volumewait.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -157,18 +158,39 @@ std::vector<Drive> DrivesFromVariable(const std::string& text)
     return drives;
 }
 
-// Mounted volumes a user would open: removable media, other disks and network shares.
-bool IsUserVolume(const MountRecord& mount)
+bool IsGvfsView(const MountRecord& mount)
 {
-    if (IsPseudoFileSystem(mount.fsType))
-        return false;
-    if (IsNetworkFileSystem(mount.fsType))
-        return true;
-    for (const char* place : {"/media/", "/run/media/", "/mnt/"}) {
-        if (mount.mountPoint.rfind(place, 0) == 0)
-            return true;
+    return mount.fsType == "fuse.gvfsd-fuse" || mount.fsType == "fuse.gvfs-fuse-daemon";
+}
+
+// GVfs shows every mount of the desktop (sftp:host=..., smb-share:server=...) as a directory
+// of its one FUSE mount: each is a drive of its own, as a mounted volume is. The listing
+// waits only as long as the starting thread may; the view itself is the drive when it
+// cannot be listed.
+void AddGvfsShares(const std::string& view, std::vector<std::string>& points)
+{
+    auto shares = std::make_shared<std::vector<std::string>>();
+    APIRET refused = NO_ERROR;
+    const bool answered = AnswerFromVolume(
+        view,
+        [view, shares] {
+            DIR* dir = ::opendir(view.c_str());
+            if (dir == nullptr)
+                return;
+            while (struct dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    shares->push_back(view + "/" + name);
+            }
+            ::closedir(dir);
+        },
+        refused);
+    if (!answered || shares->empty()) {
+        points.push_back(view);
+        return;
     }
-    return false;
+    std::sort(shares->begin(), shares->end());
+    points.insert(points.end(), shares->begin(), shares->end());
 }
 
 std::vector<Drive> DefaultDrives()
@@ -182,7 +204,9 @@ std::vector<Drive> DefaultDrives()
 
     std::vector<std::string> points;
     for (const MountRecord& mount : ReadMounts()) {
-        if (IsUserVolume(mount))
+        if (IsGvfsView(mount))
+            AddGvfsShares(CleanRoot(mount.mountPoint), points);
+        else if (IsUserVolume(mount))
             points.push_back(CleanRoot(mount.mountPoint));
     }
     std::sort(points.begin(), points.end());
@@ -447,6 +471,35 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
     result.drive = drive->letter;
     result.drivePath = std::move(drivePath);
     result.hostPath = std::move(hostPath);
+    return NO_ERROR;
+}
+
+APIRET SpelledHostPath(const std::string& path, std::string& hostPath)
+{
+    std::string_view rest(path);
+    std::vector<std::string> parts;
+    std::string root;
+    {
+        std::unique_lock<std::mutex> lock;
+        DriveState& state = LoadedState(lock);
+        char letter = state.current;
+        if (path.size() >= 2 && path[1] == ':') {
+            letter = UpperAscii(path[0]);
+            if (letter < 'A' || letter > 'Z')
+                return ERROR_INVALID_DRIVE;
+            rest.remove_prefix(2);
+        }
+        if (letter == 0 || state.drives[letter - 'A'] == nullptr)
+            return ERROR_INVALID_DRIVE;
+        root = state.drives[letter - 'A']->hostRoot;
+        if ((rest.empty() || !IsSeparator(rest[0])) && AppendComponents(state.currentDirectory[letter - 'A'], parts))
+            return ERROR_FILENAME_EXCED_RANGE;
+    }
+    if (APIRET rc = AppendComponents(rest, parts))
+        return rc;
+    hostPath = root == "/" && !parts.empty() ? "" : root;
+    for (const std::string& part : parts)
+        hostPath += "/" + HostNameOf(part);
     return NO_ERROR;
 }
 
