@@ -5,6 +5,7 @@
 // so a dead server costs one stuck probe and one stuck call, never a growing crowd of threads.
 #include "platform/dos/volumewait.h"
 #include "platform/dos/dosint.h"
+#include "platform/dos/fileops.h"
 #include "platform/dos/mounts.h"
 #include "platform/doscalls.h"
 
@@ -65,6 +66,8 @@ Volumes& State()
 }
 
 std::atomic<std::thread::id> impatientThread{};
+// Set on the threads that make calls for others: what they call runs in place.
+thread_local bool helping = false;
 std::atomic<void (*)()> volumeNotice{nullptr};
 
 bool HangProneType(const std::string& fsType)
@@ -193,13 +196,14 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
             }
         }
     }
-    if (point.empty()) {
+    if (point.empty() || helping) {
         work();
         return true;
     }
     auto call = std::make_shared<Completion>();
     try {
         std::thread([work = std::move(work), call] {
+            helping = true;
             work();
             call->Finish();
         }).detach();
@@ -242,6 +246,37 @@ bool AnswerFromDrivePath(const std::string& drivePath, std::function<void()> wor
         return true;
     }
     return AnswerFromVolume(hostPath, std::move(work), refused);
+}
+
+bool HandOff(const std::string& first, const std::string& second, APIRET& rc, std::function<APIRET()> call)
+{
+    if (helping)
+        return false;
+    std::string hostPath;
+    std::string spelled;
+    for (const std::string* path : {&second, &first}) {
+        if (!path->empty() && SpelledHostPath(*path, spelled) == NO_ERROR && !HangProneMountOf(spelled).empty()) {
+            hostPath = spelled;
+            break;
+        }
+    }
+    if (hostPath.empty())
+        return false;
+    auto answer = std::make_shared<APIRET>(NO_ERROR);
+    const bool batched = VerifyWritesBatched();
+    APIRET refused = NO_ERROR;
+    if (!AnswerFromVolume(
+            hostPath,
+            [answer, call = std::move(call), batched] {
+                DosSetVerifyBatched(batched);
+                *answer = call();
+            },
+            refused)) {
+        rc = refused;
+        return true;
+    }
+    rc = *answer;
+    return true;
 }
 
 bool VolumeNotResponding(const std::string& hostPath)

@@ -26,6 +26,12 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
 // The same for a drive-form path, judged by the host path it spells.
 bool AnswerFromDrivePath(const std::string& drivePath, std::function<void()> work, APIRET& refused);
 
+// For a call that takes drive-form paths and makes several system calls: when one of the
+// paths lies on a hang-prone volume and the calling thread is not already a helper, the call
+// is made again on a helper (where it runs in place) and its answer, or ERROR_NOT_READY,
+// goes to rc; true then. False when the caller goes on in place.
+bool HandOff(const std::string& first, const std::string& second, APIRET& rc, std::function<APIRET()> call);
+
 // True while the probe of the volume holding hostPath has gone unanswered for two seconds.
 bool VolumeNotResponding(const std::string& hostPath);
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -31,6 +33,7 @@ protected:
         const std::string backing = drives.Root() + "/backing";
         ASSERT_TRUE(testsupport::WriteFile(backing + "/A.TXT", "the contents"));
         ASSERT_TRUE(testsupport::MakeDirs(backing + "/SUB"));
+        ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "LOCAL.TXT"), "the local file"));
         volume = std::make_unique<testsupport::HangingVolume>(backing, drives.DriveRoot('F'));
         if (!volume->Missing().empty())
             GTEST_SKIP() << volume->Missing();
@@ -105,6 +108,8 @@ std::vector<Call> CallsOnF()
                  DosFindClose(handle);
              return rc;
          }},
+        {"DosCopy to the volume", [] { return DosCopy("C:\\LOCAL.TXT", "F:\\COPY.TXT", DCPY_EXISTING); }},
+        {"DosCopy from the volume", [] { return DosCopy("F:\\A.TXT", "C:\\FROM.TXT", DCPY_EXISTING); }},
         {"DosQueryFSInfo",
          [] {
              FSALLOCATE allocation;
@@ -120,7 +125,9 @@ TEST_F(VolumeWaitTest, ASilentVolumeIsRefusedInBoundedTimeAndAnswersAgain)
     for (const Call& call : CallsOnF())
         EXPECT_EQ(call.run(), NO_ERROR) << call.name << " while the volume answers";
     APIRET rc = NO_ERROR;
-    EXPECT_EQ(Listing("F:\\*", rc), (std::set<std::string>{"A.TXT", "SUB"}));
+    EXPECT_EQ(Listing("F:\\*", rc), (std::set<std::string>{"A.TXT", "COPY.TXT", "SUB"}));
+    ::unlink((drives.Root() + "/backing/COPY.TXT").c_str());
+    ::unlink(drives.Host('C', "FROM.TXT").c_str());
 
     volume->Hang();
     // The first call waits until the probe of the volume has gone unanswered for two
@@ -132,9 +139,9 @@ TEST_F(VolumeWaitTest, ASilentVolumeIsRefusedInBoundedTimeAndAnswersAgain)
         EXPECT_LT(waited.count(), 15000) << call.name;
     }
     EXPECT_EQ(Answer(kDriveF), DRIVE_SILENT);
-    // Other drives go on meanwhile.
-    ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "LOCAL.TXT"), "x"));
+    // Other drives go on meanwhile, and the copies' sources are whole.
     EXPECT_EQ(Listing("C:\\*", rc), (std::set<std::string>{"LOCAL.TXT"}));
+    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "LOCAL.TXT")), "the local file");
     FSALLOCATE allocation;
     EXPECT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &allocation, 18), NO_ERROR);
 
@@ -143,7 +150,10 @@ TEST_F(VolumeWaitTest, ASilentVolumeIsRefusedInBoundedTimeAndAnswersAgain)
     EXPECT_EQ(Answer(kDriveF), DRIVE_MAY_HANG) << "the probe has heard the volume again";
     for (const Call& call : CallsOnF())
         EXPECT_EQ(call.run(), NO_ERROR) << call.name << " once the volume answers again";
-    EXPECT_EQ(Listing("F:\\*", rc), (std::set<std::string>{"A.TXT", "SUB"}));
+    EXPECT_EQ(testsupport::ReadFile(drives.Root() + "/backing/A.TXT"), "the contents");
+    EXPECT_EQ(testsupport::ReadFile(drives.Root() + "/backing/COPY.TXT"), "the local file");
+    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "FROM.TXT")), "the contents");
+    EXPECT_EQ(Listing("F:\\*", rc), (std::set<std::string>{"A.TXT", "COPY.TXT", "SUB"}));
 }
 
 TEST_F(VolumeWaitTest, TheWindowThreadWaitsBrieflyOnly)
