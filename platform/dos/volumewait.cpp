@@ -27,10 +27,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kMountTableAge = std::chrono::seconds(1);   // how long the list of points holds
 constexpr auto kPatientSlice = std::chrono::milliseconds(50);  // a worker's look at its volume
+constexpr auto kWindowThreadLongest = std::chrono::milliseconds(1000);  // on a slow but living server
 
 struct VolumeRecord {
-    bool probing = false;  // a probe of the root is out
-    bool silent = false;   // that probe has gone unanswered for notRespondingAfter
+    bool probing = false;          // a probe of the root is out
+    bool silent = false;           // that probe has gone unanswered for notRespondingAfter
+    Clock::time_point answered{};  // when a probe last answered
 };
 
 // Something one thread finishes and another waits for.
@@ -129,6 +131,8 @@ void SetSilent(const std::shared_ptr<VolumeRecord>& record, bool silent, bool pr
         changed = record->silent != silent;
         record->silent = silent;
         record->probing = probing;
+        if (!probing)
+            record->answered = Clock::now();
     }
     if (changed)
         Notify();
@@ -211,9 +215,12 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
         refused = ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
+    // The window thread waits windowThread, then as long again for a probe; only a probe that
+    // answered (the server is alive, merely slow) lets it wait on, up to kWindowThreadLongest.
     const bool patient = impatientThread.load() != std::this_thread::get_id();
+    const auto brief = std::chrono::milliseconds(waits.windowThread);
     const auto slice = patient ? std::chrono::duration_cast<Clock::duration>(kPatientSlice)
-                               : std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(waits.windowThread));
+                               : std::chrono::duration_cast<Clock::duration>(brief) / 2;
     const Clock::time_point start = Clock::now();
     for (;;) {
         {
@@ -222,13 +229,17 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
                 return true;
         }
         bool silent = false;
+        bool giveUp = false;
         {
             std::lock_guard<std::mutex> lock(volumes.mutex);
-            if (!patient || Clock::now() - start >= std::chrono::milliseconds(waits.probeAfter))
+            const auto waited = Clock::now() - start;
+            if (patient ? waited >= std::chrono::milliseconds(waits.probeAfter) : waited >= brief)
                 StartProbeLocked(volumes, point, record);
             silent = record->silent;
+            giveUp = !patient && waited >= brief &&
+                     (waited >= kWindowThreadLongest || (waited >= 2 * brief && record->answered < start));
         }
-        if (!patient || silent) {
+        if (giveUp || silent) {
             std::lock_guard<std::mutex> lock(call->mutex);
             if (call->done)
                 return true;

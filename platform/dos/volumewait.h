@@ -1,8 +1,9 @@
 // Calls on volumes that can stop answering: network file systems (NFS, CIFS, sshfs, ...) and
 // every FUSE file system, whose daemon can hang. A call there runs on a thread of its own and
-// the caller waits only as long as it may: the window thread a few tens of milliseconds, any
-// other thread until the volume is found not to answer. A probe of the volume's root (statfs,
-// which always reaches the server) decides that after two seconds, and notices its return.
+// the caller waits only as long as it may: the window thread 40 ms and as long again for a
+// probe (up to a second while the probe shows a slow server alive), any other thread until
+// the volume is found not to answer. A probe of the volume's root (statfs, which always
+// reaches the server) decides that after two seconds, and notices its return.
 // Calls on other volumes run in place at the cost of one look into a cached list.
 #pragma once
 

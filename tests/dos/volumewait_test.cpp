@@ -165,8 +165,8 @@ TEST_F(VolumeWaitTest, TheWindowThreadWaitsBrieflyOnly)
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(DosQueryPathInfo("F:\\A.TXT", FIL_STANDARD, &status), ERROR_NOT_READY);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    // Forty milliseconds, on a loaded machine a little more; never the two seconds that
-    // make the volume silent.
+    // Forty milliseconds and forty more for a probe that finds no answer either, on a loaded
+    // machine a little more; never the two seconds that make the volume silent.
     EXPECT_LT(waited.count(), 1000);
     std::cout << "the window thread waited " << waited.count() << " ms on the hanging volume\n";
 }

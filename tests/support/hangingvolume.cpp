@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -110,13 +110,21 @@ HangingVolume::HangingVolume(const std::string& backing, const std::string& moun
         missing_ = "the FUSE passthrough did not mount within five seconds";
 }
 
+// The unmount is tried again while calls that waited on the volume drain (a busy mount
+// refuses it), then done lazily; the daemon ends with its mount.
 HangingVolume::~HangingVolume()
 {
     Answer();
     if (daemon_ <= 0)
         return;
-    if (IsMountPoint(mountPoint_) && RunProgram({"fusermount3", "-u", mountPoint_}) != 0)
-        RunProgram({"fusermount", "-u", mountPoint_});
+    for (int round = 0; round < 60 && IsMountPoint(mountPoint_); ++round) {
+        if (RunProgram({"fusermount3", "-u", mountPoint_}) != 0)
+            RunProgram({"fusermount", "-u", mountPoint_});
+        if (IsMountPoint(mountPoint_))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (IsMountPoint(mountPoint_))
+        RunProgram({"fusermount3", "-uz", mountPoint_});
     for (int round = 0; round < 250; ++round) {
         int status = 0;
         if (::waitpid(daemon_, &status, WNOHANG) == daemon_)
