@@ -176,6 +176,21 @@ APIRET DosQueryDriveAnswer(ULONG driveNumber, ULONG* answer);
 // answers again; it asks DosQueryDriveAnswer which.
 void DosSetDriveNotice(void (*notice)());
 
+// Our own: network locations (sftp://user@host/path, smb://host/share, dav(s)://host/path)
+// mounted through GVfs where it is installed, else sshfs for sftp://. Check answers
+// ERROR_INVALID_NAME for anything but such a location (no password, blank, quote or shell
+// character). Mount blocks while the engine connects; hostRoot is the directory that shows
+// the location. Unmount takes back only what Mount made (its engine and directory).
+constexpr ULONG NETMOUNT_GVFS = 1;
+constexpr ULONG NETMOUNT_SSHFS = 2;
+APIRET DosCheckNetworkLocation(const std::string& url);
+APIRET DosMountNetworkLocation(const std::string& url, std::string& hostRoot, ULONG* engine);
+APIRET DosUnmountNetworkLocation(const std::string& url, const std::string& hostRoot, ULONG engine);
+// Our own: maps a drive letter to a host directory while the program runs, or takes a mapping
+// away (ERROR_INVALID_DRIVE for a letter outside A to Z; the current drive cannot go).
+APIRET DosMapDrive(char letter, const std::string& hostRoot);
+APIRET DosUnmapDrive(char letter);
+
 using HFILE = ULONG;
 
 constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;

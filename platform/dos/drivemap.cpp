@@ -6,6 +6,7 @@
 #include "platform/dos/drivestate.h"
 #include "platform/dos/mounts.h"
 #include "platform/dos/volumewait.h"
+#include "platform/doscalls.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -474,6 +475,33 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
     return NO_ERROR;
 }
 
+char UpperAsciiLetter(char c)
+{
+    return UpperAscii(c);
+}
+
+// Sets (or, with an empty root, takes away) one letter's mapping; the current drive keeps
+// its mapping. False when nothing could change.
+bool SetDriveMapping(char letter, const std::string& hostRoot)
+{
+    std::unique_lock<std::mutex> lock;
+    DriveState& state = LoadedState(lock);
+    if (hostRoot.empty()) {
+        if (state.drives[letter - 'A'] == nullptr || state.current == letter)
+            return false;
+        state.drives[letter - 'A'] = nullptr;
+        state.currentDirectory[letter - 'A'].clear();
+        return true;
+    }
+    const std::string root = CleanRoot(hostRoot);
+    if (root.empty())
+        return false;
+    state.storage.push_back(std::make_unique<Drive>(Drive{letter, root}));
+    state.drives[letter - 'A'] = state.storage.back().get();
+    state.currentDirectory[letter - 'A'].clear();
+    return true;
+}
+
 APIRET SpelledHostPath(const std::string& path, std::string& hostPath)
 {
     std::string_view rest(path);
@@ -576,3 +604,24 @@ APIRET ResolveSourceAndTarget(const std::string& source, const std::string& targ
 }
 
 }  // namespace dos
+
+// =======================================================================================
+// DosMapDrive, DosUnmapDrive
+
+APIRET DosMapDrive(char letter, const std::string& hostRoot)
+{
+    letter = dos::UpperAsciiLetter(letter);
+    if (letter < 'A' || letter > 'Z')
+        return ERROR_INVALID_DRIVE;
+    if (hostRoot.empty() || hostRoot[0] != '/')
+        return ERROR_PATH_NOT_FOUND;
+    return dos::SetDriveMapping(letter, hostRoot) ? NO_ERROR : ERROR_INVALID_DRIVE;
+}
+
+APIRET DosUnmapDrive(char letter)
+{
+    letter = dos::UpperAsciiLetter(letter);
+    if (letter < 'A' || letter > 'Z')
+        return ERROR_INVALID_DRIVE;
+    return dos::SetDriveMapping(letter, std::string()) ? NO_ERROR : ERROR_INVALID_DRIVE;
+}
