@@ -19,6 +19,7 @@
 #include "app/state.h"
 #include "app/workerboxes.h"
 #include "commands/dosbox.h"
+#include "config/netdrives.h"
 #include "config/profile.h"
 #include "config/winpos.h"
 #include "dragdrop/droplist.h"
@@ -104,6 +105,7 @@ MRESULT CreateClient(HWND hwnd)
     ApplyFont();
     TakeKeySnapshot();
     FollowDiskStart(hwnd);
+    RestoreNetworkDrives(hwnd);
     WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);
     return 0;
 }
@@ -213,6 +215,7 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case UM_DISK_CHANGED: return FollowDiskChanged(hwnd);
     case UM_DRIVE_ANSWER: return DriveAnswerChanged(hwnd);
+    case UM_NET_DRIVE_MAPPED: return NetworkDriveMapped(hwnd, mp1);
     case WM_TIMER: return FollowDiskTimer(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -38,6 +38,7 @@ const ProgramRecord kOstrelPmProgram = {
         .stopOnUnfitProfilePath = false,
         .printAndOpenDefaults = true,
         .logRemoveDirFailure = true,
+        .networkDrives = false,
     },
     CopyMoveRadioIds{531, 532, 533},
     CopyMoveRadioIds{534, 535, 536},

@@ -21,6 +21,7 @@ struct ProgramFeatures {
     bool stopOnUnfitProfilePath = true;  // an OSTREL_PATH on a remote or removable drive stops the start
     bool printAndOpenDefaults = false;   // a new profile drops on the print manager, opens by association
     bool logRemoveDirFailure = false;    // a directory that cannot be removed is logged as DosRmDir's error
+    bool networkDrives = true;           // "Map Network Drive..." and the mappings the profile keeps
 };
 
 // The COPY and MOVE radio buttons of a dialog and the group box around them.
