@@ -7,6 +7,7 @@
 
 #include "platform/os2def.h"
 
+#include <atomic>
 #include <string>
 
 // ---------------------------------------------------------------------------------------
@@ -175,6 +176,10 @@ APIRET DosQueryDriveAnswer(ULONG driveNumber, ULONG* answer);
 // The function called (from a thread of the platform) whenever a volume stops answering or
 // answers again; it asks DosQueryDriveAnswer which.
 void DosSetDriveNotice(void (*notice)());
+// The calling thread's cancel flag: while it waits on such a volume, the wait ends with
+// ERROR_INTERRUPT once *flag is not 0 (a job's Cancel). Null stops it; answers the flag
+// the thread had before.
+const std::atomic<USHORT>* DosSetCancelFlag(const std::atomic<USHORT>* flag);
 
 // Our own: network locations (sftp://user@host/path, smb://host/share, dav(s)://host/path)
 // mounted through GVfs where it is installed, else sshfs for sftp://. Check answers

@@ -70,6 +70,8 @@ Volumes& State()
 std::atomic<std::thread::id> impatientThread{};
 // Set on the threads that make calls for others: what they call runs in place.
 thread_local bool helping = false;
+// The calling thread's cancel flag (DosSetCancelFlag): its waits end once it is set.
+thread_local const std::atomic<USHORT>* cancelFlag = nullptr;
 std::atomic<void (*)()> volumeNotice{nullptr};
 
 bool HangProneType(const std::string& fsType)
@@ -239,6 +241,10 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
             giveUp = !patient && waited >= brief &&
                      (waited >= kWindowThreadLongest || (waited >= 2 * brief && record->answered < start));
         }
+        if (cancelFlag != nullptr && cancelFlag->load() != 0) {
+            refused = ERROR_INTERRUPT;  // the caller's job was cancelled: it goes on at once
+            return false;
+        }
         if (giveUp || silent) {
             std::lock_guard<std::mutex> lock(call->mutex);
             if (call->done)
@@ -353,4 +359,14 @@ APIRET DosQueryDriveAnswer(ULONG driveNumber, ULONG* answer)
 void DosSetDriveNotice(void (*notice)())
 {
     dos::SetVolumeNotice(notice);
+}
+
+// =======================================================================================
+// DosSetCancelFlag
+
+const std::atomic<USHORT>* DosSetCancelFlag(const std::atomic<USHORT>* flag)
+{
+    const std::atomic<USHORT>* before = dos::cancelFlag;
+    dos::cancelFlag = flag;
+    return before;
 }

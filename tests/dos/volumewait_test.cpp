@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -169,6 +170,28 @@ TEST_F(VolumeWaitTest, TheWindowThreadWaitsBrieflyOnly)
     // machine a little more; never the two seconds that make the volume silent.
     EXPECT_LT(waited.count(), 1000);
     std::cout << "the window thread waited " << waited.count() << " ms on the hanging volume\n";
+}
+
+TEST_F(VolumeWaitTest, ACancelledJobStopsWaitingAtOnce)
+{
+    volume->Hang();
+    std::atomic<USHORT> cancel{0};
+    APIRET rc = NO_ERROR;
+    long long waited = 0;
+    std::thread job([&] {
+        DosSetCancelFlag(&cancel);
+        const Clock::time_point start = Clock::now();
+        rc = DosCopy("C:\\LOCAL.TXT", "F:\\COPY.TXT", DCPY_EXISTING);
+        waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        DosSetCancelFlag(nullptr);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = 1;
+    job.join();
+    EXPECT_EQ(rc, ERROR_INTERRUPT);
+    // The Cancel ends the wait, not the two seconds after which the drive counts as silent.
+    EXPECT_LT(waited, 1500);
+    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "LOCAL.TXT")), "the local file") << "the source is whole";
 }
 
 }  // namespace
