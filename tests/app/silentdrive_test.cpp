@@ -1,7 +1,9 @@
 // The main window with a drive whose server stops answering (a FUSE passthrough that hangs
 // on demand as F:): changing to it, typing and changing away never wait for it, the title
 // says "F:\ not responding", and once the server answers the listing comes back by itself.
+#include "app/commandids.h"
 #include "items/drives.h"
+#include "resources/dialogids.h"
 #include "tests/app/mainwindow_fixture.h"
 #include "tests/support/hangingvolume.h"
 
@@ -95,6 +97,13 @@ TEST_F(SilentDriveTest, TheWindowNeverWaitsForADeadServer)
     EXPECT_NE(Title().find("F:\\ not responding"), std::string::npos) << Title();
     EXPECT_EQ(App().currentPath, "F:\\") << "no fall-back to another directory";
     EXPECT_EQ(IndexOfName("A.TXT"), -1);
+    // The menus' commands work on the silent drive (while a scan runs they wait for it, as
+    // they always have; the scan gives up within seconds).
+    const size_t shownBefore = AutomationShown().size();
+    AutomationQueueDialog(DialogScript(DLG_ABOUT).dismiss(DID_OK));
+    slowest = std::max(slowest, Timed([] { WinSendMsg(App().clientWindow, WM_COMMAND, MPFROM2SHORT(IDM_ABOUT, 0), 0); }));
+    ASSERT_GT(AutomationShown().size(), shownBefore);
+    EXPECT_EQ(AutomationShown().back().id, DLG_ABOUT);
 
     // Another drive and back while the server is still dead: no wait at all now.
     slowest = std::max(slowest, Timed([] { OpenDrive('C'); }));
