@@ -27,6 +27,12 @@ namespace {
 
 constexpr unsigned kMountStack = 65536;
 constexpr const char* kMapTitle = "Map Network Drive";
+constexpr const char* kLetterText = "Type the drive letter, A to Z";
+constexpr const char* kInUseFormat = "%c: is in use: choose a free letter or unmap it first";
+constexpr const char* kNotALocationFormat =
+    "%c: cannot show %s: type sftp://user@host/path, smb://host/share or davs://host/path";
+constexpr const char* kNotOursFormat = "%c: was not mapped by Ostrel/PM: it stays as it is";
+constexpr const char* kCannotMapFormat = "Cannot Map %c: to %s (Error Code = %u)";
 
 // One mounting or unmounting, made on the window thread, done on a thread of its own and
 // handed back with UM_NET_DRIVE_MAPPED.
@@ -128,7 +134,7 @@ bool TypedLetter(HWND dialog, char& letter)
     letter = typed.size() == 1 ? Upper(typed[0]) : 0;
     if (letter >= 'A' && letter <= 'Z')
         return true;
-    Box("Type the drive letter, A to Z");
+    Box(kLetterText);
     return false;
 }
 
@@ -143,12 +149,11 @@ MRESULT AcceptMap(HWND dialog)
     WinQueryDlgItemText(dialog, ID_NETDRIVE_LOCATION, text);
     const std::string location(TrimBlanks(text));
     if (IsMapped(letter)) {
-        Box(Formatted("%c: is in use: choose a free letter or unmap it first", letter, location));
+        Box(Formatted(kInUseFormat, letter, location));
         return 0;
     }
     if (DosCheckNetworkLocation(location) != NO_ERROR) {
-        Box(Formatted("%c: cannot show %s: type sftp://user@host/path, smb://host/share or davs://host/path", letter,
-                      location));
+        Box(Formatted(kNotALocationFormat, letter, location));
         return 0;
     }
     Start(new Job{Job::Kind::Map, App().clientWindow, letter, location, {}, 0, NO_ERROR});
@@ -163,7 +168,7 @@ MRESULT AcceptUnmap(HWND dialog)
         return 0;
     const Mapped& mapped = Ours()[letter - 'A'];
     if (mapped.location.empty()) {
-        Box(Formatted("%c: was not mapped by Ostrel/PM: it stays as it is", letter, ""));
+        Box(Formatted(kNotOursFormat, letter, std::string()));
         return 0;
     }
     // The drive goes from the map at once; its server may take its time to let go.
@@ -265,7 +270,7 @@ MRESULT NetworkDriveMapped(HWND, MPARAM mp1)
             WriteMapping(job->letter, NetworkDriveValue(job->engine, job->location).c_str());
         RequestFullScan();
     } else if (job->kind == Job::Kind::Map) {
-        Box(Formatted("Cannot Map %c: to %s (Error Code = %u)", job->letter, job->location, job->rc));
+        Box(Formatted(kCannotMapFormat, job->letter, job->location, job->rc));
     } else {
         LogFormatted("Network drive %c: (%s) could not be mounted again (Error Code = %u)\n", job->letter,
                      job->location.c_str(), static_cast<unsigned>(job->rc));
