@@ -615,6 +615,7 @@ APIRET DosMapDrive(char letter, const std::string& hostRoot)
         return ERROR_INVALID_DRIVE;
     if (hostRoot.empty() || hostRoot[0] != '/')
         return ERROR_PATH_NOT_FOUND;
+    dos::ForgetMountTable();  // a drive mapped while the program runs has mostly just been mounted
     return dos::SetDriveMapping(letter, hostRoot) ? NO_ERROR : ERROR_INVALID_DRIVE;
 }
 

@@ -68,6 +68,9 @@ Volumes& State()
 }
 
 std::atomic<std::thread::id> impatientThread{};
+// Until when (steady clock ticks) the mount table is known to hold no hang-prone volume at
+// all: the calls of a machine without network mounts then pass without taking the lock.
+std::atomic<Clock::rep> noneUntil{0};
 // Set on the threads that make calls for others: what they call runs in place.
 thread_local bool helping = false;
 // The calling thread's cancel flag (DosSetCancelFlag): its waits end once it is set.
@@ -98,6 +101,7 @@ void ReadPointsLocked(Volumes& volumes)
     }
     volumes.readAt = now;
     volumes.read = true;
+    noneUntil = volumes.points.empty() ? (now + kMountTableAge).time_since_epoch().count() : 0;
 }
 
 std::string MountOfLocked(Volumes& volumes, const std::string& hostPath)
@@ -179,6 +183,8 @@ void StartProbeLocked(Volumes& volumes, const std::string& point, const std::sha
 
 std::string HangProneMountOf(const std::string& hostPath)
 {
+    if (Clock::now().time_since_epoch().count() < noneUntil.load(std::memory_order_relaxed))
+        return {};
     Volumes& volumes = State();
     std::lock_guard<std::mutex> lock(volumes.mutex);
     return MountOfLocked(volumes, hostPath);
@@ -186,6 +192,10 @@ std::string HangProneMountOf(const std::string& hostPath)
 
 bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, APIRET& refused)
 {
+    if (Clock::now().time_since_epoch().count() < noneUntil.load(std::memory_order_relaxed)) {
+        work();
+        return true;
+    }
     Volumes& volumes = State();
     std::string point;
     std::shared_ptr<VolumeRecord> record;
@@ -322,12 +332,21 @@ void SetVolumeNotice(void (*notice)())
     volumeNotice.store(notice);
 }
 
+void ForgetMountTable()
+{
+    Volumes& volumes = State();
+    std::lock_guard<std::mutex> lock(volumes.mutex);
+    volumes.read = false;
+    noneUntil = 0;
+}
+
 void SetVolumeWaits(const VolumeWaits& waits)
 {
     Volumes& volumes = State();
     std::lock_guard<std::mutex> lock(volumes.mutex);
     volumes.waits = waits;
     volumes.read = false;  // a test that changes the waits has mostly just mounted something
+    noneUntil = 0;
 }
 
 }  // namespace dos

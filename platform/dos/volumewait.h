@@ -52,5 +52,7 @@ struct VolumeWaits {
     unsigned notRespondingAfter = 2000;
 };
 void SetVolumeWaits(const VolumeWaits& waits);
+// The mount table is read again at the next call: something was just mounted.
+void ForgetMountTable();
 
 }  // namespace dos
