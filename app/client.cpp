@@ -20,6 +20,7 @@
 #include "app/workerboxes.h"
 #include "commands/dosbox.h"
 #include "config/fontservice.h"
+#include "config/netdrives.h"
 #include "config/profile.h"
 #include "config/winpos.h"
 #include "dragdrop/droplist.h"
@@ -28,6 +29,7 @@
 #include "files/dirpath.h"
 #include "files/filemask.h"
 #include "files/scan.h"
+#include "items/drives.h"
 #include "items/fonts.h"
 #include "items/icons.h"
 #include "platform/doscalls.h"
@@ -42,6 +44,14 @@ namespace {
 
 // How long window creation waits for the first scan.
 constexpr ULONG kFirstScanWait = 120000;
+
+// From a probe's thread: the window hears of it on its own.
+void PostDriveAnswer()
+{
+    const HWND client = App().clientWindow;
+    if (client != 0)
+        WinPostMsg(client, UM_DRIVE_ANSWER, 0, 0);
+}
 
 // WM_CREATE: a micro presentation space in pels on the window's device context, kept for the
 // window's life so every paint and measure uses the same font; its measures are taken now.
@@ -82,6 +92,7 @@ MRESULT CreateClient(HWND hwnd)
     // program ends with exit code 99.
     if (FileScanStart() != NO_ERROR)
         return 1;
+    DosSetDriveNotice(PostDriveAnswer);
     WorkerBoxesStart();
     const std::string commandLineMask = app.fileMask;
     LocateProfile(hwnd);
@@ -95,6 +106,7 @@ MRESULT CreateClient(HWND hwnd)
     FontServiceInUse().apply();
     TakeKeySnapshot();
     FollowDiskStart(hwnd);
+    RestoreNetworkDrives(hwnd);
     WinPostMsg(hwnd, UM_TAKE_FOCUS, 0, 0);
     return 0;
 }
@@ -121,6 +133,18 @@ MRESULT ShowScanFinished(HWND hwnd)
     // take a while to watch.
     WinUpdateWindow(hwnd);
     FollowDiskScanFinished(hwnd);
+    return 0;
+}
+
+// A drive stopped answering or answers again: the title says which, and a listing left
+// empty by the silence of its drive is read again once the drive answers.
+MRESULT DriveAnswerChanged(HWND hwnd)
+{
+    AppState& app = App();
+    SetWindowTitle(app.frameWindow, kProgramTitle);
+    if (!app.currentPath.empty() && !DriveIsSilent(app.currentPath[0]) && ScanLeftSilent() && !ScanIsBusy())
+        RequestFullScan();
+    WinInvalidateRect(hwnd, nullptr, FALSE);
     return 0;
 }
 
@@ -191,6 +215,8 @@ MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case DM_DISCARDOBJECT: return DiscardDraggedFiles(hwnd, mp1, mp2);
     case UM_SAVE_POSITION: return SavePositionRequested(hwnd);
     case UM_DISK_CHANGED: return FollowDiskChanged(hwnd);
+    case UM_DRIVE_ANSWER: return DriveAnswerChanged(hwnd);
+    case UM_NET_DRIVE_MAPPED: return NetworkDriveMapped(hwnd, mp1);
     case WM_TIMER: return FollowDiskTimer(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION: return SaveApplication(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -139,6 +139,10 @@ void ApplyStartArgument(std::string argument)
     APIRET rc = DosQueryPathInfo(argument, FIL_STANDARD, &status);
     if (rc == NO_ERROR && (status.attrFile & FILE_DIRECTORY) == 0)
         rc = ERROR_PATH_NOT_FOUND;
+    // A drive whose server does not answer is still the user's choice: the window starts
+    // on it and says that the drive is not responding until it answers.
+    if (rc == ERROR_NOT_READY)
+        return;
     if (rc != NO_ERROR) {
         startFailure = StartFailure{argument, rc};
         DosSetDefaultDisk(driveBefore);

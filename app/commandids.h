@@ -55,6 +55,7 @@ constexpr USHORT IDM_SELECT_ALL = 286;
 constexpr USHORT IDM_UNSELECT_ALL = 392;
 constexpr USHORT IDM_COPY_TO_CLIPBOARD = 507;
 constexpr USHORT IDM_REMEMBER_DIRECTORIES = 498;
+constexpr USHORT IDM_MAP_NETWORK_DRIVE = 620;  // our own: the Map Network Drive dialog (610)
 constexpr USHORT IDM_SIZE_INFORMATION = 257;
 
 // Profile.

@@ -15,6 +15,7 @@
 #include "app/state.h"
 #include "commands/entercommand.h"
 #include "config/listeditors.h"
+#include "config/netdrives.h"
 #include "config/profile.h"
 #include "config/quickdir.h"
 #include "config/settingsdialogs.h"
@@ -185,6 +186,7 @@ void RunCommand(HWND client, USHORT id)
     case IDM_DROP_WINDOWS: return EditDropWindows();
     case IDM_TEMPORARY_DRIVE: return ChooseTemporaryDrive();
     case IDM_REMEMBER_DIRECTORIES: return ToggleRememberDirectories();
+    case IDM_MAP_NETWORK_DRIVE: return MapNetworkDrive(client);
     case IDM_SAVE_POSITION: return SavePosition(client);
     case IDM_COPY_TO_CLIPBOARD: return CopySelectedToClipboard();
     case IDM_PREFERENCES: return EditPreferences();

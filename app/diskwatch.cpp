@@ -151,6 +151,10 @@ void Watch(HWND client)
         follow.pace.Changed(Now());
         return;
     }
+    if (rc == ERROR_NOT_SUPPORTED) {
+        WinStopWatching(client);  // a network volume: nothing to follow, nothing to report
+        return;
+    }
     if (rc != NO_ERROR) {
         // Most often the user's watches are used up (ERROR_TOO_MANY_OPEN_FILES): the listing
         // is read again every few seconds while it is seen, and the watch is tried again when

@@ -106,6 +106,14 @@ static_assert(UM_SAVE_POSITION == 4165);
 // directories changed on disk (mp1 the WATCH_* changes of the first report). At most one waits.
 constexpr ULONG UM_DISK_CHANGED = WM_USER + 0x46;  // 4166
 static_assert(UM_DISK_CHANGED == 4166);
+// The platform's probes of network and FUSE volumes (DosSetDriveNotice), posted from their
+// threads: a drive stopped answering or answers again.
+constexpr ULONG UM_DRIVE_ANSWER = WM_USER + 0x4C;  // 4172
+static_assert(UM_DRIVE_ANSWER == 4172);
+// Map Network Drive (config/netdrives.h), posted from its mounting thread: the mounting or
+// unmounting in mp1 finished; the window takes the record over.
+constexpr ULONG UM_NET_DRIVE_MAPPED = WM_USER + 0x4D;  // 4173
+static_assert(UM_NET_DRIVE_MAPPED == 4173);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the start-up dialog (600): its status line follows the start-up steps.

@@ -17,6 +17,7 @@
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"
+#include "items/drives.h"
 #include "items/fonts.h"
 #include "items/icons.h"
 #include "items/item.h"
@@ -148,9 +149,19 @@ void ChangeDrive(const Item* button)
     ShowWaitPointer();
     const char letter = char(button->tag);
     std::string target = std::string(1, letter) + ":\\";
-    if (app.rememberDirectories && (app.currentPath.empty() || letter != app.currentPath[0]))
-        target = DriveCurrentDirectory(letter);
-    ChangeDirectory(target.c_str());
+    const bool remembered = app.rememberDirectories && (app.currentPath.empty() || letter != app.currentPath[0]);
+    if (DriveMayHang(letter)) {
+        // Nothing on the window thread waits for a volume that may not answer: the scan
+        // enters the drive, and the title says so when it is silent.
+        std::string directory;
+        if (remembered && DosQueryCurrentDir(ULONG(letter - 'A' + 1), directory) == NO_ERROR && !directory.empty())
+            target += directory + "\\";
+        NameDirectory(target);
+    } else {
+        if (remembered)
+            target = DriveCurrentDirectory(letter);
+        ChangeDirectory(target.c_str());
+    }
     MarkCurrentDrive();
     Layout().forceFullRepaint = 1;
     RequestFullScan();

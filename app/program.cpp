@@ -17,6 +17,7 @@ const ProgramRecord kOstrel32Program = {
     false,  // pairedSizeValues
     false,  // dosBox
     false,  // logRemoveDirFailure
+    true,   // networkDrives
     CopyMoveRadioIds{ID_DEST_COPY, ID_DEST_MOVE, ID_DEST_GROUP},
     CopyMoveRadioIds{ID_DROP_COPY, ID_DROP_MOVE, ID_DROP_GROUP},
     "FONT32",
@@ -40,6 +41,7 @@ const ProgramRecord kOstrelPmProgram = {
     true,  // pairedSizeValues
     true,  // dosBox
     true,  // logRemoveDirFailure
+    false, // networkDrives
     CopyMoveRadioIds{ID_DEST_COPY_16, ID_DEST_MOVE_16, ID_DEST_GROUP_16},
     CopyMoveRadioIds{ID_DROP_COPY_16, ID_DROP_MOVE_16, ID_DROP_GROUP_16},
     "FONT",

@@ -45,6 +45,7 @@ struct ProgramRecord {
     bool pairedSizeValues = false;     // Size Information shows one column of value pairs
     bool dosBox = false;               // "dos" commands may go to the DOS box (system below 20)
     bool logRemoveDirFailure = false;  // a directory that cannot be removed is logged as DosRmDir's error
+    bool networkDrives = false;        // "Map Network Drive..." and the mappings the profile keeps
     CopyMoveRadioIds destinationRadios;  // dialog 314
     CopyMoveRadioIds dropRadios;         // dialog 509
     const char* profileFontKey = "";     // where the display font is stored: "FONT32" or "FONT"

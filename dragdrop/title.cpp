@@ -4,6 +4,7 @@
 
 #include "app/diagnostics.h"
 #include "app/state.h"
+#include "items/drives.h"
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
@@ -44,6 +45,11 @@ SWCNTRL SwitchEntryFor(HWND frame, const std::string& title)
 
 }  // namespace
 
+std::string SilentDriveText(char letter)
+{
+    return std::string(" - ") + letter + ":\\ not responding";
+}
+
 std::string WindowTitleText(const std::string& name, const std::string& directory, const std::string& mask,
                             TitleView view)
 {
@@ -74,8 +80,10 @@ void SetWindowTitle(HWND frame, const std::string& name)
         return;
     }
     const AppState& app = App();
-    const std::string title =
+    std::string title =
         WindowTitleText(name, app.currentPath, app.fileMask, app.treeMode ? TitleView::Tree : TitleView::Directory);
+    if (!app.currentPath.empty() && DriveIsSilent(app.currentPath[0]))
+        title += SilentDriveText(app.currentPath[0]);
     if (!WinSetWindowText(WinWindowFromID(frame, FID_TITLEBAR), title))
         ShowErrorCodeBox(kCannotSetTitleText, 0);
     const SWCNTRL entry = SwitchEntryFor(frame, title);

@@ -19,12 +19,16 @@ enum class TitleView { Directory, Tree };
 std::string WindowTitleText(const std::string& name, const std::string& directory, const std::string& mask,
                             TitleView view);
 
+// What the title adds while the current drive's server does not answer: " - F:\ not responding".
+std::string SilentDriveText(char letter);
+
 // The title as the switch-list entry holds it (at most 63 bytes): a longer title keeps the
 // program name in front, so other instances still count it, and the end of the path, which
 // tells directories apart; "..." stands for what was left out.
 std::string SwitchEntryTitle(const std::string& title);
 
-// Sets the frame's title from the name, currentPath, the file mask and the tree view, and the
+// Sets the frame's title from the name, currentPath, the file mask, the tree view and the
+// silence of the current drive, and the
 // switch-list entry (added the first time). A name longer than 254 characters is an internal
 // error; a title the frame refuses gives the "Cannot Set Window Title" box.
 void SetWindowTitle(HWND frame, const std::string& name);

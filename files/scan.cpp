@@ -60,6 +60,19 @@ void ReportCannotChange(const std::string& path, APIRET rc)
     LogFormatted("%s: Error Code = %u\n", caption.c_str(), static_cast<unsigned>(rc));
 }
 
+// A drive whose server does not answer: the listing stays there, empty, and the title says
+// "X:\ not responding" until the drive answers again and is scanned anew. Neither a box
+// nor a fall-back to another directory: the user changes drive when he likes.
+std::atomic<bool> leftSilent{false};
+
+bool Silent(const std::string& path, APIRET rc)
+{
+    if (rc != ERROR_NOT_READY || path.empty() || !DriveIsSilent(path[0]))
+        return false;
+    leftSilent = true;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The hand-shake.
 
@@ -110,7 +123,7 @@ void EnterCurrentPath()
 {
     const std::string& path = App().currentPath;
     APIRET rc = DosSetCurrentDir(PathWithoutTrailingSlash(path));
-    if (rc == NO_ERROR)
+    if (rc == NO_ERROR || Silent(path, rc))
         return;
     ReportCannotChange(path, rc);
     ChangeDirectory("\\");
@@ -242,7 +255,12 @@ APIRET FileScanStart()
 }
 
 // =======================================================================================
-// RequestFullScan, RequestDirectoryScan, RequestResort
+// RequestFullScan, RequestDirectoryScan, RequestResort, ScanLeftSilent
+
+bool ScanLeftSilent()
+{
+    return leftSilent;
+}
 
 void RequestFullScan()
 {
@@ -266,6 +284,7 @@ void FileScan(void*)
     DosPostEventSem(app.scanStarted);
     for (;;) {
         const ULONG code = TakeRequest();
+        leftSilent = false;
         if (scanNotify)
             PostOrLog(app.clientWindow, UM_SCAN_STARTED, 0, 0);
         EnterCurrentPath();
@@ -293,7 +312,7 @@ void ReadCurrentDirectory()
     APIRET rc = read();
     // The user has been told; the listing goes on from the drive's root, once: a root that
     // cannot be read either (a volume gone) keeps the placeholder.
-    if (rc != NO_ERROR && app.currentPath.size() > 3) {
+    if (rc != NO_ERROR && app.currentPath.size() > 3 && !Silent(app.currentPath, rc)) {
         ChangeDirectory("\\");
         if (app.currentPath.size() == 3)
             rc = read();
@@ -337,7 +356,8 @@ APIRET ReadDirectory(ItemList** holder, const std::string& path, const std::stri
     if (rc != NO_ERROR) {
         ShowNothing(list);
         ItemListUnlock(list);
-        ReportCannotChange(path, rc);
+        if (!Silent(path, rc))
+            ReportCannotChange(path, rc);
         return rc;
     }
     if (list->first == nullptr)

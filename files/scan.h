@@ -34,6 +34,9 @@ APIRET FileScanStart();
 // thread; a request made while a scan runs is served by exactly one further scan, with the
 // code written last.
 void RequestFullScan();
+// Whether the last scan found its drive silent (its server not answering) and left the
+// listing empty for it.
+bool ScanLeftSilent();
 void RequestDirectoryScan();
 void RequestResort();
 

@@ -190,6 +190,16 @@ APIRET ChangeDirectory(const char* path)
     return rc;
 }
 
+void NameDirectory(const std::string& path)
+{
+    AppState& app = App();
+    std::optional<std::string> next = NewPath(app.currentPath, path);
+    if (!next || next->size() < 3 || (*next)[1] != ':' || DosSetDefaultDisk(DriveNumber((*next)[0])) != NO_ERROR)
+        return;
+    app.currentPath = *next;
+    app.cameFrom.clear();
+}
+
 const char* DriveCurrentDirectory(char letter)
 {
     thread_local std::string buffer;

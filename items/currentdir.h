@@ -23,6 +23,11 @@ void LocateCurrentDirectory();
 // answer is then the code of the failed change.
 APIRET ChangeDirectory(const char* path);
 
+// Makes a full path ("F:\" or "F:\SRC\") currentPath and its drive the current drive without
+// looking at the volume: a drive that can stop answering is entered by the next scan, on the
+// scan thread, which falls back as ChangeDirectory does when the directory cannot be entered.
+void NameDirectory(const std::string& path);
+
 // The directory the drive was last left in, as a full path with a trailing backslash, or the
 // drive's root when that directory no longer exists. The buffer is the calling thread's own
 // and is overwritten by its next call.

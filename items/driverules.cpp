@@ -9,6 +9,10 @@ namespace {
 
 LONG ClassifyByDevice(char letter)
 {
+    // A network or FUSE volume is classified from the mount table alone, which gives what
+    // the device test would (no block device behind it), without waiting for its server.
+    if (DriveMayHang(letter))
+        return DriveIsRemote(letter) ? DRIVE_REMOTE : DRIVE_FIXED;
     if (DriveIsRemovable(letter))
         return DRIVE_REMOVABLE;
     if (DriveIsRemote(letter))

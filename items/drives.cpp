@@ -200,6 +200,25 @@ int RemovableAfterQueryFailure(char letter, APIRET rc)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// Volumes that can stop answering.
+
+bool DriveMayHang(char letter)
+{
+    ULONG answer = DRIVE_ANSWERS;
+    letter = Upper(letter);
+    return IsDriveLetter(letter) && DosQueryDriveAnswer(ULONG(letter - 'A' + 1), &answer) == NO_ERROR &&
+           answer != DRIVE_ANSWERS;
+}
+
+bool DriveIsSilent(char letter)
+{
+    ULONG answer = DRIVE_ANSWERS;
+    letter = Upper(letter);
+    return IsDriveLetter(letter) && DosQueryDriveAnswer(ULONG(letter - 'A' + 1), &answer) == NO_ERROR &&
+           answer == DRIVE_SILENT;
+}
+
+// ---------------------------------------------------------------------------------------
 // The list.
 
 void DriveKindRegister()

@@ -32,3 +32,8 @@ void DriveListRefresh(ItemList** holder);
 int DriveIsRemovable(char drive);
 // 1 when the drive ("." for the current one) is on the network, else 0.
 int DriveIsRemote(char drive);
+
+// Whether the drive's volume can stop answering (a network or FUSE volume), and whether it
+// has: the platform's probes answer both without touching the volume.
+bool DriveMayHang(char letter);
+bool DriveIsSilent(char letter);

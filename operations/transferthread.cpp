@@ -146,6 +146,9 @@ Step ApplyConflictRules(TransferJob& job, bool exists)
 // The error table: three errors let the user go on, any other ends the job after this entry.
 void ReportTransferError(TransferJob& job, APIRET rc)
 {
+    // A wait on a silent network drive that the user's Cancel ended: nothing to report.
+    if (rc == ERROR_INTERRUPT && job.cancel)
+        return;
     switch (rc) {
     case ERROR_ACCESS_DENIED: TransferPostAndWait(job, UM_XFER_ACCESS); return;
     case ERROR_SHARING_VIOLATION: TransferPostAndWait(job, UM_XFER_SHARING); return;
@@ -540,6 +543,8 @@ std::string TransferLastComponent(const std::string& text)
 void TransferThread(void* argument)
 {
     TransferJob& job = *static_cast<TransferJob*>(argument);
+    // Cancel ends a wait on a network drive whose server does not answer.
+    const std::atomic<USHORT>* outerCancel = DosSetCancelFlag(&job.cancel);
     const USHORT fullPaths = job.fullPaths;
     const USHORT relativePaths = job.relativePaths;
     const USHORT nested = job.nested;
@@ -556,6 +561,7 @@ void TransferThread(void* argument)
     }
     if (!nested)
         EndJob(job, fullPaths, relativePaths);
+    DosSetCancelFlag(outerCancel);
 }
 
 std::string TransferFoldedName(const std::string& path)

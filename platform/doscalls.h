@@ -7,6 +7,7 @@
 
 #include "platform/os2def.h"
 
+#include <atomic>
 #include <string>
 
 // ---------------------------------------------------------------------------------------
@@ -164,6 +165,36 @@ struct FSQBUFFER2 {
 // ERROR_BUFFER_OVERFLOW, as the short buffers of the callers expect.
 APIRET DosQueryFSAttach(const std::string& deviceName, ULONG ordinal, ULONG infoLevel, FSQBUFFER2* buffer,
                         ULONG* bufferLength);
+
+// Our own: whether a drive's volume answers. A network or FUSE volume can stop answering;
+// calls on it wait only as long as the calling thread may (the window thread a few tens of
+// milliseconds, others until the volume is silent) and then answer ERROR_NOT_READY.
+constexpr ULONG DRIVE_ANSWERS = 0;   // a local volume
+constexpr ULONG DRIVE_MAY_HANG = 1;  // a network or FUSE volume, answering so far
+constexpr ULONG DRIVE_SILENT = 2;    // its volume has not answered for two seconds
+APIRET DosQueryDriveAnswer(ULONG driveNumber, ULONG* answer);
+// The function called (from a thread of the platform) whenever a volume stops answering or
+// answers again; it asks DosQueryDriveAnswer which.
+void DosSetDriveNotice(void (*notice)());
+// The calling thread's cancel flag: while it waits on such a volume, the wait ends with
+// ERROR_INTERRUPT once *flag is not 0 (a job's Cancel). Null stops it; answers the flag
+// the thread had before.
+const std::atomic<USHORT>* DosSetCancelFlag(const std::atomic<USHORT>* flag);
+
+// Our own: network locations (sftp://user@host/path, smb://host/share, dav(s)://host/path)
+// mounted through GVfs where it is installed, else sshfs for sftp://. Check answers
+// ERROR_INVALID_NAME for anything but such a location (no password, blank, quote or shell
+// character). Mount blocks while the engine connects; hostRoot is the directory that shows
+// the location. Unmount takes back only what Mount made (its engine and directory).
+constexpr ULONG NETMOUNT_GVFS = 1;
+constexpr ULONG NETMOUNT_SSHFS = 2;
+APIRET DosCheckNetworkLocation(const std::string& url);
+APIRET DosMountNetworkLocation(const std::string& url, std::string& hostRoot, ULONG* engine);
+APIRET DosUnmountNetworkLocation(const std::string& url, const std::string& hostRoot, ULONG engine);
+// Our own: maps a drive letter to a host directory while the program runs, or takes a mapping
+// away (ERROR_INVALID_DRIVE for a letter outside A to Z; the current drive cannot go).
+APIRET DosMapDrive(char letter, const std::string& hostRoot);
+APIRET DosUnmapDrive(char letter);
 
 using HFILE = ULONG;
 

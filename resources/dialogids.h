@@ -29,6 +29,7 @@ constexpr ULONG DLG_DROP_TRANSFER = 509;     // "Drop Transfer"
 constexpr ULONG DLG_PREFERENCES = 523;       // "Ostrel/ PM Preferences"
 constexpr ULONG DLG_INSTALL = 549;           // "Ostrel/PM Installation" (modeless)
 constexpr ULONG DLG_STARTUP = 600;           // "Ostrel/PM Initialization" (modeless)
+constexpr ULONG DLG_NETWORK_DRIVE = 610;     // "Map Network Drive" (our own)
 
 // ---------------------------------------------------------------------------------------
 // Their controls.
@@ -208,3 +209,11 @@ constexpr ULONG ID_DROP_GROUP = 538;
 constexpr USHORT ID_DROP_COPY_16 = 534;
 constexpr USHORT ID_DROP_MOVE_16 = 535;
 constexpr USHORT ID_DROP_GROUP_16 = 536;
+
+// Map Network Drive (610).
+constexpr USHORT ID_NETDRIVE_LETTER = 612;    // the drive letter
+constexpr USHORT ID_NETDRIVE_LOCATION = 614;  // sftp://user@host/path, smb://host/share, dav(s)://...
+constexpr USHORT ID_NETDRIVE_MAP = 615;
+constexpr USHORT ID_NETDRIVE_UNMAP = 616;
+constexpr USHORT ID_NETDRIVE_CANCEL = 617;
+constexpr USHORT NETDRIVE_LOCATION_LIMIT = 1024;

@@ -10,6 +10,7 @@
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
 #include "platform/dos/mounts.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <dirent.h>
@@ -1144,6 +1145,10 @@ APIRET dos::RemoveHostTree(const std::string& path)
 
 APIRET DosCopy(const std::string& source, const std::string& target, ULONG options)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, target, handed, [=] { return DosCopy(source, target, options); }))
+        return handed;
     if ((options & ~(DCPY_EXISTING | DCPY_APPEND | DCPY_FAILEAS)) != 0) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -5,6 +5,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 // ---------------------------------------------------------------------------------------
@@ -13,6 +14,10 @@
 APIRET DosCopyToNewName(const std::string& source, const std::string& targetDirectory, const std::string& name,
                         ULONG options)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, targetDirectory, handed, [=] { return DosCopyToNewName(source, targetDirectory, name, options); }))
+        return handed;
     if ((options & ~DCPY_FAILEAS) != 0 || name.empty() || name == "." || name == ".." ||
         name.find_first_of("/\\") != std::string::npos || name.find('\0') != std::string::npos) {
         return ERROR_INVALID_PARAMETER;

@@ -4,17 +4,35 @@
 // here, so threads and drives never disturb one another through it.
 #include "platform/dos/dosint.h"
 #include "platform/dos/drivestate.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
 char LetterOfDriveNumber(ULONG driveNumber)
 {
     return driveNumber >= 1 && driveNumber <= 26 ? static_cast<char>('A' + driveNumber - 1) : 0;
+}
+
+// The directory a path names, when it is one (a symbolic link to one counts).
+APIRET EnterableDirectory(const std::string& path, dos::ResolvedPath& resolved)
+{
+    APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return ERROR_PATH_NOT_FOUND;
+    if (rc != NO_ERROR)
+        return rc;
+    struct stat info {};
+    if (::stat(resolved.hostPath.c_str(), &info) != 0)
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    if (!S_ISDIR(info.st_mode))
+        return ERROR_PATH_NOT_FOUND;
+    return NO_ERROR;
 }
 
 }  // namespace
@@ -64,22 +82,20 @@ APIRET DosQueryCurrentDir(ULONG driveNumber, std::string& directory)
 // DosSetCurrentDir
 // The path names an existing directory (a symbolic link to one counts); its drive's current
 // directory becomes it, in the host spelling the case rule found. The current drive is left
-// as it is, as the old call did.
+// as it is, as the old call did. The look at the volume waits only as long as the calling
+// thread may (volumewait.h).
 
 APIRET DosSetCurrentDir(const std::string& path)
 {
-    dos::ResolvedPath resolved;
-    APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return ERROR_PATH_NOT_FOUND;
-    if (rc != NO_ERROR)
-        return rc;
-    struct stat info {};
-    if (::stat(resolved.hostPath.c_str(), &info) != 0)
-        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
-    if (!S_ISDIR(info.st_mode))
-        return ERROR_PATH_NOT_FOUND;
-    if (!dos::SetCurrentDirectoryOf(resolved.drive, resolved.drivePath.substr(3)))
+    auto resolved = std::make_shared<dos::ResolvedPath>();
+    auto found = std::make_shared<APIRET>(NO_ERROR);
+    APIRET refused = NO_ERROR;
+    if (!dos::AnswerFromDrivePath(path, [path, resolved, found] { *found = EnterableDirectory(path, *resolved); },
+                                  refused))
+        return refused;
+    if (*found != NO_ERROR)
+        return *found;
+    if (!dos::SetCurrentDirectoryOf(resolved->drive, resolved->drivePath.substr(3)))
         return ERROR_INVALID_DRIVE;
     return NO_ERROR;
 }

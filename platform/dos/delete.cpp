@@ -3,6 +3,7 @@
 // attribute keeps protecting a file until the user clears it. Directories belong to
 // DosDeleteDir (directories.cpp).
 #include "platform/dos/dosint.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
@@ -15,6 +16,10 @@
 
 APIRET DosDelete(const std::string& path)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed, [=] { return DosDelete(path); }))
+        return handed;
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;

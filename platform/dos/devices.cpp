@@ -5,6 +5,7 @@
 #include "platform/dos/dosboxwire.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/statvfs.h>
@@ -13,7 +14,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -76,9 +80,16 @@ APIRET FillDeviceParameters(const dos::DriveVolume& volume, BYTE* data)
     PutLittleEndian(data, 512, 2);
     data[2] = 1;  // sectors per cluster
     data[kMediaOffset] = kind == dos::DeviceKind::Fixed ? kMediaFixed : kMediaRemovable;
-    struct statvfs space;
-    if (volume.present && ::statvfs(volume.hostRoot.c_str(), &space) == 0) {
-        const std::uint64_t sectors = static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize / 512;
+    auto space = std::make_shared<std::pair<int, struct statvfs>>();
+    space->first = -1;
+    const std::string root = volume.hostRoot;
+    APIRET refused = NO_ERROR;
+    if (volume.present &&
+        dos::AnswerFromVolume(
+            root, [space, root] { space->first = ::statvfs(root.c_str(), &space->second); }, refused) &&
+        space->first == 0) {
+        const std::uint64_t sectors =
+            static_cast<std::uint64_t>(space->second.f_blocks) * space->second.f_frsize / 512;
         PutLittleEndian(data + kLargeSectorsOffset, std::min<std::uint64_t>(sectors, UINT32_MAX), 4);
     }
     switch (kind) {

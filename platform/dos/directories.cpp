@@ -4,6 +4,7 @@
 // directory of a drive is refused too, so no drive is left standing in a removed directory.
 #include "platform/dos/dosint.h"
 #include "platform/dos/drivestate.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
@@ -45,6 +46,10 @@ bool IsCurrentDirectory(const struct stat& directory)
 
 APIRET DosCreateDir(const std::string& path, void* /*extendedAttributes*/)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed, [=] { return DosCreateDir(path, nullptr); }))
+        return handed;
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::ForCreate, resolved)) {
         return rc;
@@ -61,6 +66,10 @@ APIRET DosCreateDir(const std::string& path, void* /*extendedAttributes*/)
 
 APIRET DosDeleteDir(const std::string& path)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed, [=] { return DosDeleteDir(path); }))
+        return handed;
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;

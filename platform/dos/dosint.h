@@ -45,6 +45,13 @@ const Drive* FindDrive(char letter);
 // Answers ERROR_INVALID_DRIVE, ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND,
 // ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
 APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result);
+// The drive map's own changes (DosMapDrive, DosUnmapDrive): sets a letter's root, or takes
+// the letter away with an empty root. False when nothing could change.
+bool SetDriveMapping(char letter, const std::string& hostRoot);
+char UpperAsciiLetter(char c);
+// The host path a drive-form path names as spelled, without looking at the volume (no case
+// rule, no check that it exists): enough to tell which volume a call would reach.
+APIRET SpelledHostPath(const std::string& path, std::string& hostPath);
 // The two ends of a copy, link or move: the source must exist, the target is resolved for
 // creation (its directory exists). Answers the first failing look-up's code.
 APIRET ResolveSourceAndTarget(const std::string& source, const std::string& target, ResolvedPath& from,

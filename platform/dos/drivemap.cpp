@@ -5,6 +5,8 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/drivestate.h"
 #include "platform/dos/mounts.h"
+#include "platform/dos/volumewait.h"
+#include "platform/doscalls.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -157,18 +159,39 @@ std::vector<Drive> DrivesFromVariable(const std::string& text)
     return drives;
 }
 
-// Mounted volumes a user would open: removable media, other disks and network shares.
-bool IsUserVolume(const MountRecord& mount)
+bool IsGvfsView(const MountRecord& mount)
 {
-    if (IsPseudoFileSystem(mount.fsType))
-        return false;
-    if (IsNetworkFileSystem(mount.fsType))
-        return true;
-    for (const char* place : {"/media/", "/run/media/", "/mnt/"}) {
-        if (mount.mountPoint.rfind(place, 0) == 0)
-            return true;
+    return mount.fsType == "fuse.gvfsd-fuse" || mount.fsType == "fuse.gvfs-fuse-daemon";
+}
+
+// GVfs shows every mount of the desktop (sftp:host=..., smb-share:server=...) as a directory
+// of its one FUSE mount: each is a drive of its own, as a mounted volume is. The listing
+// waits only as long as the starting thread may; the view itself is the drive when it
+// cannot be listed.
+void AddGvfsShares(const std::string& view, std::vector<std::string>& points)
+{
+    auto shares = std::make_shared<std::vector<std::string>>();
+    APIRET refused = NO_ERROR;
+    const bool answered = AnswerFromVolume(
+        view,
+        [view, shares] {
+            DIR* dir = ::opendir(view.c_str());
+            if (dir == nullptr)
+                return;
+            while (struct dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    shares->push_back(view + "/" + name);
+            }
+            ::closedir(dir);
+        },
+        refused);
+    if (!answered || shares->empty()) {
+        points.push_back(view);
+        return;
     }
-    return false;
+    std::sort(shares->begin(), shares->end());
+    points.insert(points.end(), shares->begin(), shares->end());
 }
 
 std::vector<Drive> DefaultDrives()
@@ -182,7 +205,9 @@ std::vector<Drive> DefaultDrives()
 
     std::vector<std::string> points;
     for (const MountRecord& mount : ReadMounts()) {
-        if (IsUserVolume(mount))
+        if (IsGvfsView(mount))
+            AddGvfsShares(CleanRoot(mount.mountPoint), points);
+        else if (IsUserVolume(mount))
             points.push_back(CleanRoot(mount.mountPoint));
     }
     std::sort(points.begin(), points.end());
@@ -450,6 +475,62 @@ APIRET ResolvePath(const std::string& path, Lookup lookup, ResolvedPath& result)
     return NO_ERROR;
 }
 
+char UpperAsciiLetter(char c)
+{
+    return UpperAscii(c);
+}
+
+// Sets (or, with an empty root, takes away) one letter's mapping; the current drive keeps
+// its mapping. False when nothing could change.
+bool SetDriveMapping(char letter, const std::string& hostRoot)
+{
+    std::unique_lock<std::mutex> lock;
+    DriveState& state = LoadedState(lock);
+    if (hostRoot.empty()) {
+        if (state.drives[letter - 'A'] == nullptr || state.current == letter)
+            return false;
+        state.drives[letter - 'A'] = nullptr;
+        state.currentDirectory[letter - 'A'].clear();
+        return true;
+    }
+    const std::string root = CleanRoot(hostRoot);
+    if (root.empty())
+        return false;
+    state.storage.push_back(std::make_unique<Drive>(Drive{letter, root}));
+    state.drives[letter - 'A'] = state.storage.back().get();
+    state.currentDirectory[letter - 'A'].clear();
+    return true;
+}
+
+APIRET SpelledHostPath(const std::string& path, std::string& hostPath)
+{
+    std::string_view rest(path);
+    std::vector<std::string> parts;
+    std::string root;
+    {
+        std::unique_lock<std::mutex> lock;
+        DriveState& state = LoadedState(lock);
+        char letter = state.current;
+        if (path.size() >= 2 && path[1] == ':') {
+            letter = UpperAscii(path[0]);
+            if (letter < 'A' || letter > 'Z')
+                return ERROR_INVALID_DRIVE;
+            rest.remove_prefix(2);
+        }
+        if (letter == 0 || state.drives[letter - 'A'] == nullptr)
+            return ERROR_INVALID_DRIVE;
+        root = state.drives[letter - 'A']->hostRoot;
+        if ((rest.empty() || !IsSeparator(rest[0])) && AppendComponents(state.currentDirectory[letter - 'A'], parts))
+            return ERROR_FILENAME_EXCED_RANGE;
+    }
+    if (APIRET rc = AppendComponents(rest, parts))
+        return rc;
+    hostPath = root == "/" && !parts.empty() ? "" : root;
+    for (const std::string& part : parts)
+        hostPath += "/" + HostNameOf(part);
+    return NO_ERROR;
+}
+
 std::string DriveFormOf(const std::string& hostPath)
 {
     std::unique_lock<std::mutex> lock;
@@ -523,3 +604,25 @@ APIRET ResolveSourceAndTarget(const std::string& source, const std::string& targ
 }
 
 }  // namespace dos
+
+// =======================================================================================
+// DosMapDrive, DosUnmapDrive
+
+APIRET DosMapDrive(char letter, const std::string& hostRoot)
+{
+    letter = dos::UpperAsciiLetter(letter);
+    if (letter < 'A' || letter > 'Z')
+        return ERROR_INVALID_DRIVE;
+    if (hostRoot.empty() || hostRoot[0] != '/')
+        return ERROR_PATH_NOT_FOUND;
+    dos::ForgetMountTable();  // a drive mapped while the program runs has mostly just been mounted
+    return dos::SetDriveMapping(letter, hostRoot) ? NO_ERROR : ERROR_INVALID_DRIVE;
+}
+
+APIRET DosUnmapDrive(char letter)
+{
+    letter = dos::UpperAsciiLetter(letter);
+    if (letter < 'A' || letter > 'Z')
+        return ERROR_INVALID_DRIVE;
+    return dos::SetDriveMapping(letter, std::string()) ? NO_ERROR : ERROR_INVALID_DRIVE;
+}

@@ -4,11 +4,14 @@
 // to the same device and inode, which is what the copy/move worker compares.
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -40,6 +43,19 @@ APIRET DosQueryEntryKind(const std::string& path, ULONG* kind, ULONGLONG* size)
 {
     if (kind == nullptr) {
         return ERROR_INVALID_PARAMETER;
+    }
+    // A network or FUSE volume may not answer: the look then runs off this thread, into a
+    // record of its own.
+    auto found = std::make_shared<std::pair<ULONG, ULONGLONG>>(ENTRY_NONE, 0);
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed,
+                     [path, found] { return DosQueryEntryKind(path, &found->first, &found->second); })) {
+        // After a refusal the record may still be written: it is read only after an answer.
+        *kind = handed == NO_ERROR ? found->first : ENTRY_NONE;
+        if (size != nullptr && handed == NO_ERROR) {
+            *size = found->second;
+        }
+        return handed;
     }
     *kind = ENTRY_NONE;
     dos::ResolvedPath resolved;

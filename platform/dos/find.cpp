@@ -13,6 +13,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
 #include "platform/dos/storedmemo.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <dirent.h>
@@ -130,6 +131,12 @@ struct FindState {
     size_t readyAt = 0;                // the next of them to hand out
     size_t batch = kFirstBatch;        // names the next batch reads
     APIRET readError = NO_ERROR;       // a failure of reading, reported once the batch is handed out
+    // A directory on a volume that can stop answering is read whole on a thread of its own
+    // (PrereadSearch); its entries are then handed out from here.
+    bool preread = false;                     // the search hands out prereadRecords
+    std::vector<FILEFINDBUF> prereadRecords;  // every entry found, in reading order
+    size_t prereadAt = 0;                     // the next of them to hand out
+    APIRET prereadEnd = ERROR_NO_MORE_FILES;  // what the search answers after the last
 
     ~FindState() { Close(); }
     void Close()
@@ -152,6 +159,10 @@ struct FindState {
         readyAt = 0;
         batch = kFirstBatch;
         readError = NO_ERROR;
+        preread = false;
+        std::vector<FILEFINDBUF>().swap(prereadRecords);
+        prereadAt = 0;
+        prereadEnd = ERROR_NO_MORE_FILES;
     }
 };
 
@@ -429,9 +440,23 @@ void Remember(FindState& state, const Remembered& entry, size_t position)
     }
 }
 
+APIRET NextPrereadEntry(FindState& state, FILEFINDBUF& record, ULONG& count)
+{
+    if (state.prereadAt < state.prereadRecords.size()) {
+        record = std::move(state.prereadRecords[state.prereadAt++]);
+        count = 1;
+        return NO_ERROR;
+    }
+    const APIRET end = state.prereadEnd;
+    state.Close();
+    return end;
+}
+
 APIRET NextEntry(FindState& state, FILEFINDBUF& record, ULONG& count)
 {
     count = 0;
+    if (state.preread)
+        return NextPrereadEntry(state, record, count);
     for (;;) {
         while (state.readyAt < state.records.size()) {
             size_t at = state.readyAt++;
@@ -511,6 +536,58 @@ APIRET StartSearch(FindState& state, const std::string& fileSpec, ULONG attribut
     return NO_ERROR;
 }
 
+// What a whole reading of a directory found, kept by the thread that read it.
+struct Preread {
+    APIRET start = NO_ERROR;              // the answer of starting the search
+    APIRET end = ERROR_NO_MORE_FILES;     // the answer after the last entry
+    std::vector<FILEFINDBUF> records;     // every entry found
+};
+
+// The host directory a search would read, as spelled; "" when the path does not resolve.
+std::string SearchedHostDirectory(const std::string& fileSpec)
+{
+    std::string directory;
+    std::string pattern;
+    SplitSpec(fileSpec, directory, pattern);
+    std::string host;
+    return dos::SpelledHostPath(directory, host) == NO_ERROR ? host : std::string();
+}
+
+// The search of a directory on a volume that can stop answering: every entry is read on a
+// thread of its own, so that the caller waits only as long as it may (volumewait.h). A
+// reading given up on goes on, unobserved, with its own search state.
+APIRET PrereadSearch(FindState& state, const std::string& hostDirectory, const std::string& fileSpec, ULONG attribute)
+{
+    state.Close();
+    auto read = std::make_shared<Preread>();
+    APIRET refused = NO_ERROR;
+    const bool answered = dos::AnswerFromVolume(
+        hostDirectory,
+        [read, fileSpec, attribute] {
+            FindState search;
+            read->start = StartSearch(search, fileSpec, attribute);
+            while (read->start == NO_ERROR) {
+                FILEFINDBUF record;
+                ULONG count = 0;
+                const APIRET rc = NextEntry(search, record, count);
+                if (rc != NO_ERROR) {
+                    read->end = rc;
+                    break;
+                }
+                read->records.push_back(std::move(record));
+            }
+        },
+        refused);
+    if (!answered)
+        return refused;
+    if (read->start != NO_ERROR)
+        return read->start;
+    state.preread = true;
+    state.prereadRecords = std::move(read->records);
+    state.prereadEnd = read->end;
+    return NO_ERROR;
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -537,7 +614,10 @@ APIRET DosFindFirst(const std::string& fileSpec, HDIR* handle, ULONG attribute, 
         state = created.get();
 
     std::unique_lock<std::mutex> lock(state->mutex);
-    APIRET rc = StartSearch(*state, fileSpec, attribute);
+    const std::string hostDirectory = SearchedHostDirectory(fileSpec);
+    APIRET rc = !hostDirectory.empty() && !dos::HangProneMountOf(hostDirectory).empty()
+                    ? PrereadSearch(*state, hostDirectory, fileSpec, attribute)
+                    : StartSearch(*state, fileSpec, attribute);
     ULONG count = 0;
     if (rc == NO_ERROR)
         rc = NextEntry(*state, *result, count);

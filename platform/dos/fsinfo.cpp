@@ -3,12 +3,15 @@
 // reported as smaller or as full. The drive's volume comes from volumes.cpp.
 #include "platform/dos/dosint.h"
 #include "platform/dos/volumes.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -40,10 +43,36 @@ APIRET DriveLetterOf(ULONG driveNumber, char& letter)
 // units x sectors x bytes gives the volume's bytes.
 APIRET QueryAllocation(const dos::DriveVolume& volume, FSALLOCATE& allocation)
 {
-    struct statvfs space;
-    if (!volume.present || ::statvfs(volume.hostRoot.c_str(), &space) != 0) {
-        return volume.present ? dos::ApiretFromErrno(errno, dos::NotFound::Path) : ERROR_NOT_READY;
+    if (!volume.present) {
+        return ERROR_NOT_READY;
     }
+    // statvfs and stat reach the server of a network volume: they wait as the caller may.
+    struct Asked {
+        int failure = 0;  // errno of statvfs, 0 when it answered
+        struct statvfs space {};
+        dev_t device = 0;  // the root's device, 0 when stat failed
+    };
+    auto asked = std::make_shared<Asked>();
+    const std::string root = volume.hostRoot;
+    APIRET refused = NO_ERROR;
+    const bool answered = dos::AnswerFromVolume(
+        root,
+        [asked, root] {
+            if (::statvfs(root.c_str(), &asked->space) != 0) {
+                asked->failure = errno;
+                return;
+            }
+            struct stat status;
+            asked->device = ::stat(root.c_str(), &status) == 0 ? status.st_dev : 0;
+        },
+        refused);
+    if (!answered) {
+        return refused;
+    }
+    if (asked->failure != 0) {
+        return dos::ApiretFromErrno(asked->failure, dos::NotFound::Path);
+    }
+    const struct statvfs& space = asked->space;
     const unsigned long fragment = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
     if (fragment >= kSectorSize && fragment % kSectorSize == 0) {
         allocation.cbSector = kSectorSize;
@@ -54,8 +83,7 @@ APIRET QueryAllocation(const dos::DriveVolume& volume, FSALLOCATE& allocation)
     }
     allocation.cUnit = space.f_blocks;
     allocation.cUnitAvail = space.f_bavail;
-    struct stat status;
-    allocation.idFileSystem = ::stat(volume.hostRoot.c_str(), &status) == 0 ? static_cast<ULONG>(status.st_dev) : 0;
+    allocation.idFileSystem = static_cast<ULONG>(asked->device);
     return NO_ERROR;
 }
 
@@ -123,8 +151,12 @@ APIRET DosQueryFSAttach(const std::string& deviceName, ULONG /*ordinal*/, ULONG 
     if (deviceName.size() != 2 || deviceName[1] != ':') {
         return ERROR_INVALID_DRIVE;
     }
+    // Only the mount table is asked: the attach type of a drive whose server is down is
+    // known all the same, and the drive classification asks it first.
     dos::DriveVolume volume;
-    if (APIRET rc = dos::FindDriveVolume(deviceName[0], volume)) {
+    const dos::Drive* drive = dos::FindDrive(deviceName[0]);
+    const bool mayHang = drive != nullptr && !dos::HangProneMountOf(drive->hostRoot).empty();
+    if (APIRET rc = mayHang ? dos::FindDriveMount(deviceName[0], volume) : dos::FindDriveVolume(deviceName[0], volume)) {
         return rc;
     }
     const std::string name = std::string(1, volume.letter) + ":";

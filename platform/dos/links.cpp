@@ -4,6 +4,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -33,6 +34,10 @@ int MakeTemporaryLink(const std::string& text, const std::string& target, std::s
 
 APIRET DosCopyLink(const std::string& source, const std::string& target, ULONG options)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, target, handed, [=] { return DosCopyLink(source, target, options); }))
+        return handed;
     if ((options & ~DCPY_EXISTING) != 0) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -172,11 +172,15 @@ bool MountIdOf(const std::string& hostPath, unsigned long long& id)
 
 bool IsNetworkFileSystem(const std::string& fsType)
 {
-    static constexpr std::array<std::string_view, 24> kNetwork = {
-        "nfs",        "nfs4",           "cifs",  "smb3",       "smbfs",       "smb",
-        "fuse.sshfs", "sshfs",          "9p",    "afs",        "ceph",        "fuse.ceph",
-        "glusterfs",  "fuse.glusterfs", "davfs", "fuse.davfs", "fuse.davfs2", "fuse.rclone",
-        "fuse.s3fs",  "lustre",         "gpfs",  "ncpfs",      "coda",        "fuse.smbnetfs",
+    // GVfs's FUSE view (fuse.gvfsd-fuse, once fuse.gvfs-fuse-daemon) holds the desktop's
+    // network mounts: sftp, smb, dav and the like.
+    static constexpr std::array<std::string_view, 26> kNetwork = {
+        "nfs",           "nfs4",           "cifs",          "smb3",       "smbfs",
+        "smb",           "fuse.sshfs",     "sshfs",         "9p",         "afs",
+        "ceph",          "fuse.ceph",      "glusterfs",     "fuse.glusterfs", "davfs",
+        "fuse.davfs",    "fuse.davfs2",    "fuse.rclone",   "fuse.s3fs",  "lustre",
+        "gpfs",          "ncpfs",          "coda",          "fuse.smbnetfs", "fuse.gvfsd-fuse",
+        "fuse.gvfs-fuse-daemon",
     };
     return std::find(kNetwork.begin(), kNetwork.end(), fsType) != kNetwork.end();
 }
@@ -189,6 +193,19 @@ bool IsPseudoFileSystem(const std::string& fsType)
         "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",    "selinuxfs", "overlay-internal",
     };
     return std::find(kPseudo.begin(), kPseudo.end(), fsType) != kPseudo.end();
+}
+
+bool IsUserVolume(const MountRecord& mount)
+{
+    if (IsPseudoFileSystem(mount.fsType))
+        return false;
+    if (IsNetworkFileSystem(mount.fsType))
+        return true;
+    for (const char* place : {"/media/", "/run/media/", "/mnt/"}) {
+        if (mount.mountPoint.rfind(place, 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool IsReadOnlyMount(const MountRecord& mount)

@@ -42,6 +42,10 @@ bool IsNetworkFileSystem(const std::string& fsType);
 // True for the kernel's own pseudo file systems (proc, sysfs, cgroup, ...) that hold no files
 // a user keeps.
 bool IsPseudoFileSystem(const std::string& fsType);
+// True for the mounted volumes a user would open and the default drive map gives letters:
+// network shares wherever they are mounted, and every other real file system under /media,
+// /run/media or /mnt.
+bool IsUserVolume(const MountRecord& mount);
 // True when the mount's options (per-mount or super) contain "ro".
 bool IsReadOnlyMount(const MountRecord& mount);
 

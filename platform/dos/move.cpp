@@ -5,6 +5,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -131,6 +132,10 @@ APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, con
 
 APIRET DosMove(const std::string& source, const std::string& target)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, target, handed, [=] { return DosMove(source, target); }))
+        return handed;
     dos::ResolvedPath from;
     dos::ResolvedPath to;
     if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {

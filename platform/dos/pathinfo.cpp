@@ -4,6 +4,7 @@
 #include "platform/dos/attributes.h"
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -41,6 +44,30 @@ APIRET TimeSpecFor(const FDATE& date, const FTIME& time, struct timespec& spec)
     return NO_ERROR;
 }
 
+// The status, times, sizes and attributes of what a path names.
+APIRET StandardInfo(const std::string& path, FILESTATUS3& result)
+{
+    dos::ResolvedPath resolved;
+    APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
+    if (rc != NO_ERROR)
+        return rc;
+    struct stat status {};
+    rc = StatusOf(resolved.hostPath, status);
+    if (rc != NO_ERROR)
+        return rc;
+
+    bool directory = S_ISDIR(status.st_mode);
+    dos::PackLocalTime(status.st_ctime, result.fdateCreation, result.ftimeCreation);
+    dos::PackLocalTime(status.st_atime, result.fdateLastAccess, result.ftimeLastAccess);
+    dos::PackLocalTime(status.st_mtime, result.fdateLastWrite, result.ftimeLastWrite);
+    result.cbFile = directory ? 0 : static_cast<ULONGLONG>(status.st_size);
+    result.cbFileAlloc = directory ? 0 : static_cast<ULONGLONG>(status.st_blocks) * 512;
+    size_t slash = resolved.hostPath.rfind('/');
+    std::string name = resolved.drivePath.size() == 3 ? std::string() : resolved.hostPath.substr(slash + 1);
+    result.attrFile = dos::AttributesFromStatus(resolved.hostPath, name, status);
+    return NO_ERROR;
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -52,27 +79,14 @@ APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, FILESTATUS3* i
         return ERROR_INVALID_LEVEL;
     if (info == nullptr)
         return ERROR_INVALID_PARAMETER;
-    dos::ResolvedPath resolved;
-    APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
-    if (rc != NO_ERROR)
-        return rc;
-    struct stat status {};
-    rc = StatusOf(resolved.hostPath, status);
-    if (rc != NO_ERROR)
-        return rc;
-
-    bool directory = S_ISDIR(status.st_mode);
-    FILESTATUS3 result;
-    dos::PackLocalTime(status.st_ctime, result.fdateCreation, result.ftimeCreation);
-    dos::PackLocalTime(status.st_atime, result.fdateLastAccess, result.ftimeLastAccess);
-    dos::PackLocalTime(status.st_mtime, result.fdateLastWrite, result.ftimeLastWrite);
-    result.cbFile = directory ? 0 : static_cast<ULONGLONG>(status.st_size);
-    result.cbFileAlloc = directory ? 0 : static_cast<ULONGLONG>(status.st_blocks) * 512;
-    size_t slash = resolved.hostPath.rfind('/');
-    std::string name = resolved.drivePath.size() == 3 ? std::string() : resolved.hostPath.substr(slash + 1);
-    result.attrFile = dos::AttributesFromStatus(resolved.hostPath, name, status);
-    *info = result;
-    return NO_ERROR;
+    auto answer = std::make_shared<std::pair<APIRET, FILESTATUS3>>(NO_ERROR, FILESTATUS3{});
+    APIRET refused = NO_ERROR;
+    if (!dos::AnswerFromDrivePath(path, [path, answer] { answer->first = StandardInfo(path, answer->second); },
+                                  refused))
+        return refused;
+    if (answer->first == NO_ERROR)
+        *info = answer->second;
+    return answer->first;
 }
 
 // =======================================================================================

@@ -3,6 +3,7 @@
 // first, so a rename that fails leaves both entries as they were.
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -69,6 +70,10 @@ APIRET ResolveTarget(const std::string& target, ULONG options, dos::ResolvedPath
 
 APIRET DosRenameEntry(const std::string& source, const std::string& target, ULONG options)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, target, handed, [=] { return DosRenameEntry(source, target, options); }))
+        return handed;
     if ((options & ~(DCPY_EXISTING | RENAME_NEW_NAME)) != 0) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -5,6 +5,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <sys/stat.h>
@@ -42,6 +43,10 @@ APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to)
 
 APIRET DosMoveReplace(const std::string& source, const std::string& target)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(source, target, handed, [=] { return DosMoveReplace(source, target); }))
+        return handed;
     dos::ResolvedPath from;
     dos::ResolvedPath to;
     if (APIRET rc = dos::ResolveSourceAndTarget(source, target, from, to)) {

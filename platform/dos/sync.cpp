@@ -3,6 +3,7 @@
 // copy under write verification without an fsync per file.
 #include "platform/dos/dosint.h"
 #include "platform/dos/fileops.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -16,6 +17,11 @@ namespace {
 thread_local bool verifyBatched = false;
 
 }  // namespace
+
+bool dos::VerifyWritesBatched()
+{
+    return verifyBatched;
+}
 
 bool dos::VerifyEachWrite()
 {
@@ -36,6 +42,10 @@ APIRET DosSetVerifyBatched(BOOL batched)
 
 APIRET DosSyncFileSystem(const std::string& path)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed, [=] { return DosSyncFileSystem(path); }))
+        return handed;
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;

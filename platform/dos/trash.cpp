@@ -6,6 +6,7 @@
 // reserves NAME), and only then is the entry renamed to files/NAME.
 #include "platform/dos/dosint.h"
 #include "platform/dos/hostpath.h"
+#include "platform/dos/volumewait.h"
 #include "platform/doscalls.h"
 
 #include <fcntl.h>
@@ -219,6 +220,10 @@ APIRET MoveInto(const TrashPlace& place, const std::string& hostPath)
 
 APIRET DosMoveToTrash(const std::string& path)
 {
+    // A network or FUSE volume may not answer: the whole call then runs off this thread.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed, [=] { return DosMoveToTrash(path); }))
+        return handed;
     dos::ResolvedPath resolved;
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;

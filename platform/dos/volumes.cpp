@@ -3,6 +3,7 @@
 // every call, since media and shares come and go while the program runs. See volumes.h.
 #include "platform/dos/volumes.h"
 #include "platform/dos/dosint.h"
+#include "platform/dos/volumewait.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,7 +13,9 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +61,27 @@ int HexValue(char c)
     return -1;
 }
 
+// The root with its links resolved and whether it is a directory; for an absent root, the
+// nearest existing ancestor, by whose volume it is judged.
+void LookAtRoot(std::string& holder, bool& present)
+{
+    char resolved[PATH_MAX];
+    struct stat status;
+    present = false;
+    if (::realpath(holder.c_str(), resolved) != nullptr && ::stat(resolved, &status) == 0 && S_ISDIR(status.st_mode)) {
+        holder = resolved;
+        present = true;
+        return;
+    }
+    while (holder != "/") {
+        holder = ParentOf(holder);
+        if (::realpath(holder.c_str(), resolved) != nullptr) {
+            holder = resolved;
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 namespace dos {
@@ -71,27 +95,41 @@ APIRET FindDriveVolume(char letter, DriveVolume& volume)
     volume = DriveVolume{};
     volume.letter = drive->letter;
     volume.hostRoot = drive->hostRoot;
-    char resolved[PATH_MAX];
-    struct stat status;
-    if (::realpath(drive->hostRoot.c_str(), resolved) != nullptr && ::stat(resolved, &status) == 0 &&
-        S_ISDIR(status.st_mode)) {
-        volume.hostRoot = resolved;
-        volume.present = true;
+    // The root and the holder of an absent one are looked at where the volume may hang only
+    // as long as the caller may wait; a silent volume is taken as absent, by its spelling.
+    auto looked = std::make_shared<std::pair<std::string, bool>>(drive->hostRoot, false);
+    APIRET refused = NO_ERROR;
+    std::string holder = drive->hostRoot;
+    if (AnswerFromVolume(drive->hostRoot, [looked] { LookAtRoot(looked->first, looked->second); }, refused)) {
+        holder = looked->first;
+        volume.present = looked->second;
     }
-    // An absent root is judged by the volume of its nearest existing ancestor.
-    std::string holder = volume.hostRoot;
-    while (!volume.present && holder != "/") {
-        holder = ParentOf(holder);
-        if (::realpath(holder.c_str(), resolved) != nullptr) {
-            holder = resolved;
-            break;
-        }
+    if (volume.present) {
+        volume.hostRoot = holder;
     }
     const std::vector<MountRecord> mounts = ReadMounts();
     if (const MountRecord* mount = FindMountOf(mounts, holder)) {
         volume.mount = *mount;
         volume.mounted = true;
     }
+    return NO_ERROR;
+}
+
+APIRET FindDriveMount(char letter, DriveVolume& volume)
+{
+    const Drive* drive = FindDrive(letter);
+    if (drive == nullptr) {
+        return ERROR_INVALID_DRIVE;
+    }
+    volume = DriveVolume{};
+    volume.letter = drive->letter;
+    volume.hostRoot = drive->hostRoot;
+    const std::vector<MountRecord> mounts = ReadMounts();
+    if (const MountRecord* mount = FindMountOf(mounts, drive->hostRoot)) {
+        volume.mount = *mount;
+        volume.mounted = true;
+    }
+    volume.present = volume.mounted;
     return NO_ERROR;
 }
 

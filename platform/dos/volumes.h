@@ -22,6 +22,9 @@ struct DriveVolume {
 
 // ERROR_INVALID_DRIVE when the map has no such drive.
 APIRET FindDriveVolume(char letter, DriveVolume& volume);
+// The same from the mount table alone, by the root's spelling: for volumes that may not
+// answer (present is taken to be mounted).
+APIRET FindDriveMount(char letter, DriveVolume& volume);
 // True when the volume's file system reaches another machine.
 bool IsNetworkVolume(const DriveVolume& volume);
 

@@ -5,6 +5,7 @@
 // Serves: DosWatchDirectories, DosCloseWatch.
 #include "platform/watch.h"
 #include "platform/dos/dosint.h"
+#include "platform/dos/volumewait.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -110,9 +111,14 @@ ULONG WatchLimit()
     return ULONG(limit);
 }
 
-// The host path of a drive-form directory; its code when it cannot be found.
+// The host path of a drive-form directory; its code when it cannot be found. A directory on
+// a network or FUSE volume is not watched (ERROR_NOT_SUPPORTED): inotify hears nothing of
+// what other machines change there, and its look-up of the path would hang with the server.
 APIRET HostDirectory(const std::string& directory, std::string& host)
 {
+    std::string spelled;
+    if (dos::SpelledHostPath(directory, spelled) == NO_ERROR && !dos::HangProneMountOf(spelled).empty())
+        return ERROR_NOT_SUPPORTED;
     dos::ResolvedPath resolved;
     const APIRET rc = dos::ResolvePath(directory, dos::Lookup::Existing, resolved);
     if (rc != NO_ERROR)

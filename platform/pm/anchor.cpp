@@ -4,6 +4,7 @@
 // the last WinTerminate of that thread ends it. The key-state filter and the desktop's
 // session end (WM_SAVEAPPLICATION) are hooked here once.
 // Serves: WinInitialize, WinTerminate.
+#include "platform/dos/volumewait.h"
 #include "platform/pm/appstart.h"
 #include "platform/pm/core.h"
 #include "platform/pm/switchlist.h"
@@ -53,6 +54,7 @@ bool EnsureWindowSystem()
     }
     InstallKeyStateFilter();
     hookSessionEnd();
+    dos::SetImpatientThread();
     return true;
 }
 

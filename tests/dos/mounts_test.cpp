@@ -60,4 +60,39 @@ TEST(Mounts, NetworkFileSystems)
     }
 }
 
+// Which mounted volumes are network drives (the remote bitmap) and which get a letter in the
+// default drive map, from the mount table's line as the kernel writes it.
+TEST(Mounts, RemoteVolumesAreNetworkDrivesWithLetters)
+{
+    struct Case {
+        const char* fsType;
+        const char* mountPoint;
+        const char* source;
+        bool network;  // a remote drive
+        bool letter;   // the default map gives it a letter
+    };
+    const Case cases[] = {
+        {"nfs", "/srv/projects", "server:/export", true, true},
+        {"nfs4", "/net/server/home", "server:/home", true, true},
+        {"cifs", "/srv/share", "//host/share", true, true},
+        {"smb3", "/srv/share3", "//host/share", true, true},
+        {"fuse.sshfs", "/home/u/remote", "u@host:/", true, true},
+        {"fuse.rclone", "/home/u/cloud", "drive:", true, true},
+        {"fuse.gvfsd-fuse", "/run/user/1000/gvfs", "gvfsd-fuse", true, true},
+        {"tmpfs", "/srv/scratch", "tmpfs", false, false},
+        {"tmpfs", "/mnt/ram", "tmpfs", false, true},
+        {"ext4", "/srv/data", "/dev/sdb1", false, false},
+        {"ext4", "/media/u/DISK", "/dev/sdc1", false, true},
+        {"fuse", "/srv/local", "passthrough", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string("50 28 0:60 / ") + c.mountPoint + " rw,relatime - " + c.fsType + " " +
+                                 c.source + " rw\n";
+        const std::vector<dos::MountRecord> mounts = dos::ParseMountInfo(line);
+        ASSERT_EQ(mounts.size(), 1u) << c.fsType << " at " << c.mountPoint;
+        EXPECT_EQ(dos::IsNetworkFileSystem(mounts[0].fsType), c.network) << c.fsType << " at " << c.mountPoint;
+        EXPECT_EQ(dos::IsUserVolume(mounts[0]), c.letter) << c.fsType << " at " << c.mountPoint;
+    }
+}
+
 }  // namespace
