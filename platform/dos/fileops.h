@@ -15,6 +15,8 @@ bool VerifyWrites();
 // True while verification is on and the calling thread has not taken over the syncing in
 // batches (DosSetVerifyBatched): each copy is then made durable before it answers.
 bool VerifyEachWrite();
+// True once the calling thread's copy cancel flag (DosSetCopyCancel) is set.
+bool CopyCancelled();
 
 // What happens to an existing target.
 enum class Existing {

@@ -5,6 +5,7 @@
 // way of a directory, mask-limited trees, the counter and the Refresh postings.
 #include "tests/operations/transfer_fixture.h"
 
+#include "operations/copypool.h"
 #include "resources/stringids.h"
 
 #include <fcntl.h>
@@ -455,8 +456,100 @@ TEST_F(TransferTest, TheCounterShowsFileNOfM)
     App().fileMask = "*";
 }
 
+// The pair and the counter follow the files as they are finished, on the worker alone and
+// with copying threads that the worker has queued ahead of: each showing names the oldest
+// file not finished, every file before it is at the target, and the last file is shown.
+struct Shown {
+    ULONG number;
+    std::string source;
+    std::string counter;
+    int before;  // files before it found at the target
+};
+std::vector<Shown> showings;
+std::vector<std::string> order;
+std::string outHost;  // the target directory, host form with a slash
+
+TEST_F(TransferTest, TheCounterFollowsTheFilesAsTheyFinish)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.BIN", i);
+        names.push_back(name);
+        ASSERT_TRUE(WriteFile(D(std::string("SRC/") + name), std::string(5000, 'x')));
+    }
+    for (unsigned threads : {0U, 4U}) {
+        SCOPED_TRACE(threads);
+        TransferSetCopyThreads(threads);
+        std::system(("rm -rf '" + C("OUT") + "'").c_str());
+        MarkIn("D:\\SRC\\", names);
+        order.clear();
+        for (const Item* item = App().fileList->first; item != nullptr; item = item->next) {
+            if (item->flags & ITEM_MARKED)
+                order.push_back(ItemPlainName(item));
+        }
+        showings.clear();
+        outHost = C("OUT/");
+        ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
+            if (msg != UM_XFER_PROGRESS)
+                return;
+            Shown shown{};
+            WinQueryDlgItemText(dialog, ID_XFER_SOURCE, shown.source);
+            WinQueryDlgItemText(dialog, ID_XFER_COUNTER, shown.counter);
+            for (shown.number = 0; shown.number < order.size(); ++shown.number) {
+                if (shown.source == "D:\\SRC\\" + order[shown.number])
+                    break;
+            }
+            ++shown.number;
+            for (ULONG i = 0; i + 1 < shown.number; ++i)
+                shown.before += ::access((outHost + order[i]).c_str(), F_OK) == 0;
+            showings.push_back(shown);
+        });
+        Transfer(IDM_COPY, "C:\\OUT");
+        ASSERT_FALSE(showings.empty());
+        ULONG last = 0;
+        for (const Shown& shown : showings) {
+            SCOPED_TRACE(shown.source);
+            ASSERT_LE(shown.number, order.size()) << "a file of the job";
+            EXPECT_GT(shown.number, last) << "the showings move on";
+            EXPECT_EQ(shown.counter, "File " + std::to_string(shown.number) + " of 40");
+            EXPECT_EQ(shown.before, int(shown.number) - 1) << "every file before the one shown is done";
+            last = shown.number;
+        }
+        EXPECT_EQ(last, 40u) << "the last file is shown";
+    }
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
+}
+
+// While the dialog asks about a file, it shows that file and its number.
+std::string askedCounter;
+std::string askedSource;
+
+TEST_F(TransferTest, ABoxShowsTheFileItAsksAbout)
+{
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        ASSERT_TRUE(WriteFile(D(std::string("SRC/") + name), name));
+    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT", "C.TXT"});
+    std::vector<std::string> listed;
+    for (const Item* item = App().fileList->first; item != nullptr; item = item->next) {
+        if (item->flags & ITEM_MARKED)
+            listed.push_back(ItemPlainName(item));
+    }
+    ASSERT_TRUE(WriteFile(C("OUT/" + listed[1]), "old"));
+    askedCounter.clear();
+    ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
+        if (msg != UM_XFER_EXISTS)
+            return;
+        WinQueryDlgItemText(dialog, ID_XFER_COUNTER, askedCounter);
+        WinQueryDlgItemText(dialog, ID_XFER_SOURCE, askedSource);
+    });
+    Transfer(IDM_COPY, "C:\\OUT", {MBID_NO});
+    EXPECT_EQ(askedCounter, "File 2 of 3");
+    EXPECT_EQ(askedSource, "D:\\SRC\\" + listed[1]);
+}
+
 // ---------------------------------------------------------------------------------------
-// A job started after Cancel while the cancelled worker still finishes has its own dialog and
+// A job started after Cancel while the cancelled worker still stops has its own dialog and
 // flags: the old dialog's close does not clear the new job's transferActive.
 
 std::vector<HWND> dialogs;
@@ -496,7 +589,10 @@ TEST_F(TransferTest, EachDialogServesItsOwnJob)
     Transfer(IDM_COPY, "C:\\FIRST");
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(activeWhenOldClosed, 1u) << "the newer job keeps the flag";
-    EXPECT_EQ(ReadFile(C("FIRST/A.TXT")), "a");
+    // The file shown at the cancel may have been copied already on a thread of its own; if
+    // not, it is given up whole.
+    EXPECT_TRUE(!Exists(C("FIRST/A.TXT")) || ReadFile(C("FIRST/A.TXT")) == "a");
+    EXPECT_FALSE(HoldsTemporary(C("FIRST")));
     EXPECT_FALSE(Exists(C("FIRST/B.TXT"))) << "the cancelled job stopped before its next file";
     EXPECT_EQ(ReadFile(C("SECOND/B.TXT")), "b");
     EXPECT_EQ(App().transferActive, 0u);
