@@ -548,6 +548,57 @@ TEST_F(TransferTest, ABoxShowsTheFileItAsksAbout)
     EXPECT_EQ(askedSource, "D:\\SRC\\" + listed[1]);
 }
 
+// Esc, the Cancel button and a close that is not the worker's all cancel, and until the
+// worker has stopped the dialog shows it: Cancel disabled, the line saying so.
+struct CancelWay {
+    const char* what;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+};
+const CancelWay* cancelWay = nullptr;
+bool buttonEnabled = true;
+std::string stoppingLine;
+USHORT cancelSeen = 0;
+
+TEST_F(TransferTest, EscTheButtonAndACloseCancelAndTheDialogSaysItStops)
+{
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
+    const CancelWay ways[] = {
+        {"Esc", WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_ESC)},
+        {"Cancel button", WM_COMMAND, MPFROMSHORT(ID_XFER_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
+        {"close", WM_CLOSE, 0, 0},
+    };
+    for (const CancelWay& way : ways) {
+        SCOPED_TRACE(way.what);
+        std::system(("rm -rf '" + C("OUT") + "'").c_str());
+        MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT"});
+        cancelWay = &way;
+        buttonEnabled = true;
+        stoppingLine.clear();
+        cancelSeen = 0;
+        ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob& job) {
+            if (msg != UM_XFER_PROGRESS || job.cancel)
+                return;
+            WinSendMsg(dialog, cancelWay->msg, cancelWay->mp1, cancelWay->mp2);
+            // Esc comes as a posted command.
+            for (int round = 0; round < 200 && !job.cancel; ++round)
+                QCoreApplication::processEvents();
+            cancelSeen = job.cancel;
+            buttonEnabled = WinIsWindowEnabled(WinWindowFromID(dialog, ID_XFER_CANCEL));
+            WinSendMsg(dialog, WM_TIMER, MPFROMLONG(1), 0);
+            WinQueryDlgItemText(dialog, ID_XFER_BYTES, stoppingLine);
+        });
+        Transfer(IDM_COPY, "C:\\OUT");
+        EXPECT_EQ(cancelSeen, 1u);
+        EXPECT_FALSE(buttonEnabled) << "Cancel is disabled once taken";
+        EXPECT_EQ(stoppingLine, "Cancelled, stopping ...");
+        EXPECT_FALSE(HoldsTemporary(C("OUT")));
+        EXPECT_EQ(App().transferActive, 0u);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // A job started after Cancel while the cancelled worker still stops has its own dialog and
 // flags: the old dialog's close does not clear the new job's transferActive.
