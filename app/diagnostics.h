@@ -79,3 +79,7 @@ ULONG ShowErrorCodeBox(const std::string& caption, LONG errorCode);
 
 // "Help File Not Found" / where the help library must be, owner the desktop.
 void ShowHelpFileBox();
+
+// The system's reason for a failure with the return code rc, in words, for the second line
+// of an error box: "Permission denied", "No space left on the target disk", ...
+std::string FailureReason(APIRET rc);

@@ -55,7 +55,8 @@ MRESULT ReportDeleteFailure(HWND dialog)
 {
     DeleteJob* job = runningJob;
     if (job != nullptr) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, "Cannot Delete " + job->shownPath, "DELETE ERROR", 0,
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, "Cannot Delete " + job->shownPath + "\n" + job->shownReason,
+                                           "DELETE ERROR", 0,
                                            MB_OKCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_CANCEL)
             job->cancel = 1;

@@ -4,11 +4,13 @@
 #include "operations/progressdialog.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "files/dirpath.h"
 #include "operations/transferjob.h"
+#include "operations/transferthread.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 
@@ -238,11 +240,22 @@ void AskGoOn(TransferJob& job, const std::string& text)
         job.cancel = 1;
 }
 
+// Why the copy failed, in words: a target directory that is gone (its disk removed, most
+// often) is named as such, whatever the code the failing write answered.
+std::string CopyReason(const TransferJob& job, ULONG rc)
+{
+    ULONG kind = ENTRY_NONE;
+    if (rc != ERROR_NOT_SUPPORTED && DosQueryEntryKind(TransferDirectoryPart(job.targetPath), &kind) != NO_ERROR)
+        return "The target directory is gone (was its disk removed?)";
+    return FailureReason(APIRET(rc));
+}
+
 void ShowCopyError(const TransferJob& job, ULONG rc)
 {
     char title[32];
     std::snprintf(title, sizeof title, "COPY ERROR (%d)", int(USHORT(rc)));
-    Box(MainFrame(), "Cannot Copy to " + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    Box(MainFrame(), "Cannot Copy to " + job.targetPath + "\n" + CopyReason(job, rc), title,
+        MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 
 // The job's mask stands in for the program's while its emptied source goes: a directory

@@ -71,7 +71,8 @@ TEST_F(CopyPoolTest, BoxesComeInTheOrderOfTheFiles)
                 expected.push_back("C:\\OUT\\" + name + " Already Exists, Overwrite It ?");
                 answers.push_back(MBID_YES);
             } else if (isPipe(name)) {
-                expected.push_back("Cannot Copy to C:\\OUT\\" + name);
+                expected.push_back("Cannot Copy to C:\\OUT\\" + name +
+                                   "\nThe file system cannot do this (a pipe, socket or device is not copied)");
                 answers.push_back(MBID_OK);
             }
         }

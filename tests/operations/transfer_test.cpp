@@ -357,6 +357,31 @@ TEST_F(TransferTest, LinksAreTransferredAsLinks)
     EXPECT_FALSE(Exists(D("TREE")));
 }
 
+// The target directory removed in the middle of a job (as when its disk goes): the box keeps
+// its title and text and says why in a second line.
+std::string goneTarget;
+
+TEST_F(TransferTest, ACopyErrorSaysWhy)
+{
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
+    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT"});
+    TransferSetCopyThreads(0);
+    goneTarget = C("OUT");
+    ProgressDialogSetWatcher([](HWND, ULONG msg, TransferJob& job) {
+        if (msg == UM_XFER_PROGRESS && job.fileNumber == 2)
+            std::system(("rm -rf '" + goneTarget + "'").c_str());
+    });
+    Transfer(IDM_COPY, "C:\\OUT", {MBID_OK});
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
+    const std::vector<ShownWindow> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title.rfind("COPY ERROR (", 0), 0u) << boxes[0].title;
+    const std::string second = boxes[0].text.substr(boxes[0].text.find('\n') + 1);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')).rfind("Cannot Copy to C:\\OUT\\", 0), 0u);
+    EXPECT_EQ(second, "The target directory is gone (was its disk removed?)");
+}
+
 TEST_F(TransferTest, AFifoIsReportedAndTheJobGoesOn)
 {
     ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
@@ -367,7 +392,8 @@ TEST_F(TransferTest, AFifoIsReportedAndTheJobGoesOn)
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "COPY ERROR (50)");
-    EXPECT_EQ(boxes[0].text, "Cannot Copy to C:\\OUT\\PIPE");
+    EXPECT_EQ(boxes[0].text,
+              "Cannot Copy to C:\\OUT\\PIPE\nThe file system cannot do this (a pipe, socket or device is not copied)");
     EXPECT_EQ(ReadFile(C("OUT/A.TXT")), "a");
     EXPECT_EQ(ReadFile(C("OUT/Z.TXT")), "z") << "the job went on";
     EXPECT_FALSE(Exists(C("OUT/PIPE")));
