@@ -54,6 +54,7 @@ struct TransferJob {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
     ULONG postedNumber = 0;                         // the number of the file it showed
+    std::chrono::steady_clock::time_point noted{};  // when the worker last noted the current file
     // The file the copies are at (the oldest not finished), as the dialog shows it between
     // the worker's messages: written by the worker, read by the dialog's timer.
     struct Current {

@@ -282,17 +282,38 @@ void ShowProgress(TransferJob& job)
 }
 
 // The dialog follows the copies on the threads: the file it shows is the oldest one not
-// finished and its number, however far ahead the worker has queued.
-void ShowOldest(TransferJob& job)
+// finished and its number, however far ahead the worker has queued. Its timer reads the note
+// ten times a second, so between two waits for a copy the note is taken at most every few
+// milliseconds (a small-file copy passes here for every file); before a wait (force) always.
+constexpr auto kNoteInterval = std::chrono::milliseconds(10);
+
+void ShowOldest(TransferJob& job, bool force)
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - job.noted < kNoteInterval && !ProgressDue(job))
+        return;
     CopyPool::Task oldest;
     if (job.cancel || !job.pool->Oldest(oldest))
         return;
+    job.noted = now;
     TransferNoteCurrent(job, oldest.sourcePath, oldest.targetPath, oldest.fileNumber);
     if (oldest.fileNumber == job.postedNumber || !ProgressDue(job))
         return;
     AsIfRunning running(job, oldest);
     PostProgress(job);
+}
+
+// The oldest copy once it has finished (with wait, once it has). Before the worker waits for
+// a copy, the dialog is told it is the file in progress.
+bool TakeOldest(TransferJob& job, CopyPool::Task& task, bool wait)
+{
+    ShowOldest(job, false);
+    if (job.pool->TakeOldest(task, false))
+        return true;
+    if (!wait)
+        return false;
+    ShowOldest(job, true);
+    return job.pool->TakeOldest(task, true);
 }
 
 // A copy the pool has finished, taken up as if it had just run here: the error boxes come
@@ -327,8 +348,7 @@ void Collect(TransferJob& job, bool wait)
     for (;;) {
         if (job.cancel)
             job.pool->DropWaiting();
-        ShowOldest(job);
-        if (!job.pool->TakeOldest(task, wait))
+        if (!TakeOldest(job, task, wait))
             return;
         TakeResult(job, task);
     }
@@ -343,9 +363,8 @@ bool QueueCopy(TransferJob& job, bool exists)
     if (job.pool == nullptr)
         return false;
     if (job.pool->Full()) {
-        ShowOldest(job);
         CopyPool::Task oldest;
-        if (job.pool->TakeOldest(oldest, true))
+        if (TakeOldest(job, oldest, true))
             TakeResult(job, oldest);
     }
     CopyPool::Task task;
