@@ -79,3 +79,10 @@ ULONG ShowErrorCodeBox(const std::string& caption, LONG errorCode);
 
 // "Help File Not Found" / where the help library must be, owner the desktop.
 void ShowHelpFileBox();
+
+// The system's reason for a failure with the return code rc, in words, for the second line
+// of an error box: "Permission denied", "No space left on the target disk", ...
+std::string FailureReason(APIRET rc);
+
+// A box's text with its reason as a second line; the text alone when there is no reason.
+std::string WithReason(const std::string& text, const std::string& reason);

@@ -5,10 +5,15 @@
 
 #include "app/diagnostics.h"
 #include "app/state.h"
+#include "app/workerboxes.h"
 #include "dragdrop/dropservices.h"
+#include "platform/pmdrag.h"
+#include "platform/pmdlg.h"
 #include "platform/pmspl.h"
 #include "platform/pmwin.h"
+#include "resources/texts.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,8 +64,36 @@ MRESULT DiscardDraggedFiles(HWND client, MPARAM, MPARAM)
     return MRESULT(DRR_SOURCE);
 }
 
+namespace {
+
+// Why the default application did not open a file, from the opener's exit status.
+std::string OpenFailureReason(int status)
+{
+    switch (status) {
+    case 0: return "The desktop's opener (xdg-open) could not be started";
+    case 2: return "The file is not there any more";
+    case 3: return "No application is set up to open this kind of file";
+    case 4: return "The application could not open it";
+    default: return "The desktop's opener (xdg-open) failed with code " + std::to_string(status);
+    }
+}
+
+// A file the default application could not open is reported, though the opener tells it only
+// later, on a thread of its own.
+void ShowOpenFailure(const std::string& path, int status)
+{
+    const std::string text = WithReason(kCannotOpenText + path, OpenFailureReason(status));
+    ShowBoxOnWindowThread(
+        [text] { return WinMessageBox(HWND_DESKTOP, App().frameWindow, text, kProgramTitle, 0, MB_OK | MB_ICONEXCLAMATION); },
+        BoxWait::NoWait);
+}
+
+}  // namespace
+
 void OpenObject(const std::string& path)
 {
+    WinSetObjectOpenFailed(ShowOpenFailure);
     const HOBJECT object = WinQueryObject(path);
-    WinSetObjectData(object, "OPEN=DEFAULT;PARAMETERS=" + path);
+    if (object == 0 || !WinSetObjectData(object, "OPEN=DEFAULT;PARAMETERS=" + path))
+        ShowOpenFailure(path, object == 0 ? 2 : 0);
 }

@@ -13,7 +13,8 @@ unsigned CopyPool::ThreadsForMachine()
     return cores < 2 ? 0 : std::min(cores, 4U);
 }
 
-CopyPool::CopyPool(unsigned threads, std::atomic<ULONGLONG>& bytesDone) : bytesDone_(bytesDone)
+CopyPool::CopyPool(unsigned threads, std::atomic<ULONGLONG>& bytesDone, const std::atomic<USHORT>* cancel)
+    : bytesDone_(bytesDone), cancel_(cancel)
 {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -80,17 +81,37 @@ void CopyPool::DropWaiting()
     dropping_ = true;
 }
 
+unsigned CopyPool::Running() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_;
+}
+
+bool CopyPool::Oldest(Task& task) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (slots_.empty())
+        return false;
+    const Task& oldest = slots_.front()->task;
+    task.sourcePath = oldest.sourcePath;
+    task.targetPath = oldest.targetPath;
+    task.fileNumber = oldest.fileNumber;
+    return true;
+}
+
 void CopyPool::Work()
 {
     // The job syncs what it copied in batches: no fsync per file on this thread either.
     DosSetVerifyBatched(TRUE);
+    // A cancel of the job stops this thread's copy between two blocks.
+    DosSetCopyCancel(cancel_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || (!holding_ && nextToStart_ < slots_.size()); });
         if (holding_ || nextToStart_ >= slots_.size())
             return;  // stopping, and nothing left to start
         const std::shared_ptr<Slot> slot = slots_[nextToStart_++];
-        if (dropping_ && !slot->task.shown) {
+        if (Cancelled()) {
             slot->finished = true;  // a cancelled job starts nothing more
             finished_.notify_all();
             continue;

@@ -28,7 +28,7 @@ public:
         std::string targetPath;  // where it goes
         std::string pendingKey;  // the target as the drive's case rule compares names
         bool knownFree = false;  // the target's name is free in a directory the job made
-        bool shown = false;      // the dialog showed it: a cancel lets it finish
+        ULONG fileNumber = 0;    // the job's number of the file, for the dialog's counter
         // The result, set by the thread that ran it.
         APIRET rc = NO_ERROR;  // kSpecial: a pipe, socket or device, not opened
         ULONG kind = 0;        // ENTRY_FILE or ENTRY_LINK as found
@@ -41,8 +41,10 @@ public:
     // The number of copying threads for this machine (0: copy on the worker alone).
     static unsigned ThreadsForMachine();
 
-    // bytesDone grows by each copied file's bytes as soon as it is copied.
-    CopyPool(unsigned threads, std::atomic<ULONGLONG>& bytesDone);
+    // bytesDone grows by each copied file's bytes as soon as it is copied. Once cancel (the
+    // job's flag; null: none) is set, no queued copy starts and the running ones stop between
+    // blocks, their temporaries removed.
+    CopyPool(unsigned threads, std::atomic<ULONGLONG>& bytesDone, const std::atomic<USHORT>* cancel = nullptr);
     ~CopyPool();
     CopyPool(const CopyPool&) = delete;
     CopyPool& operator=(const CopyPool&) = delete;
@@ -63,9 +65,13 @@ public:
     // disk full can be tried again alone.
     void Hold();
     void Release();
-    // Copies not started yet are dropped (they come back with ran false), but for the ones
-    // the dialog showed.
+    // Copies not started yet are dropped (they come back with ran false).
     void DropWaiting();
+    // How many copies run at this moment.
+    unsigned Running() const;
+    // The oldest copy not yet taken (its paths and number; rc and the rest not yet known):
+    // the file the dialog shows as in progress. False when none is queued.
+    bool Oldest(Task& task) const;
 
 private:
     struct Slot {
@@ -73,9 +79,11 @@ private:
         bool finished = false;  // or dropped
     };
     void Work();
+    bool Cancelled() const { return dropping_ || (cancel_ != nullptr && cancel_->load() != 0); }
     static void Run(Task& task);
 
     std::atomic<ULONGLONG>& bytesDone_;
+    const std::atomic<USHORT>* cancel_;  // the job's cancel flag, or null
     mutable std::mutex mutex_;
     std::condition_variable work_;             // a slot to start, or the end
     std::condition_variable finished_;         // a slot finished, or room in the queue

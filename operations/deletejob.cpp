@@ -80,14 +80,26 @@ private:
     DeleteJob& job_;
 };
 
-void ReportFailure(DeleteJob& job, const std::string& path)
+bool ReadOnly(const std::string& path);
+
+// Why the entry did not go, in words: a read-only file refused because the setting that
+// would let it go is off is named as such, not only as a refused permission.
+std::string DeleteReason(const std::string& path, APIRET rc, USHORT readOnlyAllowed)
+{
+    if (rc == ERROR_ACCESS_DENIED && !readOnlyAllowed && ReadOnly(path))
+        return "The file is read-only, and the Preferences do not allow deleting read-only files";
+    return FailureReason(rc);
+}
+
+void ReportFailure(DeleteJob& job, const std::string& path, APIRET rc, USHORT readOnlyAllowed)
 {
     std::lock_guard<std::mutex> talking(job.talking);
     const Asking asking(job);
     job.shownPath = path;
+    job.shownReason = DeleteReason(path, rc, readOnlyAllowed);
     if (job.dialog == 0)
-        WinMessageBox(HWND_DESKTOP, App().frameWindow, kCannotDeleteText + path, kDeleteErrorTitle, 0,
-                      MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, WithReason(kCannotDeleteText + path, job.shownReason),
+                      kDeleteErrorTitle, 0, MB_OK | MB_ICONEXCLAMATION);
     else
         AskDialog(job, UM_DEL_FAILED);
 }
@@ -281,8 +293,8 @@ bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob
                 if (job.cancel)
                     return false;
             }
-            if (RemoveFile(job, path, job.replaceReadOnly, kind) != NO_ERROR)
-                ReportFailure(job, path);
+            if (const APIRET rc = RemoveFile(job, path, job.replaceReadOnly, kind); rc != NO_ERROR)
+                ReportFailure(job, path, rc, job.replaceReadOnly);
         }
     }
     if (!DeleteSubTrees(tree, contents.directories, job, workers))
@@ -332,8 +344,8 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
 {
     const std::string bare = PathWithoutTrailingSlash(path);
     if (links.IsLink(path)) {
-        if (RemoveFile(job, bare, 1, EntryKind::Link) != NO_ERROR)
-            ReportFailure(job, bare);
+        if (const APIRET rc = RemoveFile(job, bare, 1, EntryKind::Link); rc != NO_ERROR)
+            ReportFailure(job, bare, rc, 1);
         return true;
     }
     if (job.toTrash && WholeTrees(job)) {
@@ -341,7 +353,7 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
         if (rc == NO_ERROR)
             return true;
         if (!NoTrashHere(rc)) {
-            ReportFailure(job, bare);
+            ReportFailure(job, bare, rc, 1);
             return true;
         }
         if (!DeletePermanently(job, bare))
@@ -364,8 +376,8 @@ bool DeleteEntry(DeleteJob& job, const Item* entry, DirectoryLinks& links)
         return false;
     if (!path.empty() && path.back() == '\\')
         return DeleteDirectoryEntry(job, path, entry, links) && !job.cancel;
-    if (RemoveFile(job, path, job.deleteReadOnly, EntryKind::Unknown) != NO_ERROR)
-        ReportFailure(job, path);
+    if (const APIRET rc = RemoveFile(job, path, job.deleteReadOnly, EntryKind::Unknown); rc != NO_ERROR)
+        ReportFailure(job, path, rc, job.deleteReadOnly);
     return true;
 }
 

@@ -20,6 +20,7 @@ struct DeleteJob {
     HWND dialog = 0;               // the Deleting Files dialog
     std::atomic<ULONG> cancel{0};  // 1 once Cancel was pressed or answered
     std::string shownPath;         // the path the dialog shows or asks about; written by the
+    std::string shownReason;       // why the path shown last failed, in words (with shownPath)
                                    // worker only while the dialog has nothing to read
     HEV event = 0;                 // posted by the dialog when it has served a message
     std::string baseDir;           // currentPath when the job was built, empty in the tree view

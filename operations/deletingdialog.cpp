@@ -6,6 +6,7 @@
 #include "operations/deletejob.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
@@ -57,7 +58,8 @@ MRESULT ReportDeleteFailure(HWND dialog)
 {
     DeleteJob* job = runningJob;
     if (job != nullptr) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, kCannotDeleteText + job->shownPath, kDeleteErrorTitle, 0,
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, dialog, WithReason(kCannotDeleteText + job->shownPath, job->shownReason),
+                                           kDeleteErrorTitle, 0,
                                            MB_OKCANCEL | MB_ICONEXCLAMATION);
         if (answer == MBID_CANCEL)
             job->cancel = 1;

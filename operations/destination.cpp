@@ -67,11 +67,17 @@ std::string EntryText(const std::string& path)
     return path;
 }
 
-void ShowWorkingPath(HWND dialog)
+// How the entry field shows the working path: as it is (the starting directory, a preset
+// from a drop keeping its backslash), or without its trailing backslash once the user moved
+// through the lists.
+enum class EntryForm { AsIs, Trimmed };
+
+void ShowWorkingPath(HWND dialog, EntryForm form = EntryForm::Trimmed)
 {
     Chooser& chooser = State();
     FillDirectoryList(WinWindowFromID(dialog, ID_DEST_DIRECTORIES), &chooser.directories, chooser.workingPath);
-    WinSetDlgItemText(dialog, ID_DEST_ENTRY, EntryText(chooser.workingPath));
+    WinSetDlgItemText(dialog, ID_DEST_ENTRY,
+                      form == EntryForm::AsIs ? chooser.workingPath : EntryText(chooser.workingPath));
 }
 
 // Help for the dialog from its own help table.
@@ -129,7 +135,7 @@ MRESULT InitDestination(HWND dialog)
     app.currentPath = chooser.workingPath;
     app.presetDestination.clear();
     WinSendDlgItemMsg(dialog, ID_DEST_ENTRY, EM_SETTEXTLIMIT, MPFROMSHORT(USHORT(app.pathBufferSize)), 0);
-    ShowWorkingPath(dialog);
+    ShowWorkingPath(dialog, EntryForm::AsIs);
     app.replaceExistingChoice = app.replaceExisting;
     WinCheckButton(dialog, ID_DEST_REPLACE_EXISTING, app.replaceExisting ? 1 : 0);
     app.replaceOlderChoice = app.replaceOlder;

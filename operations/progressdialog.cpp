@@ -4,11 +4,13 @@
 #include "operations/progressdialog.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "app/shared.h"
 #include "app/state.h"
 #include "files/dirpath.h"
 #include "operations/transferjob.h"
+#include "operations/transferthread.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/texts.h"
@@ -22,6 +24,9 @@ namespace {
 
 constexpr ULONG kBytesTimer = 1;       // the progress line's timer
 constexpr ULONG kBytesInterval = 100;  // ms: at most ten updates a second
+// The line while a cancelled job stops: the copies in flight are given up between two
+// blocks and their temporaries removed, which takes a moment on a slow disk.
+constexpr char kStoppingText[] = "Cancelled, stopping ...";
 
 // The newest dialog: only its close may clear transferActive, so an older dialog closing
 // late does not open the way for a second job beside the newest.
@@ -68,10 +73,20 @@ MRESULT InitProgress(HWND dialog, TransferJob* job)
     return 0;
 }
 
+// Until the worker has stopped, the dialog shows that the Cancel was taken: the button is
+// disabled and the line says so.
+void ShowStopping(HWND dialog)
+{
+    WinEnableWindow(WinWindowFromID(dialog, ID_XFER_CANCEL), FALSE);
+    WinSetDlgItemText(dialog, ID_XFER_BYTES, kStoppingText);
+}
+
 MRESULT CancelProgress(HWND dialog)
 {
-    if (TransferJob* job = JobOf(dialog))
+    if (TransferJob* job = JobOf(dialog)) {
         job->cancel = 1;
+        ShowStopping(dialog);
+    }
     if (newestDialog == dialog) {
         App().transferActive = 0;
         newestDialog = 0;
@@ -105,12 +120,54 @@ MRESULT CloseProgress(HWND dialog, const TransferJob* closing)
     return 0;
 }
 
+void ShowPair(HWND dialog, TransferJob& job, const std::string& sourcePath, const std::string& targetPath,
+              ULONG fileNumber)
+{
+    WinSetDlgItemText(dialog, ID_XFER_SOURCE, sourcePath);
+    WinSetDlgItemText(dialog, ID_XFER_TARGET, targetPath);
+    char counter[64];
+    std::snprintf(counter, sizeof counter, "File %ld of %ld", long(fileNumber), long(job.fileCount));
+    WinSetDlgItemText(dialog, ID_XFER_COUNTER, counter);
+    job.currentShown = fileNumber;
+}
+
+// Between the worker's messages the pair and the counter follow the file the copies are at.
+void ShowCurrent(HWND dialog, TransferJob& job)
+{
+    TransferJob::Current current;
+    {
+        std::lock_guard<std::mutex> lock(job.currentLock);
+        if (job.current.fileNumber == 0 || job.current.fileNumber == job.currentShown)
+            return;
+        current = job.current;
+    }
+    ShowPair(dialog, job, current.sourcePath, current.targetPath, current.fileNumber);
+}
+
+// The time the job has run, less the time its boxes waited for the user.
+double SecondsWorked(const TransferJob& job)
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto worked = now - job.started - job.asked;
+    if (job.askingSince != std::chrono::steady_clock::time_point{})
+        worked -= now - job.askingSince;
+    return std::chrono::duration<double>(worked).count();
+}
+
 // "%s of %s, about %s left", at most ten times a second, also while one large file is
-// being copied (the count of bytes done moves on after each file).
+// being copied (the count of bytes done moves on after each file). The count never goes
+// back: a file that failed half-way took its time all the same.
 MRESULT ShowBytes(HWND dialog)
 {
-    const TransferJob* job = JobOf(dialog);
-    if (job == nullptr || job->byteCount == 0)
+    TransferJob* job = JobOf(dialog);
+    if (job == nullptr)
+        return 0;
+    ShowCurrent(dialog, *job);
+    if (job->cancel) {
+        ShowStopping(dialog);
+        return 0;
+    }
+    if (job->byteCount == 0)
         return 0;
     // The file being written moves on inside a large file too. (The worker's own paths
     // change under it; the target it was given does not.)
@@ -118,9 +175,10 @@ MRESULT ShowBytes(HWND dialog)
     ULONGLONG writing = 0;
     if (DosQueryBytesBeingWritten(job->topTarget, &writing) == NO_ERROR)
         done += writing;
-    done = std::min(done, job->byteCount);
+    done = std::min(std::max(done, job->doneShown), job->byteCount);
+    job->doneShown = done;
     std::string left = "?";
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - job->started).count();
+    const double elapsed = SecondsWorked(*job);
     if (done > 0 && elapsed > 0.0)
         left = ProgressTimeText(ULONGLONG(elapsed * double(job->byteCount - done) / double(done) + 0.5));
     WinSetDlgItemText(dialog, ID_XFER_BAR, ProgressBarText(done, job->byteCount));
@@ -133,13 +191,31 @@ MRESULT ShowBytes(HWND dialog)
 // ---------------------------------------------------------------------------------------
 // The worker's messages.
 
-void ShowProgress(HWND dialog, const TransferJob& job)
+// The pair the worker is at (it waits meanwhile): shown, and noted as the current file so
+// that the timer keeps it until the copies move on.
+void ShowProgress(HWND dialog, TransferJob& job)
 {
-    WinSetDlgItemText(dialog, ID_XFER_SOURCE, job.sourcePath);
-    WinSetDlgItemText(dialog, ID_XFER_TARGET, job.targetPath);
-    char counter[64];
-    std::snprintf(counter, sizeof counter, "File %ld of %ld", long(job.fileNumber), long(job.fileCount));
-    WinSetDlgItemText(dialog, ID_XFER_COUNTER, counter);
+    TransferNoteCurrent(job, job.sourcePath, job.targetPath, job.fileNumber);
+    ShowPair(dialog, job, job.sourcePath, job.targetPath, job.fileNumber);
+}
+
+// A box asks about the file the worker holds: the dialog shows that file while it asks, and
+// the time left does not count the wait.
+bool AsksTheUser(ULONG msg)
+{
+    return msg != UM_XFER_PROGRESS && msg != UM_XFER_REMOVE_DIRECTORY;
+}
+
+void BeginAsking(HWND dialog, TransferJob& job)
+{
+    ShowProgress(dialog, job);
+    job.askingSince = std::chrono::steady_clock::now();
+}
+
+void EndAsking(TransferJob& job)
+{
+    job.asked += std::chrono::steady_clock::now() - job.askingSince;
+    job.askingSince = {};
 }
 
 void AskOverwrite(HWND dialog, TransferJob& job)
@@ -165,11 +241,22 @@ void AskGoOn(TransferJob& job, const std::string& text)
         job.cancel = 1;
 }
 
+// Why the copy failed, in words: a target directory that is gone (its disk removed, most
+// often) is named as such, whatever the code the failing write answered.
+std::string CopyReason(const TransferJob& job, ULONG rc)
+{
+    ULONG kind = ENTRY_NONE;
+    if (rc != ERROR_NOT_SUPPORTED && DosQueryEntryKind(TransferDirectoryPart(job.targetPath), &kind) != NO_ERROR)
+        return "The target directory is gone (was its disk removed?)";
+    return FailureReason(APIRET(rc));
+}
+
 void ShowCopyError(const TransferJob& job, ULONG rc)
 {
     char title[32];
     std::snprintf(title, sizeof title, kCopyErrorFormat, int(USHORT(rc)));
-    Box(MainFrame(), kCannotCopyToText + job.targetPath, title, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    Box(MainFrame(), WithReason(kCannotCopyToText + job.targetPath, CopyReason(job, rc)), title,
+        MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 
 // The job's mask stands in for the program's while its emptied source goes: a directory
@@ -196,6 +283,8 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
     TransferJob* job = JobOf(dialog);
     if (job == nullptr)
         return 0;
+    if (AsksTheUser(msg))
+        BeginAsking(dialog, *job);
     switch (msg) {
     case UM_XFER_PROGRESS: ShowProgress(dialog, *job); break;
     case UM_XFER_ERROR: ShowCopyError(*job, LONGFROMMP(mp1)); break;
@@ -215,6 +304,8 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
     case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
     case UM_XFER_REMOVE_DIRECTORY: RemoveSourceDirectory(*job); break;
     }
+    if (AsksTheUser(msg))
+        EndAsking(*job);
     if (watcher != nullptr)
         watcher(dialog, msg, *job);
     return Answered(dialog);

@@ -1,6 +1,7 @@
 // The progress dialog of a transfer ("Transferring Files", 323): loaded modeless for one job,
 // it shows what the worker posts (UM_XFER_*), asks the user its questions, writes the answers
-// into the job and posts the job's event; Cancel stops the job before its next file. Each
+// into the job and posts the job's event; Cancel (the button, Esc, the window's close) stops
+// the job at once: the copies in flight are given up between two blocks. Each
 // dialog serves exactly its own job (kept in the dialog's window word), so a transfer started
 // after a Cancel while the cancelled worker still finishes has a dialog and flags of its own.
 // Window thread only.

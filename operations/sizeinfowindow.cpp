@@ -87,12 +87,14 @@ MRESULT RefreshSizeInformation(HWND dialog)
     return 0;
 }
 
-// Typing goes on in the main window while this one is open; Enter stays here (OK).
+// Typing goes on in the main window while this one is open; Enter stays here (OK), and so
+// does Esc, which closes this window: in the main window Esc opens Enter Command, which a
+// user who presses Esc in the window just opened does not ask for.
 MRESULT SizeInfoChar(HWND dialog, MPARAM mp1, MPARAM mp2)
 {
     const USHORT flags = SHORT1FROMMP(mp1);
     const USHORT key = SHORT2FROMMP(mp2);
-    if ((flags & KC_VIRTUALKEY) && (key == VK_NEWLINE || key == VK_ENTER))
+    if ((flags & KC_VIRTUALKEY) && (key == VK_NEWLINE || key == VK_ENTER || key == VK_ESC))
         return WinDefDlgProc(dialog, WM_CHAR, mp1, mp2);
     const HWND client = App().clientWindow;
     WinSetActiveWindow(HWND_DESKTOP, client);

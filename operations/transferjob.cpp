@@ -49,3 +49,14 @@ void TransferPostAndWait(TransferJob& job, ULONG msg, MPARAM mp1)
     ULONG posts = 0;
     DosResetEventSem(job.event, &posts);
 }
+
+void TransferNoteCurrent(TransferJob& job, const std::string& sourcePath, const std::string& targetPath,
+                         ULONG fileNumber)
+{
+    std::lock_guard<std::mutex> lock(job.currentLock);
+    if (job.current.fileNumber == fileNumber && job.current.sourcePath == sourcePath)
+        return;
+    job.current.sourcePath = sourcePath;
+    job.current.targetPath = targetPath;
+    job.current.fileNumber = fileNumber;
+}

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,6 +53,23 @@ struct TransferJob {
     std::atomic<ULONGLONG> bytesDone{0};  // bytes of the files finished so far
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();  // for the time left
     std::chrono::steady_clock::time_point shown{};  // when the dialog last showed a file
+    ULONG postedNumber = 0;                         // the number of the file it showed
+    std::chrono::steady_clock::time_point noted{};  // when the worker last noted the current file
+    // The file the copies are at (the oldest not finished), as the dialog shows it between
+    // the worker's messages: written by the worker, read by the dialog's timer.
+    struct Current {
+        std::string sourcePath;
+        std::string targetPath;
+        ULONG fileNumber = 0;  // 0: nothing noted yet
+    };
+    std::mutex currentLock;
+    Current current;  // under currentLock
+    // The dialog's own (window thread): what its line last showed, and the time its boxes
+    // waited for the user, which the time left does not count.
+    ULONGLONG doneShown = 0;                           // bytes; the line never goes back
+    ULONG currentShown = 0;                            // the file number the dialog shows
+    std::chrono::steady_clock::duration asked{};       // waited in boxes that have closed
+    std::chrono::steady_clock::time_point askingSince{};  // a box is up since (or {})
     std::string topTarget;                          // targetDir as the job was built, for the dialog's line
     std::string removalPath;                        // the source directory UM_XFER_REMOVE_DIRECTORY removes
     std::string madeDirectory;                      // the target directory last made sure of
@@ -76,3 +94,7 @@ ULONG TransferJobsAlive();
 // The worker's side of the hand-shake: posts the message to the dialog, waits until the
 // dialog has handled it, and resets the event for the next one.
 void TransferPostAndWait(TransferJob& job, ULONG msg, MPARAM mp1 = 0);
+
+// Notes the file the dialog shows as in progress (any thread).
+void TransferNoteCurrent(TransferJob& job, const std::string& sourcePath, const std::string& targetPath,
+                         ULONG fileNumber);

@@ -139,6 +139,8 @@ Step ApplyConflictRules(TransferJob& job, bool exists)
     if (job.replaceExisting)
         return Step::Next;
     TransferSettle(job);
+    if (job.cancel)
+        return Step::Stop;  // cancelled while the copies before it ended: nothing more is asked
     TransferPostAndWait(job, UM_XFER_EXISTS);
     return job.cancel ? Step::Stop : Step::Next;
 }
@@ -198,6 +200,8 @@ APIRET CopyEntry(const TransferJob& job, ULONG kind, bool exists)
 // another name), or the error table. counted: the copy's bytes are in bytesDone already.
 void AfterCopy(TransferJob& job, APIRET rc, ULONG kind, ULONGLONG bytes, bool counted)
 {
+    if (rc != NO_ERROR && job.cancel)
+        return;  // stopped by the cancel (its temporary is gone), or after the job's last box
     if (rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME) {
         ShortenToFat(job.targetPath);
         job.targetPath = WithoutBackslash(job.targetPath);
@@ -229,6 +233,92 @@ std::string PendingKey(const std::string& targetPath)
     return TransferDirectoryPart(targetPath) + TransferFoldedName(targetPath);
 }
 
+// While it lives, the job's pair of paths and file number are a queued copy's, so that the
+// dialog shows or asks about that copy as if it had just run here.
+class AsIfRunning {
+public:
+    AsIfRunning(TransferJob& job, CopyPool::Task& task) : job_(job), task_(task) { Swap(); }
+    ~AsIfRunning() { Swap(); }
+    AsIfRunning(const AsIfRunning&) = delete;
+    AsIfRunning& operator=(const AsIfRunning&) = delete;
+
+private:
+    void Swap()
+    {
+        std::swap(job_.sourcePath, task_.sourcePath);
+        std::swap(job_.targetPath, task_.targetPath);
+        std::swap(job_.fileNumber, task_.fileNumber);
+    }
+    TransferJob& job_;
+    CopyPool::Task& task_;
+};
+
+// How many threads copy beside the worker (0: the worker copies alone).
+std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
+
+// The pair in the dialog. A dialog cannot show more than a few files a second anyway, and a hand-shake per
+// file would cost a small-file copy half its speed: the pair is shown for the first file and
+// then whenever the last showing is older than the interval. Between two showings the
+// dialog's timer shows the file noted as current.
+std::atomic<ULONG> progressInterval{100};
+
+bool ProgressDue(const TransferJob& job)
+{
+    const auto now = std::chrono::steady_clock::now();
+    return job.shown == std::chrono::steady_clock::time_point{} ||
+        now - job.shown >= std::chrono::milliseconds(progressInterval.load());
+}
+
+void PostProgress(TransferJob& job)
+{
+    TransferPostAndWait(job, UM_XFER_PROGRESS);
+    job.shown = std::chrono::steady_clock::now();
+    job.postedNumber = job.fileNumber;
+}
+
+// A file the worker copies itself.
+void ShowProgress(TransferJob& job)
+{
+    TransferNoteCurrent(job, job.sourcePath, job.targetPath, job.fileNumber);
+    if (ProgressDue(job))
+        PostProgress(job);
+}
+
+// The dialog follows the copies on the threads: the file it shows is the oldest one not
+// finished and its number, however far ahead the worker has queued. Its timer reads the note
+// ten times a second, so between two waits for a copy the note is taken at most every few
+// milliseconds (a small-file copy passes here for every file); before a wait (force) always.
+constexpr auto kNoteInterval = std::chrono::milliseconds(10);
+
+void ShowOldest(TransferJob& job, bool force)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - job.noted < kNoteInterval && !ProgressDue(job))
+        return;
+    CopyPool::Task oldest;
+    if (job.cancel || !job.pool->Oldest(oldest))
+        return;
+    job.noted = now;
+    TransferNoteCurrent(job, oldest.sourcePath, oldest.targetPath, oldest.fileNumber);
+    if (oldest.fileNumber == job.postedNumber || !ProgressDue(job))
+        return;
+    AsIfRunning running(job, oldest);
+    PostProgress(job);
+}
+
+// The oldest copy once it has finished (with wait, once it has). Before the worker waits for
+// a copy, the dialog is told it is the file in progress.
+bool TakeOldest(TransferJob& job, CopyPool::Task& task, bool wait)
+{
+    ShowOldest(job, false);
+    if (job.pool->TakeOldest(task, false))
+        return true;
+    if (!wait)
+        return false;
+    ShowOldest(job, true);
+    return job.pool->TakeOldest(task, true);
+}
+
 // A copy the pool has finished, taken up as if it had just run here: the error boxes come
 // in the order of the files. After a cancel nothing more is reported, and what had not
 // started is not copied.
@@ -236,10 +326,7 @@ void TakeResult(TransferJob& job, CopyPool::Task& task)
 {
     if (!task.ran || (task.rc != NO_ERROR && job.cancel))
         return;
-    std::string sourcePath = std::move(job.sourcePath);
-    std::string targetPath = std::move(job.targetPath);
-    job.sourcePath = std::move(task.sourcePath);
-    job.targetPath = std::move(task.targetPath);
+    AsIfRunning running(job, task);
     if (task.rc == ERROR_DISK_FULL) {
         // The copies running beside it may have held the room it lacked: it is tried again
         // alone, as it would have run one after the other.
@@ -253,8 +340,6 @@ void TakeResult(TransferJob& job, CopyPool::Task& task)
         TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
     else
         AfterCopy(job, task.rc, task.kind, task.bytes, true);
-    job.sourcePath = std::move(sourcePath);
-    job.targetPath = std::move(targetPath);
 }
 
 // The finished copies, oldest first; with wait, every queued copy.
@@ -266,7 +351,7 @@ void Collect(TransferJob& job, bool wait)
     for (;;) {
         if (job.cancel)
             job.pool->DropWaiting();
-        if (!job.pool->TakeOldest(task, wait))
+        if (!TakeOldest(job, task, wait))
             return;
         TakeResult(job, task);
     }
@@ -274,22 +359,22 @@ void Collect(TransferJob& job, bool wait)
 
 // A copy handed to the pool, so the worker goes on with the next entry meanwhile.
 // False when the job copies on this thread alone.
-bool QueueCopy(TransferJob& job, bool exists, bool shown)
+bool QueueCopy(TransferJob& job, bool exists)
 {
     if (job.pool == nullptr && job.copyThreads != 0)
-        job.pool = std::make_unique<CopyPool>(job.copyThreads, job.bytesDone);  // the first copy made
+        job.pool = std::make_unique<CopyPool>(job.copyThreads, job.bytesDone, &job.cancel);  // the first copy made
     if (job.pool == nullptr)
         return false;
     if (job.pool->Full()) {
         CopyPool::Task oldest;
-        if (job.pool->TakeOldest(oldest, true))
+        if (TakeOldest(job, oldest, true))
             TakeResult(job, oldest);
     }
     CopyPool::Task task;
     task.sourcePath = job.sourcePath;
     task.targetPath = job.targetPath;
     task.pendingKey = PendingKey(job.targetPath);
-    task.shown = shown;
+    task.fileNumber = job.fileNumber;
     task.knownFree = KnownFree(job, exists);
     job.pool->Submit(std::move(task));
     Collect(job, false);
@@ -345,25 +430,6 @@ bool MovesByRename(const TransferJob& job)
     return lastAnswer;
 }
 
-// How many threads copy beside the worker (0: the worker copies alone).
-std::atomic<unsigned> copyThreads{CopyPool::ThreadsForMachine()};
-
-// The pair in the dialog. A dialog cannot show more than a few files a second anyway, and a
-// hand-shake per file would cost a small-file copy half its speed: the pair is shown for the
-// first file and then whenever the last showing is older than the interval. True when shown.
-std::atomic<ULONG> progressInterval{100};
-
-bool ShowProgress(TransferJob& job)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (job.shown != std::chrono::steady_clock::time_point{} &&
-        now - job.shown < std::chrono::milliseconds(progressInterval.load()))
-        return false;
-    TransferPostAndWait(job, UM_XFER_PROGRESS);
-    job.shown = std::chrono::steady_clock::now();
-    return true;
-}
-
 // One file (or a link, which is moved or copied as itself): the rules, then the copy or move.
 void TransferFile(TransferJob& job, bool exists)
 {
@@ -374,11 +440,15 @@ void TransferFile(TransferJob& job, bool exists)
         ClearReadOnly(job.targetPath);
     if (!job.proceed || job.cancel)
         return;
-    const bool shown = ShowProgress(job);
     const bool rename = MovesByRename(job);
-    if (!rename && QueueCopy(job, exists, shown))
+    if (!rename && QueueCopy(job, exists))
         return;
     TransferSettle(job);  // what the pool still copies comes first
+    if (job.cancel)
+        return;
+    ShowProgress(job);
+    if (job.cancel)
+        return;  // cancelled while the dialog showed this file: it is not started
     ULONG kind = ENTRY_NONE;
     ULONGLONG size = 0;
     if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
@@ -456,6 +526,7 @@ void EndJob(TransferJob& job, USHORT fullPaths, USHORT relativePaths)
 {
     TransferSettle(job);
     job.pool.reset();
+    DosSetCopyCancel(nullptr);
     job.batch->Flush();
     DosSetVerifyBatched(FALSE);
     DosSetVerify(FALSE);
@@ -551,6 +622,8 @@ void TransferThread(void* argument)
     if (!nested) {
         DosSetVerify(TRUE);
         DosSetVerifyBatched(TRUE);
+        // A Cancel stops the copy this thread is making between two blocks.
+        DosSetCopyCancel(&job.cancel);
         // One file gains nothing from threads; a move inside a drive renames and needs none.
         job.copyThreads = job.fileCount > 1 ? copyThreads.load() : 0;
     }

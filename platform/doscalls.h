@@ -80,6 +80,10 @@ APIRET DosQueryVerify(BOOL* verify);
 // the syncing to the caller, who makes a batch of copies durable at once with
 // DosSyncFileSystem before it reports them done or deletes their sources.
 APIRET DosSetVerifyBatched(BOOL batched);
+// For the calling thread only: while the flag is set (non-zero), DosCopy, DosCopyToNewName and
+// the copy of DosMove across host volumes stop between blocks and answer ERROR_INTERRUPT, the
+// temporary they wrote removed and an existing target untouched. Null: no flag.
+APIRET DosSetCopyCancel(const std::atomic<USHORT>* flag);
 // Writes out every pending change of the file system that holds the path (syncfs).
 APIRET DosSyncFileSystem(const std::string& path);
 // An id of the host file system that holds the existing path (its device number), the same

@@ -130,3 +130,9 @@ BOOL DrgSendTransferMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 using HOBJECT = ULONG;
 HOBJECT WinQueryObject(const std::string& path);  // 0 when the file does not exist
 BOOL WinSetObjectData(HOBJECT object, const std::string& setup);
+// The default application's opener reports its failures only when it ends, after
+// WinSetObjectData has answered: the handler is then called on the thread that waited for it,
+// with the path as WinQueryObject took it and the opener's exit status (2 the file is gone,
+// 3 no application is set up for its kind, 4 the application failed to open it). Null: none.
+using ObjectOpenFailed = void (*)(const std::string& path, int status);
+void WinSetObjectOpenFailed(ObjectOpenFailed handler);

@@ -67,6 +67,8 @@ inline constexpr char kReplaceText[] = "Replace ";
 inline constexpr char kReplaceWithText[] = " with ";
 inline constexpr char kCopyErrorFormat[] = "COPY ERROR (%d)";
 inline constexpr char kCannotCopyToText[] = "Cannot Copy to ";
+// A file the desktop's default application could not open (our own text: the box is new).
+inline constexpr char kCannotOpenText[] = "Cannot Open ";
 
 // The current directory that cannot be found or entered (the path in the format).
 inline constexpr char kCannotLocateDirectoryTitle[] = "Cannot Locate Current Directory";

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -42,7 +43,9 @@ namespace {
 // and named ".ostrel-copy-PID-XXXXXX" so that whoever finds one a killed copy left can tell
 // what it is and whose, and the next copy into that directory can remove it.
 constexpr char kTemporaryPrefix[] = ".ostrel-copy-";
-constexpr std::size_t kChunk = std::size_t{1} << 30;       // bytes asked of one copy_file_range
+constexpr std::size_t kChunk = std::size_t{1} << 30;       // bytes asked of one copy_file_range at most
+constexpr std::size_t kFirstChunk = std::size_t{4} << 20;  // ... at first
+constexpr std::size_t kLeastChunk = std::size_t{256} << 10;  // ... at least
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // bytes of the read/write fallback
 
 // An owned file descriptor, closed at the end of its scope.
@@ -396,10 +399,34 @@ int SyncDirectory(const std::string& directory)
 // ---------------------------------------------------------------------------------------
 // Contents
 
+// The bytes asked of one copy_file_range: about what the disks move in a tenth of a second,
+// so that a cancel is seen soon on a slow disk while a fast one is asked few times.
+class ChunkPace {
+public:
+    std::size_t Ask() const { return size_; }
+    void Start() { started_ = std::chrono::steady_clock::now(); }
+    void Took()
+    {
+        const auto took = std::chrono::steady_clock::now() - started_;
+        if (took < std::chrono::milliseconds(50) && size_ < kChunk) {
+            size_ *= 2;
+        } else if (took > std::chrono::milliseconds(200) && size_ > kLeastChunk) {
+            size_ /= 2;
+        }
+    }
+
+private:
+    std::size_t size_ = kFirstChunk;
+    std::chrono::steady_clock::time_point started_;
+};
+
 int CopyByReadWrite(int in, int out)
 {
     std::vector<char> buffer(kBufferSize);
     for (;;) {
+        if (dos::CopyCancelled()) {
+            return ECANCELED;
+        }
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got == 0) {
             return 0;
@@ -428,10 +455,16 @@ int CopyRange(int in, off_t from, int out, off_t to, off_t length)
 {
     bool kernelCopies = true;
     std::vector<char> buffer;
+    ChunkPace pace;
     while (length > 0) {
+        if (dos::CopyCancelled()) {
+            return ECANCELED;
+        }
         if (kernelCopies) {
-            const std::size_t ask = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(kChunk)));
+            const std::size_t ask = static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(pace.Ask())));
+            pace.Start();
             const ssize_t moved = ::copy_file_range(in, &from, out, &to, ask, 0);
+            pace.Took();
             if (moved > 0) {
                 length -= moved;
                 continue;
@@ -543,8 +576,14 @@ int CopyContents(int in, const struct stat& status, int out, dev_t outDevice, bo
             return sparse;
         }
     }
+    ChunkPace pace;
     for (bool first = true;; first = false) {
-        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        if (dos::CopyCancelled()) {
+            return ECANCELED;
+        }
+        pace.Start();
+        const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, pace.Ask(), 0);
+        pace.Took();
         if (moved > 0) {
             continue;
         }
@@ -759,6 +798,9 @@ APIRET CopyRegularFile(const std::string& source, int openFlags, const std::stri
         return PathCode(error);
     }
     error = FillFile(in.Get(), inStatus, source, placeAt, append, out, options);
+    if (error == 0 && dos::CopyCancelled()) {
+        error = ECANCELED;  // a whole copy cancelled before it takes its name leaves none
+    }
     if (error == 0 && options.durability == dos::Durability::Synced && ::fsync(out.fd.Get()) != 0) {
         error = errno;
     }
@@ -965,6 +1007,9 @@ APIRET CopyDirectoryInto(const std::string& source, const std::string& target, c
         return PathCode(error);
     }
     for (const std::string& name : names) {
+        if (dos::CopyCancelled()) {
+            return ERROR_INTERRUPT;
+        }
         if (APIRET rc = CopyTreeEntry(dos::HostJoin(source, name), dos::HostJoin(target, name), options)) {
             return rc;
         }
@@ -1021,6 +1066,10 @@ APIRET CopyDirectoryNew(const std::string& source, const struct stat& status, co
         rc = PathCode(error);
     }
     for (std::size_t i = 0; rc == NO_ERROR && i < names.size(); ++i) {
+        if (dos::CopyCancelled()) {
+            rc = ERROR_INTERRUPT;
+            break;
+        }
         rc = CopyTreeEntry(dos::HostJoin(source, names[i]), dos::HostJoin(temporary, names[i]), inside);
     }
     if (rc == NO_ERROR && (error = FinishDirectory(source, status, temporary, options)) != 0) {

@@ -18,6 +18,9 @@ bool VerifyEachWrite();
 // Whether the calling thread has taken over the syncing in batches.
 bool VerifyWritesBatched();
 
+// True once the calling thread's copy cancel flag (DosSetCopyCancel) is set.
+bool CopyCancelled();
+
 // What happens to an existing target.
 enum class Existing {
     Refuse,   // the target must not exist (ERROR_ACCESS_DENIED when it does)

@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kMountTableAge = std::chrono::seconds(1);   // how long the list of points holds
 constexpr auto kPatientSlice = std::chrono::milliseconds(50);  // a worker's look at its volume
 constexpr auto kWindowThreadLongest = std::chrono::milliseconds(1000);  // on a slow but living server
+constexpr auto kCancelGrace = std::chrono::milliseconds(400);  // for a cancelled copy to clean up
 
 struct VolumeRecord {
     bool probing = false;          // a probe of the root is out
@@ -217,9 +218,15 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
         return true;
     }
     auto call = std::make_shared<Completion>();
+    // The helper's own stop flag, which a copy on it looks at between blocks: set when the
+    // caller's job is cancelled or the caller stops waiting, so a copy given up on stops (its
+    // temporary removed) instead of finishing later, whenever the server answers again. The
+    // helper owns it with the caller, as the caller's job may be gone by then.
+    auto stop = std::make_shared<std::atomic<USHORT>>(0);
     try {
-        std::thread([work = std::move(work), call] {
+        std::thread([work = std::move(work), call, stop] {
             helping = true;
+            DosSetCopyCancel(stop.get());
             work();
             call->Finish();
         }).detach();
@@ -251,11 +258,19 @@ bool AnswerFromVolume(const std::string& hostPath, std::function<void()> work, A
             giveUp = !patient && waited >= brief &&
                      (waited >= kWindowThreadLongest || (waited >= 2 * brief && record->answered < start));
         }
-        if (cancelFlag != nullptr && cancelFlag->load() != 0) {
-            refused = ERROR_INTERRUPT;  // the caller's job was cancelled: it goes on at once
+        if ((cancelFlag != nullptr && cancelFlag->load() != 0) || CopyCancelled()) {
+            // The caller's job was cancelled: the helper's copy is told to stop, and a copy
+            // on a living server ends within a block, its temporary removed, before the
+            // caller goes on; on a dead one the caller goes on at once all the same.
+            stop->store(1);
+            std::unique_lock<std::mutex> lock(call->mutex);
+            if (call->finished.wait_for(lock, kCancelGrace, [&] { return call->done; }))
+                return true;
+            refused = ERROR_INTERRUPT;
             return false;
         }
         if (giveUp || silent) {
+            stop->store(1);
             std::lock_guard<std::mutex> lock(call->mutex);
             if (call->done)
                 return true;

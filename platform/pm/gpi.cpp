@@ -242,6 +242,13 @@ QString TextFromBytes(const char* text, LONG length)
     LONG i = 0;
     while (i < length) {
         const unsigned char lead = bytes[i];
+        // A control character in a name (a TAB, a line feed) is drawn as its control picture
+        // (U+2400 + byte, U+2421 for DEL), as the clipboard's text shows it, not as a gap.
+        if (lead < 0x20 || lead == 0x7F) {
+            result.append(QChar(static_cast<char16_t>(lead == 0x7F ? 0x2421 : 0x2400 + lead)));
+            ++i;
+            continue;
+        }
         int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
         char32_t code = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
         bool valid = extra >= 0 && i + extra < length;

@@ -77,7 +77,8 @@ QRgb ColorOrDefault(COLOR color);
 // The font text is drawn with in the space, and the desktop's default font in pels.
 QFont SpaceFont(const PresentationSpace& space);
 QFont DefaultFont();
-// The program's bytes as text: UTF-8 where valid, other bytes as Latin-1 characters.
+// The program's bytes as text: UTF-8 where valid, other bytes as Latin-1 characters, control
+// characters as their control pictures.
 QString TextFromBytes(const char* text, LONG length);
 
 // Copies source (physical pixels covering rect, unclipped) onto the target's rect through

@@ -3,8 +3,15 @@
 // it. The text is laid out from the panel's plain lines (see HelpPanelHtml).
 #include "platform/pm/helpwindow.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -176,6 +183,19 @@ void HelpWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void HelpWindow::FitWidth()
+{
+    const int content = int(std::ceil(body_->document()->idealWidth()));
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = content + 2 * body_->frameWidth() + body_->verticalScrollBar()->sizeHint().width() +
+        margins.left() + margins.right() + 4;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int most = screen != nullptr ? screen->availableGeometry().width() : wanted;
+    const int fitted = std::min(std::max(width(), wanted), most);
+    if (fitted != width())
+        resize(fitted, height());
+}
+
 void HelpWindow::ShowPanel(const std::string& windowTitle, unsigned id, const std::string& title,
                            const std::string& text, bool showId, const HelpLinks& links)
 {
@@ -191,6 +211,7 @@ void HelpWindow::ShowPanel(const std::string& windowTitle, unsigned id, const st
     }
     body_->setHtml(HelpPanelHtml(text, others));
     show();
+    FitWidth();
     raise();
     activateWindow();
 }

@@ -39,6 +39,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Widens the window to the panel's widest line that cannot wrap (the keys table), within
+    // the screen, so that no line is cut on the right.
+    void FitWidth();
+
     QLabel* heading_;
     QTextBrowser* body_;
     std::function<void(unsigned id)> follow_;

@@ -216,6 +216,23 @@ HWND WinQueryFocus(HWND)
     return WindowOfWidget(QApplication::focusWidget());
 }
 
+namespace {
+
+// Owned windows stay above their owner, as the old desktop kept them, also where no window
+// manager does it: a window raised raises the visible windows it owns after it.
+void RaiseOwned(QWidget* top)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != top && widget->isVisible() && widget->parentWidget() != nullptr &&
+            widget->parentWidget()->window() == top) {
+            widget->raise();
+            RaiseOwned(widget);
+        }
+    }
+}
+
+}  // namespace
+
 BOOL WinSetActiveWindow(HWND, HWND hwnd)
 {
     if (!OnWindowThread()) {
@@ -227,6 +244,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
     }
     QWidget* top = window->widget->window();
     top->raise();
+    RaiseOwned(top);
     top->activateWindow();
     return TRUE;
 }

@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <vector>
 
 namespace pm {
 namespace {
+
+constexpr int kReactivateAfter = 200;  // ms after showing, the box takes the keyboard again if it lost it
 
 struct BoxButton {
     ULONG answer;  // MBID_*
@@ -74,6 +77,19 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
     const HMQ queue = CurrentQueue();
     QObject::connect(box, &QMessageBox::finished, [queue] { WinPostQueueMsg(queue, WM_NULL, 0, 0); });
     box->open();
+    // Without a window manager nothing gives a new window the keyboard: the box takes it
+    // itself, or Enter would still reach the window under it.
+    box->raise();
+    box->activateWindow();
+    // A window shown just before (a progress dialog, whose activation waits for its mapping)
+    // may take the keyboard after the box asked for it: the box asks once more when those
+    // events are in.
+    QTimer::singleShot(kReactivateAfter, box, [guarded] {
+        if (guarded != nullptr && guarded->isVisible() && !guarded->isActiveWindow()) {
+            guarded->raise();
+            guarded->activateWindow();
+        }
+    });
     RunModalLoop([guarded] { return guarded == nullptr || !guarded->isVisible(); });
     ULONG answer = MBID_ERROR;
     if (guarded != nullptr) {

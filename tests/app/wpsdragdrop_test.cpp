@@ -465,6 +465,44 @@ TEST_F(WpsDragDropTest, OpenObjectHandsTheFileToTheDefaultApplication)
     EXPECT_EQ(opened, drives_.Host('D', "GRID/A.TXT"));
 }
 
+// A file the default application cannot open is reported with the opener's reason, though the
+// opener ends only after the open was asked: here a stand-in xdg-open that finds no
+// application (its exit status 3), and one that is not there at all.
+TEST_F(WpsDragDropTest, AFileTheDefaultApplicationCannotOpenIsReported)
+{
+    const std::string bin = drives_.Root() + "/openbin";
+    ASSERT_TRUE(MakeDirs(bin));
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nexit 3\n";
+    }
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    const std::string savedPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no application", bin + ":" + savedPath, "No application is set up to open this kind of file"},
+        {"no opener", bin + "/none", "The desktop's opener (xdg-open) could not be started"},
+    };
+    for (const Case& c : cases) {
+        setenv("PATH", c.path.c_str(), 1);
+        const std::size_t before = AutomationShown().size();
+        OpenObject("D:\\GRID\\A.TXT");
+        for (int round = 0; round < 3000 && AutomationShown().size() == before; ++round) {
+            QCoreApplication::processEvents();
+            usleep(1000);
+        }
+        setenv("PATH", savedPath.c_str(), 1);
+        const std::vector<ShownWindow> shown = AutomationShown();
+        ASSERT_EQ(shown.size(), before + 1) << c.what << ": one box";
+        EXPECT_EQ(shown.back().text, std::string("Cannot Open D:\\GRID\\A.TXT\n") + c.reason) << c.what;
+        EXPECT_EQ(shown.back().title, "Ostrel/PM") << c.what;
+    }
+}
+
 // Our own desktop drag dropped on our own window: a directory entry starts the Move (or with
 // Copy as the default action, the Copy) command preset there; a file entry does nothing.
 TEST_F(WpsDragDropTest, OwnDragOnOwnDirectoryStartsTheCommand)

@@ -1,6 +1,7 @@
 // DosCopy: contents, mode, times and stored attributes; existing and read-only targets (links
 // written through); the same file under two names; directory trees; a copy that runs out of
-// space; a copy killed half-way and the leftovers of one; sparse files.
+// space; a copy killed half-way and the leftovers of one; sparse files; a copy cancelled
+// between two blocks.
 #include "platform/dos/dosint.h"
 #include "platform/doscalls.h"
 #include "tests/support/tempdrives.h"
@@ -16,9 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -509,6 +512,51 @@ TEST_F(DosCopyTest, SparseFilesKeepTheirHoles)
         EXPECT_EQ(readAt(hostCopy, 2 * kSize - 4, 4), "tail");
         ::unlink(hostCopy.c_str());
     }
+}
+
+// A cancel flag set before the copy or while it runs (seen by the bytes its temporary holds)
+// stops the copy between two blocks: ERROR_INTERRUPT, the old target whole, no temporary
+// left. The source has many small data extents, so that its copy takes many blocks.
+TEST_F(DosCopyTest, ACancelStopsTheCopyBetweenBlocks)
+{
+    const std::string source = drives.Host('C', "MANY.DAT");
+    {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        for (off_t at = 0; at < (off_t{8192} << 17); at += off_t{1} << 17)
+            ASSERT_EQ(::pwrite(fd, block.data(), block.size(), at), 4096);
+        ::close(fd);
+    }
+    struct Case {
+        const char* what;
+        bool setBefore;
+    };
+    for (const Case& c : {Case{"set before the copy", true}, Case{"set while it copies", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFile(drives.Host('C', "OUT.DAT"), "old"));
+        std::atomic<USHORT> cancel{USHORT(c.setBefore ? 1 : 0)};
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            while (!done && !cancel) {
+                ULONGLONG bytes = 0;
+                if (DosQueryBytesBeingWritten("C:\\", &bytes) == NO_ERROR && bytes > 0)
+                    cancel = 1;
+            }
+        });
+        DosSetCopyCancel(&cancel);
+        const APIRET rc = DosCopy("C:\\MANY.DAT", "C:\\OUT.DAT", DCPY_EXISTING);
+        DosSetCopyCancel(nullptr);
+        done = true;
+        watcher.join();
+        if (rc == NO_ERROR && cancel == 0)
+            GTEST_SKIP() << "the copy ended before the watcher saw it";
+        EXPECT_EQ(rc, ERROR_INTERRUPT);
+        EXPECT_EQ(ReadFile(drives.Host('C', "OUT.DAT")), "old") << "the old target stays whole";
+        EXPECT_TRUE(NoTemporaries(drives.Host('C', ""))) << "the temporary is removed";
+    }
+    ASSERT_EQ(DosCopy("C:\\MANY.DAT", "C:\\OUT.DAT", DCPY_EXISTING), NO_ERROR) << "no flag: the copy runs";
+    EXPECT_EQ(Status(drives.Host('C', "OUT.DAT")).st_size, Status(source).st_size);
 }
 
 }  // namespace

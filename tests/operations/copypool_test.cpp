@@ -1,11 +1,16 @@
 // Copies run on several threads beside the worker: every box still comes in the order of the
 // files, before the next question, whatever the number of threads; a copy still queued for a
 // name is finished before that name is looked at again; a move of a tree across drives leaves
-// every file in one place and no source directory behind.
+// every file in one place and no source directory behind; a cancel stops the copies in
+// flight and starts none of the queued ones.
+#include "operations/copypool.h"
 #include "tests/operations/transfer_fixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -66,7 +71,8 @@ TEST_F(CopyPoolTest, BoxesComeInTheOrderOfTheFiles)
                 expected.push_back("C:\\OUT\\" + name + " Already Exists, Overwrite It ?");
                 answers.push_back(MBID_YES);
             } else if (isPipe(name)) {
-                expected.push_back("Cannot Copy to C:\\OUT\\" + name);
+                expected.push_back("Cannot Copy to C:\\OUT\\" + name +
+                                   "\nThe file system cannot do this (a pipe, socket or device is not copied)");
                 answers.push_back(MBID_OK);
             }
         }
@@ -129,6 +135,69 @@ TEST_F(CopyPoolTest, ACopyQueuedForANameEndsBeforeTheNameIsLookedAt)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "C:\\TO\\SAME.TXT Already Exists, Overwrite It ?");
     EXPECT_EQ(ReadFile(C("TO/SAME.TXT")), "one");
+}
+
+// A file of many small data extents with holes between them: its copy takes thousands of
+// blocks, so that a cancel meets it half-way.
+bool WriteManyBlocks(const std::string& host)
+{
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, 'x');
+    bool written = true;
+    for (off_t at = 0; written && at < (off_t{8192} << 17); at += off_t{1} << 17)
+        written = ::pwrite(fd, block.data(), block.size(), at) == 4096;
+    ::close(fd);
+    return written;
+}
+
+// Four large copies in flight and 28 small ones queued behind them: a cancel stops the four
+// between two blocks (their temporaries removed) and starts none of the 28.
+TEST_F(CopyPoolTest, ACancelStartsNoQueuedCopy)
+{
+    ASSERT_TRUE(MakeDirs(D("SRC")));
+    std::vector<std::string> names;
+    for (int i = 0; i < 32; ++i) {
+        names.push_back(Name(i));
+        if (i < 4)
+            ASSERT_TRUE(WriteManyBlocks(D("SRC/" + Name(i))));
+        else
+            ASSERT_TRUE(WriteFile(D("SRC/" + Name(i)), "small " + Name(i)));
+    }
+    ASSERT_TRUE(MakeDirs(C("OUT")));
+    std::atomic<ULONGLONG> bytes{0};
+    std::atomic<USHORT> cancel{0};
+    std::vector<CopyPool::Task> results;
+    {
+        CopyPool pool(4, bytes, &cancel);
+        for (int i = 0; i < 32; ++i) {
+            CopyPool::Task task;
+            task.sourcePath = "D:\\SRC\\" + names[i];
+            task.targetPath = "C:\\OUT\\" + names[i];
+            task.pendingKey = task.targetPath;
+            task.fileNumber = ULONG(i + 1);
+            pool.Submit(std::move(task));
+        }
+        for (int round = 0; round < 10000 && pool.Running() < 4; ++round)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(pool.Running(), 4u) << "the four large copies run";
+        cancel = 1;
+        CopyPool::Task task;
+        while (pool.TakeOldest(task, true))
+            results.push_back(task);
+    }
+    ASSERT_EQ(results.size(), 32u);
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(results[i].fileNumber, ULONG(i + 1)) << "the results come in the order given";
+        EXPECT_EQ(results[i].ran, i < 4);
+        if (i < 4) {
+            EXPECT_EQ(results[i].rc, ERROR_INTERRUPT) << "stopped between two blocks";
+        }
+        EXPECT_FALSE(Exists(C("OUT/" + names[i])));
+    }
+    EXPECT_FALSE(HoldsTemporary(C("OUT"))) << "the temporaries are removed";
 }
 
 }  // namespace

@@ -166,7 +166,8 @@ TEST_F(DeleteTest, ReadOnlyFilesFollowTheirSettings)
         EXPECT_EQ(!Exists(c.file), c.deleted) << c.what;
         bool reported = false;
         for (const ShownWindow& box : Boxes())
-            reported = reported || box.text == std::string("Cannot Delete D:\\") + (c.inTree ? "T\\R.TXT" : "R.TXT");
+            reported = reported || box.text == std::string("Cannot Delete D:\\") + (c.inTree ? "T\\R.TXT" : "R.TXT") +
+                    "\nThe file is read-only, and the Preferences do not allow deleting read-only files";
         EXPECT_EQ(reported, !c.deleted) << c.what;
         ::chmod(Host(c.file).c_str(), 0644);
         testsupport::RemoveTree(Host("T"));
@@ -188,7 +189,7 @@ TEST_F(DeleteTest, AFailingDeleteIsReportedAndTheJobGoesOn)
     EXPECT_FALSE(Exists("Z.TXT"));
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\GONE.TXT");
+    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\GONE.TXT\nThe file is not there any more") << "with the reason";
     EXPECT_EQ(boxes[0].title, "DELETE ERROR");
     EXPECT_EQ(boxes[0].style, MB_OKCANCEL | MB_ICONEXCLAMATION);
     EXPECT_NE(boxes[0].owner, App().frameWindow) << "owned by the Deleting Files dialog";
@@ -349,7 +350,7 @@ TEST_F(DeleteTest, ATreeWithoutAJobShowsItsFailuresAtOnce)
     EXPECT_TRUE(Exists("T/RO.TXT"));
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\T\\RO.TXT");
+    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\T\\RO.TXT""\nThe file is read-only, and the Preferences do not allow deleting read-only files");
     EXPECT_EQ(boxes[0].title, "DELETE ERROR");
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(boxes[0].owner, App().frameWindow);

@@ -66,7 +66,7 @@ TEST_F(DeleteToTrashTest, ReadOnlyRulesAndTheMaskStillHold)
     EXPECT_TRUE(Exists("T/B.C"));
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\RO.TXT");
+    EXPECT_EQ(boxes[0].text, "Cannot Delete D:\\RO.TXT""\nThe file is read-only, and the Preferences do not allow deleting read-only files");
     ::chmod(Host("RO.TXT").c_str(), 0644);
 }
 

@@ -177,6 +177,26 @@ TEST_F(DestinationTest, APresetDestinationIsWhereItStarts)
     EXPECT_EQ(App().currentPath, "D:\\SRC\\");
 }
 
+// A drop on the directory entry SUB\ of D:\SRC\ presets D:\SRC\SUB\: the entry field shows
+// the starting directory as it is, its backslash kept; a root alike.
+TEST_F(DestinationTest, TheEntryFieldShowsThePresetWithItsBackslash)
+{
+    for (const char* preset : {"D:\\SRC\\SUB\\", "D:\\"}) {
+        App().presetDestination = preset;
+        AutomationStop();
+        const HWND dialog =
+            WinLoadDlg(HWND_DESKTOP, App().frameWindow, DestinationDialogProc, 0, DLG_DESTINATION, nullptr);
+        ASSERT_NE(dialog, 0u);
+        std::string text;
+        WinQueryDlgItemText(dialog, ID_DEST_ENTRY, text);
+        EXPECT_EQ(text, preset);
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_DEST_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        WinDestroyWindow(dialog);
+        AutomationStart();
+    }
+    EXPECT_EQ(App().currentPath, "D:\\SRC\\");
+}
+
 // ---------------------------------------------------------------------------------------
 // FillDirectoryList
 

@@ -42,6 +42,23 @@ TEST_F(SizeInfoWindowTest, OpensOnceAndForgetsItselfOnOk)
     EXPECT_EQ(AutomationShown().size(), 2u);
 }
 
+// Esc in the window closes it and never reaches the main window, where it would open Enter
+// Command; another key goes on to the main window as typing there.
+TEST_F(SizeInfoWindowTest, EscClosesTheWindowAndOpensNoCommand)
+{
+    AppState& app = App();
+    AutomationQueueDialog(DialogScript(DLG_SIZE_INFORMATION));
+    Run(IDM_SIZE_INFORMATION);
+    const HWND window = app.sizeInfoDialog;
+    ASSERT_NE(window, 0u);
+    const std::size_t before = AutomationShown().size();
+    WinSendMsg(window, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_ESC));
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(app.sizeInfoDialog, 0u) << "Esc closed the window";
+    EXPECT_EQ(AutomationShown().size(), before) << "no Enter Command dialog";
+}
+
 }  // namespace
 
 namespace {

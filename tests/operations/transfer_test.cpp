@@ -5,6 +5,7 @@
 // way of a directory, mask-limited trees, the counter and the Refresh postings.
 #include "tests/operations/transfer_fixture.h"
 
+#include "operations/copypool.h"
 #include "resources/stringids.h"
 
 #include <fcntl.h>
@@ -380,6 +381,31 @@ TEST_F(TransferTest, LinksAreTransferredAsLinks)
     EXPECT_FALSE(Exists(D("TREE")));
 }
 
+// The target directory removed in the middle of a job (as when its disk goes): the box keeps
+// its title and text and says why in a second line.
+std::string goneTarget;
+
+TEST_F(TransferTest, ACopyErrorSaysWhy)
+{
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
+    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT"});
+    TransferSetCopyThreads(0);
+    goneTarget = C("OUT");
+    ProgressDialogSetWatcher([](HWND, ULONG msg, TransferJob& job) {
+        if (msg == UM_XFER_PROGRESS && job.fileNumber == 2)
+            std::system(("rm -rf '" + goneTarget + "'").c_str());
+    });
+    Transfer(IDM_COPY, "C:\\OUT", {MBID_OK});
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
+    const std::vector<ShownWindow> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title.rfind("COPY ERROR (", 0), 0u) << boxes[0].title;
+    const std::string second = boxes[0].text.substr(boxes[0].text.find('\n') + 1);
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')).rfind("Cannot Copy to C:\\OUT\\", 0), 0u);
+    EXPECT_EQ(second, "The target directory is gone (was its disk removed?)");
+}
+
 TEST_F(TransferTest, AFifoIsReportedAndTheJobGoesOn)
 {
     ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
@@ -390,7 +416,8 @@ TEST_F(TransferTest, AFifoIsReportedAndTheJobGoesOn)
     const std::vector<ShownWindow> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "COPY ERROR (50)");
-    EXPECT_EQ(boxes[0].text, "Cannot Copy to C:\\OUT\\PIPE");
+    EXPECT_EQ(boxes[0].text,
+              "Cannot Copy to C:\\OUT\\PIPE\nThe file system cannot do this (a pipe, socket or device is not copied)");
     EXPECT_EQ(ReadFile(C("OUT/A.TXT")), "a");
     EXPECT_EQ(ReadFile(C("OUT/Z.TXT")), "z") << "the job went on";
     EXPECT_FALSE(Exists(C("OUT/PIPE")));
@@ -479,8 +506,151 @@ TEST_F(TransferTest, TheCounterShowsFileNOfM)
     App().fileMask = "*";
 }
 
+// The pair and the counter follow the files as they are finished, on the worker alone and
+// with copying threads that the worker has queued ahead of: each showing names the oldest
+// file not finished, every file before it is at the target, and the last file is shown.
+struct Shown {
+    ULONG number;
+    std::string source;
+    std::string counter;
+    int before;  // files before it found at the target
+};
+std::vector<Shown> showings;
+std::vector<std::string> order;
+std::string outHost;  // the target directory, host form with a slash
+
+TEST_F(TransferTest, TheCounterFollowsTheFilesAsTheyFinish)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.BIN", i);
+        names.push_back(name);
+        ASSERT_TRUE(WriteFile(D(std::string("SRC/") + name), std::string(5000, 'x')));
+    }
+    for (unsigned threads : {0U, 4U}) {
+        SCOPED_TRACE(threads);
+        TransferSetCopyThreads(threads);
+        std::system(("rm -rf '" + C("OUT") + "'").c_str());
+        MarkIn("D:\\SRC\\", names);
+        order.clear();
+        for (const Item* item = App().fileList->first; item != nullptr; item = item->next) {
+            if (item->flags & ITEM_MARKED)
+                order.push_back(ItemPlainName(item));
+        }
+        showings.clear();
+        outHost = C("OUT/");
+        ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
+            if (msg != UM_XFER_PROGRESS)
+                return;
+            Shown shown{};
+            WinQueryDlgItemText(dialog, ID_XFER_SOURCE, shown.source);
+            WinQueryDlgItemText(dialog, ID_XFER_COUNTER, shown.counter);
+            for (shown.number = 0; shown.number < order.size(); ++shown.number) {
+                if (shown.source == "D:\\SRC\\" + order[shown.number])
+                    break;
+            }
+            ++shown.number;
+            for (ULONG i = 0; i + 1 < shown.number; ++i)
+                shown.before += ::access((outHost + order[i]).c_str(), F_OK) == 0;
+            showings.push_back(shown);
+        });
+        Transfer(IDM_COPY, "C:\\OUT");
+        ASSERT_FALSE(showings.empty());
+        ULONG last = 0;
+        for (const Shown& shown : showings) {
+            SCOPED_TRACE(shown.source);
+            ASSERT_LE(shown.number, order.size()) << "a file of the job";
+            EXPECT_GT(shown.number, last) << "the showings move on";
+            EXPECT_EQ(shown.counter, "File " + std::to_string(shown.number) + " of 40");
+            EXPECT_EQ(shown.before, int(shown.number) - 1) << "every file before the one shown is done";
+            last = shown.number;
+        }
+        EXPECT_EQ(last, 40u) << "the last file is shown";
+    }
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
+}
+
+// While the dialog asks about a file, it shows that file and its number.
+std::string askedCounter;
+std::string askedSource;
+
+TEST_F(TransferTest, ABoxShowsTheFileItAsksAbout)
+{
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"})
+        ASSERT_TRUE(WriteFile(D(std::string("SRC/") + name), name));
+    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT", "C.TXT"});
+    std::vector<std::string> listed;
+    for (const Item* item = App().fileList->first; item != nullptr; item = item->next) {
+        if (item->flags & ITEM_MARKED)
+            listed.push_back(ItemPlainName(item));
+    }
+    ASSERT_TRUE(WriteFile(C("OUT/" + listed[1]), "old"));
+    askedCounter.clear();
+    ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
+        if (msg != UM_XFER_EXISTS)
+            return;
+        WinQueryDlgItemText(dialog, ID_XFER_COUNTER, askedCounter);
+        WinQueryDlgItemText(dialog, ID_XFER_SOURCE, askedSource);
+    });
+    Transfer(IDM_COPY, "C:\\OUT", {MBID_NO});
+    EXPECT_EQ(askedCounter, "File 2 of 3");
+    EXPECT_EQ(askedSource, "D:\\SRC\\" + listed[1]);
+}
+
+// Esc, the Cancel button and a close that is not the worker's all cancel, and until the
+// worker has stopped the dialog shows it: Cancel disabled, the line saying so.
+struct CancelWay {
+    const char* what;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+};
+const CancelWay* cancelWay = nullptr;
+bool buttonEnabled = true;
+std::string stoppingLine;
+USHORT cancelSeen = 0;
+
+TEST_F(TransferTest, EscTheButtonAndACloseCancelAndTheDialogSaysItStops)
+{
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
+    const CancelWay ways[] = {
+        {"Esc", WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_ESC)},
+        {"Cancel button", WM_COMMAND, MPFROMSHORT(ID_XFER_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE)},
+        {"close", WM_CLOSE, 0, 0},
+    };
+    for (const CancelWay& way : ways) {
+        SCOPED_TRACE(way.what);
+        std::system(("rm -rf '" + C("OUT") + "'").c_str());
+        MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT"});
+        cancelWay = &way;
+        buttonEnabled = true;
+        stoppingLine.clear();
+        cancelSeen = 0;
+        ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob& job) {
+            if (msg != UM_XFER_PROGRESS || job.cancel)
+                return;
+            WinSendMsg(dialog, cancelWay->msg, cancelWay->mp1, cancelWay->mp2);
+            // Esc comes as a posted command.
+            for (int round = 0; round < 200 && !job.cancel; ++round)
+                QCoreApplication::processEvents();
+            cancelSeen = job.cancel;
+            buttonEnabled = WinIsWindowEnabled(WinWindowFromID(dialog, ID_XFER_CANCEL));
+            WinSendMsg(dialog, WM_TIMER, MPFROMLONG(1), 0);
+            WinQueryDlgItemText(dialog, ID_XFER_BYTES, stoppingLine);
+        });
+        Transfer(IDM_COPY, "C:\\OUT");
+        EXPECT_EQ(cancelSeen, 1u);
+        EXPECT_FALSE(buttonEnabled) << "Cancel is disabled once taken";
+        EXPECT_EQ(stoppingLine, "Cancelled, stopping ...");
+        EXPECT_FALSE(HoldsTemporary(C("OUT")));
+        EXPECT_EQ(App().transferActive, 0u);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
-// A job started after Cancel while the cancelled worker still finishes has its own dialog and
+// A job started after Cancel while the cancelled worker still stops has its own dialog and
 // flags: the old dialog's close does not clear the new job's transferActive.
 
 std::vector<HWND> dialogs;
@@ -520,7 +690,10 @@ TEST_F(TransferTest, EachDialogServesItsOwnJob)
     Transfer(IDM_COPY, "C:\\FIRST");
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(activeWhenOldClosed, 1u) << "the newer job keeps the flag";
-    EXPECT_EQ(ReadFile(C("FIRST/A.TXT")), "a");
+    // The file shown at the cancel may have been copied already on a thread of its own; if
+    // not, it is given up whole.
+    EXPECT_TRUE(!Exists(C("FIRST/A.TXT")) || ReadFile(C("FIRST/A.TXT")) == "a");
+    EXPECT_FALSE(HoldsTemporary(C("FIRST")));
     EXPECT_FALSE(Exists(C("FIRST/B.TXT"))) << "the cancelled job stopped before its next file";
     EXPECT_EQ(ReadFile(C("SECOND/B.TXT")), "b");
     EXPECT_EQ(App().transferActive, 0u);

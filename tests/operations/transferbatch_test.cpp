@@ -2,6 +2,7 @@
 // holding their copies has been synced (at a full batch or at the end of the job, also after
 // a cancel), directories after the deletions queued before them; and the progress line's
 // texts.
+#include "operations/copypool.h"
 #include "operations/progressdialog.h"
 #include "operations/transferbatch.h"
 #include "tests/operations/transfer_fixture.h"
@@ -68,28 +69,51 @@ TEST_F(TransferBatchTest, AFullBatchOfCopiesIsSyncedBesideTheCopying)
     EXPECT_EQ(batch.Flush(), NO_ERROR) << "told once";
 }
 
-// A move across drives cancelled at its second file: the first file's source goes at the
-// end of the job, once its copy has been synced; the rest stays.
+// A move across drives cancelled at its second file: every file is whole in exactly one
+// place (on one file system the move renames; across two, the first file's source goes once
+// its copy has been synced). On the worker alone the second file is given up and the third
+// never started; with copying threads the worker has queued ahead, and what ended before the
+// cancel stays moved.
 TEST_F(TransferBatchTest, ACancelledMoveFinishesTheBatchInHand)
 {
-    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
-    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
-    ASSERT_TRUE(WriteFile(D("SRC/C.TXT"), "c"));
-    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT", "C.TXT"});
-    static int shown;
-    shown = 0;
-    ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
-        if (msg == UM_XFER_PROGRESS && ++shown == 2)
-            WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_XFER_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
-    });
-    Transfer(IDM_MOVE, "C:\\OUT");
-    int moved = 0;
-    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
-        const bool there = Exists(C(std::string("OUT/") + name));
-        EXPECT_NE(there, Exists(D(std::string("SRC/") + name))) << name << ": in one place";
-        moved += there;
+    for (unsigned threads : {0U, 4U}) {
+        SCOPED_TRACE(threads);
+        TransferSetCopyThreads(threads);
+        std::system(("rm -rf '" + D("SRC") + "' '" + C("OUT") + "'").c_str());
+        ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "a"));
+        ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "b"));
+        ASSERT_TRUE(WriteFile(D("SRC/C.TXT"), "c"));
+        MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT", "C.TXT"});
+        // The files go in the order of the listing.
+        std::string first;
+        for (const Item* item = App().fileList->first; item != nullptr && first.empty(); item = item->next) {
+            if (item->flags & ITEM_MARKED)
+                first = ItemPlainName(item);
+        }
+        static int shown;
+        shown = 0;
+        ProgressDialogSetWatcher([](HWND dialog, ULONG msg, TransferJob&) {
+            if (msg == UM_XFER_PROGRESS && ++shown == 2)
+                WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(ID_XFER_CANCEL), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        });
+        Transfer(IDM_MOVE, "C:\\OUT");
+        int moved = 0;
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
+            const std::string target = C(std::string("OUT/") + name);
+            const bool there = Exists(target);
+            EXPECT_NE(there, Exists(D(std::string("SRC/") + name))) << name << ": in one place";
+            if (there) {
+                EXPECT_EQ(ReadFile(target), std::string(1, char(name[0] - 'A' + 'a'))) << name << ": whole";
+            }
+            moved += there;
+        }
+        EXPECT_TRUE(Exists(C("OUT/" + first))) << "the first file's move was finished";
+        if (threads == 0) {
+            EXPECT_EQ(moved, 1) << "the file shown at the cancel is given up, the next not started";
+        }
+        EXPECT_FALSE(HoldsTemporary(C("OUT")));
     }
-    EXPECT_EQ(moved, 2) << "the file in hand was finished, the next one not started";
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
 }
 
 // The line of bytes and the bar, shown by the dialog's timer while the job runs.
@@ -113,10 +137,15 @@ TEST_F(TransferBatchTest, TheProgressLineShowsBytesAndTimeLeft)
         WinQueryDlgItemText(dialog, ID_XFER_BAR, bar);
     });
     Transfer(IDM_COPY, "C:\\OUT");
-    EXPECT_TRUE(line.rfind("2.9 KiB of 3.9 KiB, about ", 0) == 0 || line.rfind("1000 bytes of 3.9 KiB, about ", 0) == 0)
+    // The second file is shown once the first is done; on a thread of its own it may be
+    // done too by then.
+    EXPECT_TRUE(line.rfind("2.9 KiB of 3.9 KiB, about ", 0) == 0 || line.rfind("1000 bytes of 3.9 KiB, about ", 0) == 0 ||
+                line.rfind("3.9 KiB of 3.9 KiB, about ", 0) == 0)
         << line;
     EXPECT_NE(line.find(" left"), std::string::npos) << line;
-    EXPECT_TRUE(bar == ProgressBarText(3000, 4000) || bar == ProgressBarText(1000, 4000)) << bar;
+    EXPECT_TRUE(bar == ProgressBarText(3000, 4000) || bar == ProgressBarText(1000, 4000) ||
+                bar == ProgressBarText(4000, 4000))
+        << bar;
 }
 
 struct TextCase {

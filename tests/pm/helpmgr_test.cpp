@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -330,6 +331,24 @@ TEST_F(HelpManager, NoInstanceNoHelp)
     pointer.phtHelpTable = reinterpret_cast<std::uintptr_t>(&pointer);
     EXPECT_EQ(WinCreateHelpInstance(hab_, &pointer), 0u) << "a help table in memory";
     EXPECT_EQ(WinCreateHelpInstance(hab_, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A panel of preformatted lines wider than the window's first size (the keys table) opens
+// wide enough to show every line whole: nothing is cut on the right.
+TEST(HelpWindowTest, APreformattedTableIsShownWhole)
+{
+    const std::string line = "  Esc    command         Ins new directory      Ctrl+Ins copy to clipboard  F1 help";
+    pm::HelpWindow window;
+    window.ShowPanel("Keys", 1, "Keys", "The keys:\n\n" + line + "\n" + line + "\n", false);
+    QCoreApplication::processEvents();
+    auto* text = window.findChild<QTextBrowser*>(QStringLiteral("helpPanelText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "a line runs past the right edge";
+    window.hide();
 }
 
 }  // namespace

@@ -134,3 +134,24 @@ TEST(TextWidths, DrawingAdvancesByTheTextBox)
 }
 
 }  // namespace
+
+namespace {
+
+// A TAB or another control character in a name is drawn as its control picture, one
+// character wide in a fixed font, not as a wide gap: "tab<TAB>x.txt" keeps the width of
+// eleven characters, and so does every other control character.
+TEST(TextWidths, ControlCharactersAreDrawnAsControlPictures)
+{
+    Canvas canvas(400, 30);
+    HPS hps = canvas.hps();
+    UseFont(hps, "DejaVu Sans Mono", 14);
+    const LONG plain = BoxWidth(hps, "tabXx.txt__");
+    for (const char* text : {"tab\tx.txt__", "tab\nx.txt__", "tab\x1bx.txt__", "tab\x7fx.txt__"}) {
+        EXPECT_EQ(BoxWidth(hps, text), plain) << "\"" << text << "\"";
+        const QString shown = pm::TextFromBytes(text, LONG(std::strlen(text)));
+        EXPECT_GE(shown.at(3).unicode(), 0x2400) << "\"" << text << "\"";
+        EXPECT_LE(shown.at(3).unicode(), 0x2421) << "\"" << text << "\"";
+    }
+}
+
+}  // namespace
