@@ -4,6 +4,7 @@
 // the installation dialog (549). The display font and Save Current Options are
 // profilefont.cpp's; the store calls profilestore.cpp's; where the profile is, profilelocate.cpp's.
 #include "config/profile.h"
+#include "config/settingkeys.h"
 
 #include "app/commandids.h"
 #include "app/messages.h"
@@ -96,6 +97,12 @@ void MarkLongDisplay(HWND client)
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_LIST_ATTRIBUTES, TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
 }
 
+void LoadShortDisplay(HWND client)
+{
+    QueryNumber(KEY_SHORTDISPLAY, App().shortDisplay);
+    MarkLongDisplay(client);
+}
+
 void LoadRememberDirectories(HWND client)
 {
     USHORT remember = 0;
@@ -109,7 +116,7 @@ void LoadRememberDirectories(HWND client)
         App().rememberDirectories = 1;
 }
 
-void LoadFileMask()
+void LoadFileMask(HWND)
 {
     std::string mask;
     if (!QueryProfileValue(KEY_MASK, mask, MASK_TEXT_MAX))
@@ -117,16 +124,115 @@ void LoadFileMask()
     InstallFileMask(mask == "*.*" ? "*" : mask);
 }
 
-void LoadLists()
+// The keys in the order the profile's lines are read and written: the five lists and the
+// eight general keys of SaveSettings, FOLLOWDISK, then the preference keys.
+constexpr SettingKey kSettingKeys[] = {
+    {.key = KEY_ASSOCLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::associationList},
+    {.key = KEY_QDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::quickDirList},
+    {.key = KEY_FCMDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::customMenuList,
+     .tagBase = TAG_BASE_FCMDLIST},
+    {.key = KEY_CMDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::commandHistory},
+    {.key = KEY_DROPLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::dropWindowList,
+     .tagBase = TAG_BASE_DROPLIST},
+    // The sort order is checked and marked in the View menu.
+    {.key = KEY_SORT, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = &AppState::sortOrder,
+     .startNumber = SORT_EXTENSION, .load = LoadSortOrder},
+    // Remembering is turned on by the window's own command.
+    {.key = KEY_REMEMBERDIR, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both,
+     .number = &AppState::rememberDirectories, .startNumber = 0, .load = LoadRememberDirectories},
+    {.key = KEY_SHORTDISPLAY, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = &AppState::shortDisplay,
+     .startNumber = 1, .load = LoadShortDisplay},
+    {.key = KEY_HOSTCOPYCOMMAND, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::hostCopyCommand,
+     .startText = "", .maxLength = PROFILE_PATH_TEXT_MAX},
+    {.key = KEY_CFPREFIX, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::tempFilePrefix,
+     .startText = "C:\\$$OST", .maxLength = PROFILE_PATH_TEXT_MAX},
+    {.key = KEY_FONT, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::fontText,
+     .startText = "", .maxLength = FONT_TEXT_MAX},
+    // The mask is installed, with its list of patterns.
+    {.key = KEY_MASK, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::fileMask,
+     .startText = "*", .maxLength = MASK_TEXT_MAX, .load = LoadFileMask},
+    {.key = KEY_FILEATTRIB, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both,
+     .number = &AppState::searchAttributes, .startNumber = 0x31},
+    // Read with the general keys, since the program without the Preferences dialog follows it too.
+    {.key = KEY_FOLLOWDISK, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Both, .number = &AppState::followDisk,
+     .startNumber = 1},
+    {.key = KEY_DDDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::dragDropDefault, .startNumber = 1},
+    {.key = KEY_SORTTBDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::sortTopToBottom, .startNumber = 1},
+    {.key = KEY_DDACTDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::dragCopyDefault, .startNumber = 0},
+    {.key = KEY_REPEXISTDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::replaceExisting, .startNumber = 0},
+    {.key = KEY_REPOLDERDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::replaceOlder, .startNumber = 0},
+    {.key = KEY_REPRODEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::replaceReadOnly, .startNumber = 0},
+    {.key = KEY_DELRODEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::deleteReadOnly, .startNumber = 0},
+    {.key = KEY_DIRDELDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::promptDirectoryDelete, .startNumber = 1},
+    {.key = KEY_TRASH, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
+     .number = &AppState::deleteToTrash, .startNumber = 0},
+};
+
+void LoadSetting(const SettingKey& setting, HWND client)
 {
     AppState& app = App();
-    LoadList(&app.associationList, KEY_ASSOCLIST);
-    LoadList(&app.quickDirList, KEY_QDLIST);
-    LoadList(&app.customMenuList, KEY_FCMDLIST);
-    LoadList(&app.commandHistory, KEY_CMDLIST);
-    LoadList(&app.dropWindowList, KEY_DROPLIST);
-    NumberListTags(app.customMenuList, TAG_BASE_FCMDLIST);
-    NumberListTags(app.dropWindowList, TAG_BASE_DROPLIST);
+    if (setting.load != nullptr) {
+        setting.load(client);
+        return;
+    }
+    switch (setting.form) {
+    case SettingForm::List:
+        LoadList(&(app.*setting.list), setting.key);
+        if (setting.tagBase != 0)
+            NumberListTags(app.*setting.list, setting.tagBase);
+        break;
+    case SettingForm::Number: QueryNumber(setting.key, app.*setting.number); break;
+    case SettingForm::Text: QueryProfileValue(setting.key, app.*setting.text, setting.maxLength); break;
+    }
+}
+
+void SaveSetting(const SettingKey& setting)
+{
+    const AppState& app = App();
+    switch (setting.form) {
+    case SettingForm::List: SaveList(app.*setting.list, setting.key); break;
+    case SettingForm::Number: WriteNumber(setting.key, app.*setting.number); break;
+    case SettingForm::Text: WriteProfileValue(setting.key, app.*setting.text); break;
+    }
+}
+
+// Reads every key the reader reads, in table order.
+void LoadSettingsOf(SettingReader reader, HWND client)
+{
+    for (const SettingKey& setting : kSettingKeys)
+        if (setting.reader == reader)
+            LoadSetting(setting, client);
 }
 
 ItemList* ExistingList(ItemList*& list)
@@ -167,42 +273,20 @@ void LoadSettings(HWND client)
     }
     if (app.startupDialog != 0)
         WinSendMsg(app.startupDialog, UM_STARTUP_READING, 0, 0);
-    LoadLists();
-    LoadSortOrder(client);
-    LoadRememberDirectories(client);
-    QueryNumber(KEY_SHORTDISPLAY, app.shortDisplay);
-    MarkLongDisplay(client);
-    QueryProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand, PROFILE_PATH_TEXT_MAX);
-    QueryProfileValue(KEY_CFPREFIX, app.tempFilePrefix, PROFILE_PATH_TEXT_MAX);
-    QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);
-    LoadFileMask();
-    QueryNumber(KEY_FILEATTRIB, app.searchAttributes);
-    // Read with the general keys, since the program without the Preferences dialog follows it too.
-    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
+    LoadSettingsOf(SettingReader::LoadSettings, client);
     CloseProfile();
     BuildCustomMenu();
 }
 
 void SaveSettings()
 {
-    AppState& app = App();
     // The whole set in one replacement of the file.
     ProfileWriteSet writes;
     if (!writes.open())
         return;
-    SaveList(app.associationList, KEY_ASSOCLIST);
-    SaveList(app.quickDirList, KEY_QDLIST);
-    SaveList(app.customMenuList, KEY_FCMDLIST);
-    SaveList(app.commandHistory, KEY_CMDLIST);
-    SaveList(app.dropWindowList, KEY_DROPLIST);
-    WriteNumber(KEY_SORT, app.sortOrder);
-    WriteNumber(KEY_REMEMBERDIR, app.rememberDirectories);
-    WriteNumber(KEY_SHORTDISPLAY, app.shortDisplay);
-    WriteProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand);
-    WriteProfileValue(KEY_CFPREFIX, app.tempFilePrefix);
-    WriteProfileValue(KEY_FONT, app.fontText);
-    WriteProfileValue(KEY_MASK, app.fileMask);
-    WriteNumber(KEY_FILEATTRIB, app.searchAttributes);
+    for (const SettingKey& setting : kSettingKeys)
+        if (setting.writer == SettingWriter::SaveSettings)
+            SaveSetting(setting);
 }
 
 void CreateProfile(HWND)
@@ -245,15 +329,12 @@ void LoadPreferences()
         app.deleteToTrash = 0;
         return;
     }
-    QueryNumber(KEY_DDDEFAULT, app.dragDropDefault);
-    QueryNumber(KEY_SORTTBDEFAULT, app.sortTopToBottom);
-    QueryNumber(KEY_DDACTDEFAULT, app.dragCopyDefault);
-    QueryNumber(KEY_REPEXISTDEFAULT, app.replaceExisting);
-    QueryNumber(KEY_REPOLDERDEFAULT, app.replaceOlder);
-    QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
-    QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
-    QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
-    QueryNumber(KEY_TRASH, app.deleteToTrash);
+    LoadSettingsOf(SettingReader::LoadPreferences, 0);
+}
+
+std::span<const SettingKey> SettingKeys()
+{
+    return kSettingKeys;
 }
 
 void SaveFollowDisk()
