@@ -1,7 +1,8 @@
 // The settings and lists as the profile holds them: loading them at start (the five lists, the
 // eight general keys, the preference keys), saving them (SaveSettings, the lists saved when the
 // main window closes), and a first start's creation of the profile with its default lists under
-// the installation dialog (549). The display font and Save Current Options are
+// the installation dialog (549). The loads and the save walk one table of the keys
+// (settingkeys.h). The display font and Save Current Options are
 // profilefont.cpp's; the store calls profilestore.cpp's; where the profile is, profilelocate.cpp's.
 #include "config/profile.h"
 #include "config/settingkeys.h"
@@ -124,80 +125,74 @@ void LoadFileMask(HWND)
     InstallFileMask(mask == "*.*" ? "*" : mask);
 }
 
-// The keys in the order the profile's lines are read and written: the five lists and the
-// eight general keys of SaveSettings, FOLLOWDISK, then the preference keys.
+// Rows of the table by the routines that read and write them. The general keys: read by
+// LoadSettings and written by SaveSettings, in both programs.
+constexpr SettingKey GeneralList(const char* key, ItemList* AppState::*list, LONG tagBase = 0)
+{
+    return {.key = key, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = list,
+            .tagBase = tagBase};
+}
+
+constexpr SettingKey GeneralNumber(const char* key, USHORT AppState::*number, USHORT start,
+                                   void (*load)(HWND) = nullptr)
+{
+    return {.key = key, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = number,
+            .startNumber = start, .load = load};
+}
+
+constexpr SettingKey GeneralText(const char* key, std::string AppState::*text, const char* start,
+                                 std::size_t maxLength, void (*load)(HWND) = nullptr)
+{
+    return {.key = key, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = text,
+            .startText = start, .maxLength = maxLength, .load = load};
+}
+
+// A preference key: read by LoadPreferences and written by the preferences dialog, in
+// ostrel32 only.
+constexpr SettingKey Preference(const char* key, USHORT AppState::*number, USHORT start)
+{
+    return {.key = key, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+            .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32, .number = number,
+            .startNumber = start};
+}
+
+// The keys in the order the profile's lines are read and written. Four general keys load
+// with more than a plain read: the sort order is checked and marked in the View menu,
+// remembering directories is turned on by the window's own command, the short display marks
+// the menu, and the mask is installed with its list of patterns.
 constexpr SettingKey kSettingKeys[] = {
-    {.key = KEY_ASSOCLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::associationList},
-    {.key = KEY_QDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::quickDirList},
-    {.key = KEY_FCMDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::customMenuList,
-     .tagBase = TAG_BASE_FCMDLIST},
-    {.key = KEY_CMDLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::commandHistory},
-    {.key = KEY_DROPLIST, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = &AppState::dropWindowList,
-     .tagBase = TAG_BASE_DROPLIST},
-    // The sort order is checked and marked in the View menu.
-    {.key = KEY_SORT, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = &AppState::sortOrder,
-     .startNumber = SORT_EXTENSION, .load = LoadSortOrder},
-    // Remembering is turned on by the window's own command.
-    {.key = KEY_REMEMBERDIR, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both,
-     .number = &AppState::rememberDirectories, .startNumber = 0, .load = LoadRememberDirectories},
-    {.key = KEY_SHORTDISPLAY, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = &AppState::shortDisplay,
-     .startNumber = 1, .load = LoadShortDisplay},
-    {.key = KEY_HOSTCOPYCOMMAND, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::hostCopyCommand,
-     .startText = "", .maxLength = PROFILE_PATH_TEXT_MAX},
-    {.key = KEY_CFPREFIX, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::tempFilePrefix,
-     .startText = "C:\\$$OST", .maxLength = PROFILE_PATH_TEXT_MAX},
-    {.key = KEY_FONT, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::fontText,
-     .startText = "", .maxLength = FONT_TEXT_MAX},
-    // The mask is installed, with its list of patterns.
-    {.key = KEY_MASK, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = &AppState::fileMask,
-     .startText = "*", .maxLength = MASK_TEXT_MAX, .load = LoadFileMask},
-    {.key = KEY_FILEATTRIB, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
-     .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both,
-     .number = &AppState::searchAttributes, .startNumber = 0x31},
-    // Read with the general keys, since the program without the Preferences dialog follows it too.
+    GeneralList(KEY_ASSOCLIST, &AppState::associationList),
+    GeneralList(KEY_QDLIST, &AppState::quickDirList),
+    GeneralList(KEY_FCMDLIST, &AppState::customMenuList, TAG_BASE_FCMDLIST),
+    GeneralList(KEY_CMDLIST, &AppState::commandHistory),
+    GeneralList(KEY_DROPLIST, &AppState::dropWindowList, TAG_BASE_DROPLIST),
+    GeneralNumber(KEY_SORT, &AppState::sortOrder, SORT_EXTENSION, LoadSortOrder),
+    GeneralNumber(KEY_REMEMBERDIR, &AppState::rememberDirectories, 0, LoadRememberDirectories),
+    GeneralNumber(KEY_SHORTDISPLAY, &AppState::shortDisplay, 1, LoadShortDisplay),
+    GeneralText(KEY_HOSTCOPYCOMMAND, &AppState::hostCopyCommand, "", PROFILE_PATH_TEXT_MAX),
+    GeneralText(KEY_CFPREFIX, &AppState::tempFilePrefix, "C:\\$$OST", PROFILE_PATH_TEXT_MAX),
+    GeneralText(KEY_FONT, &AppState::fontText, "", FONT_TEXT_MAX),
+    GeneralText(KEY_MASK, &AppState::fileMask, "*", MASK_TEXT_MAX, LoadFileMask),
+    GeneralNumber(KEY_FILEATTRIB, &AppState::searchAttributes, 0x31),
+    // Read with the general keys, since the program without the Preferences dialog follows it
+    // too; written by the preferences dialog only.
     {.key = KEY_FOLLOWDISK, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
      .writer = SettingWriter::Preferences, .programs = SettingPrograms::Both, .number = &AppState::followDisk,
      .startNumber = 1},
-    {.key = KEY_DDDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::dragDropDefault, .startNumber = 1},
-    {.key = KEY_SORTTBDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::sortTopToBottom, .startNumber = 1},
-    {.key = KEY_DDACTDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::dragCopyDefault, .startNumber = 0},
-    {.key = KEY_REPEXISTDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::replaceExisting, .startNumber = 0},
-    {.key = KEY_REPOLDERDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::replaceOlder, .startNumber = 0},
-    {.key = KEY_REPRODEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::replaceReadOnly, .startNumber = 0},
-    {.key = KEY_DELRODEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::deleteReadOnly, .startNumber = 0},
-    {.key = KEY_DIRDELDEFAULT, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::promptDirectoryDelete, .startNumber = 1},
-    {.key = KEY_TRASH, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
-     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32,
-     .number = &AppState::deleteToTrash, .startNumber = 0},
+    Preference(KEY_DDDEFAULT, &AppState::dragDropDefault, 1),
+    Preference(KEY_SORTTBDEFAULT, &AppState::sortTopToBottom, 1),
+    Preference(KEY_DDACTDEFAULT, &AppState::dragCopyDefault, 0),
+    Preference(KEY_REPEXISTDEFAULT, &AppState::replaceExisting, 0),
+    Preference(KEY_REPOLDERDEFAULT, &AppState::replaceOlder, 0),
+    Preference(KEY_REPRODEFAULT, &AppState::replaceReadOnly, 0),
+    Preference(KEY_DELRODEFAULT, &AppState::deleteReadOnly, 0),
+    Preference(KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete, 1),
+    Preference(KEY_TRASH, &AppState::deleteToTrash, 0),
 };
+
 
 void LoadSetting(const SettingKey& setting, HWND client)
 {

@@ -50,7 +50,7 @@ struct SettingKey {
     USHORT AppState::*number = nullptr;      // the field of a Number
     std::string AppState::*text = nullptr;   // the field of a Text
     USHORT startNumber = 0;                  // a Number's value while its key is absent
-    const char* startText = "";              // a Text's value while its key is absent
+    const char* startText = nullptr;         // a Text's value while its key is absent
     std::size_t maxLength = 0;               // a Text's longest stored text read; longer is cut
     LONG tagBase = 0;                        // a List's item tags: base + position; 0 leaves 0
     void (*load)(HWND client) = nullptr;     // a reading of its own instead of the plain one

@@ -220,6 +220,7 @@ TEST_F(SettingKeysTest, EveryRowHasItsCaseAFieldOfItsFormAndTheStateStartValue)
             break;
         case SettingForm::Text:
             ASSERT_NE(row.text, nullptr) << row.key;
+            ASSERT_NE(row.startText, nullptr) << row.key;
             EXPECT_EQ(start.*row.text, row.startText) << row.key;
             EXPECT_GT(row.maxLength, 0u) << row.key;
             break;
