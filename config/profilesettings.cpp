@@ -1,9 +1,11 @@
 // The settings and lists as the profile holds them: loading them at start (the five lists, the
 // eight general keys, the preference keys), saving them (SaveSettings, the lists saved when the
 // main window closes), and a first start's creation of the profile with its default lists under
-// the installation dialog (549). The display font and Save Current Options are
+// the installation dialog (549). The loads and the save walk one table of the keys
+// (settingkeys.h). The display font and Save Current Options are
 // profilefont.cpp's; the store calls profilestore.cpp's; where the profile is, profilelocate.cpp's.
 #include "config/profile.h"
+#include "config/settingkeys.h"
 
 #include "app/commandids.h"
 #include "app/messages.h"
@@ -96,6 +98,12 @@ void MarkLongDisplay(HWND client)
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(IDM_LIST_ATTRIBUTES, TRUE), MPFROM2SHORT(MIA_CHECKED, checked));
 }
 
+void LoadShortDisplay(HWND client)
+{
+    QueryNumber(KEY_SHORTDISPLAY, App().shortDisplay);
+    MarkLongDisplay(client);
+}
+
 void LoadRememberDirectories(HWND client)
 {
     USHORT remember = 0;
@@ -109,7 +117,7 @@ void LoadRememberDirectories(HWND client)
         App().rememberDirectories = 1;
 }
 
-void LoadFileMask()
+void LoadFileMask(HWND)
 {
     std::string mask;
     if (!QueryProfileValue(KEY_MASK, mask, MASK_TEXT_MAX))
@@ -117,16 +125,109 @@ void LoadFileMask()
     InstallFileMask(mask == "*.*" ? "*" : mask);
 }
 
-void LoadLists()
+// Rows of the table by the routines that read and write them. The general keys: read by
+// LoadSettings and written by SaveSettings, in both programs.
+constexpr SettingKey GeneralList(const char* key, ItemList* AppState::*list, LONG tagBase = 0)
+{
+    return {.key = key, .form = SettingForm::List, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .list = list,
+            .tagBase = tagBase};
+}
+
+constexpr SettingKey GeneralNumber(const char* key, USHORT AppState::*number, USHORT start,
+                                   void (*load)(HWND) = nullptr)
+{
+    return {.key = key, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .number = number,
+            .startNumber = start, .load = load};
+}
+
+constexpr SettingKey GeneralText(const char* key, std::string AppState::*text, const char* start,
+                                 std::size_t maxLength, void (*load)(HWND) = nullptr)
+{
+    return {.key = key, .form = SettingForm::Text, .reader = SettingReader::LoadSettings,
+            .writer = SettingWriter::SaveSettings, .programs = SettingPrograms::Both, .text = text,
+            .startText = start, .maxLength = maxLength, .load = load};
+}
+
+// A preference key: read by LoadPreferences and written by the preferences dialog, in
+// ostrel32 only.
+constexpr SettingKey Preference(const char* key, USHORT AppState::*number, USHORT start)
+{
+    return {.key = key, .form = SettingForm::Number, .reader = SettingReader::LoadPreferences,
+            .writer = SettingWriter::Preferences, .programs = SettingPrograms::Ostrel32, .number = number,
+            .startNumber = start};
+}
+
+// The keys in the order the profile's lines are read and written. Four general keys load
+// with more than a plain read: the sort order is checked and marked in the View menu,
+// remembering directories is turned on by the window's own command, the short display marks
+// the menu, and the mask is installed with its list of patterns.
+constexpr SettingKey kSettingKeys[] = {
+    GeneralList(KEY_ASSOCLIST, &AppState::associationList),
+    GeneralList(KEY_QDLIST, &AppState::quickDirList),
+    GeneralList(KEY_FCMDLIST, &AppState::customMenuList, TAG_BASE_FCMDLIST),
+    GeneralList(KEY_CMDLIST, &AppState::commandHistory),
+    GeneralList(KEY_DROPLIST, &AppState::dropWindowList, TAG_BASE_DROPLIST),
+    GeneralNumber(KEY_SORT, &AppState::sortOrder, SORT_EXTENSION, LoadSortOrder),
+    GeneralNumber(KEY_REMEMBERDIR, &AppState::rememberDirectories, 0, LoadRememberDirectories),
+    GeneralNumber(KEY_SHORTDISPLAY, &AppState::shortDisplay, 1, LoadShortDisplay),
+    GeneralText(KEY_HOSTCOPYCOMMAND, &AppState::hostCopyCommand, "", PROFILE_PATH_TEXT_MAX),
+    GeneralText(KEY_CFPREFIX, &AppState::tempFilePrefix, "C:\\$$OST", PROFILE_PATH_TEXT_MAX),
+    GeneralText(KEY_FONT, &AppState::fontText, "", FONT_TEXT_MAX),
+    GeneralText(KEY_MASK, &AppState::fileMask, "*", MASK_TEXT_MAX, LoadFileMask),
+    GeneralNumber(KEY_FILEATTRIB, &AppState::searchAttributes, 0x31),
+    // Read with the general keys, since the program without the Preferences dialog follows it
+    // too; written by the preferences dialog only.
+    {.key = KEY_FOLLOWDISK, .form = SettingForm::Number, .reader = SettingReader::LoadSettings,
+     .writer = SettingWriter::Preferences, .programs = SettingPrograms::Both, .number = &AppState::followDisk,
+     .startNumber = 1},
+    Preference(KEY_DDDEFAULT, &AppState::dragDropDefault, 1),
+    Preference(KEY_SORTTBDEFAULT, &AppState::sortTopToBottom, 1),
+    Preference(KEY_DDACTDEFAULT, &AppState::dragCopyDefault, 0),
+    Preference(KEY_REPEXISTDEFAULT, &AppState::replaceExisting, 0),
+    Preference(KEY_REPOLDERDEFAULT, &AppState::replaceOlder, 0),
+    Preference(KEY_REPRODEFAULT, &AppState::replaceReadOnly, 0),
+    Preference(KEY_DELRODEFAULT, &AppState::deleteReadOnly, 0),
+    Preference(KEY_DIRDELDEFAULT, &AppState::promptDirectoryDelete, 1),
+    Preference(KEY_TRASH, &AppState::deleteToTrash, 0),
+};
+
+
+void LoadSetting(const SettingKey& setting, HWND client)
 {
     AppState& app = App();
-    LoadList(&app.associationList, KEY_ASSOCLIST);
-    LoadList(&app.quickDirList, KEY_QDLIST);
-    LoadList(&app.customMenuList, KEY_FCMDLIST);
-    LoadList(&app.commandHistory, KEY_CMDLIST);
-    LoadList(&app.dropWindowList, KEY_DROPLIST);
-    NumberListTags(app.customMenuList, TAG_BASE_FCMDLIST);
-    NumberListTags(app.dropWindowList, TAG_BASE_DROPLIST);
+    if (setting.load != nullptr) {
+        setting.load(client);
+        return;
+    }
+    switch (setting.form) {
+    case SettingForm::List:
+        LoadList(&(app.*setting.list), setting.key);
+        if (setting.tagBase != 0)
+            NumberListTags(app.*setting.list, setting.tagBase);
+        break;
+    case SettingForm::Number: QueryNumber(setting.key, app.*setting.number); break;
+    case SettingForm::Text: QueryProfileValue(setting.key, app.*setting.text, setting.maxLength); break;
+    }
+}
+
+void SaveSetting(const SettingKey& setting)
+{
+    const AppState& app = App();
+    switch (setting.form) {
+    case SettingForm::List: SaveList(app.*setting.list, setting.key); break;
+    case SettingForm::Number: WriteNumber(setting.key, app.*setting.number); break;
+    case SettingForm::Text: WriteProfileValue(setting.key, app.*setting.text); break;
+    }
+}
+
+// Reads every key the reader reads, in table order.
+void LoadSettingsOf(SettingReader reader, HWND client)
+{
+    for (const SettingKey& setting : kSettingKeys)
+        if (setting.reader == reader)
+            LoadSetting(setting, client);
 }
 
 ItemList* ExistingList(ItemList*& list)
@@ -167,42 +268,20 @@ void LoadSettings(HWND client)
     }
     if (app.startupDialog != 0)
         WinSendMsg(app.startupDialog, UM_STARTUP_READING, 0, 0);
-    LoadLists();
-    LoadSortOrder(client);
-    LoadRememberDirectories(client);
-    QueryNumber(KEY_SHORTDISPLAY, app.shortDisplay);
-    MarkLongDisplay(client);
-    QueryProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand, PROFILE_PATH_TEXT_MAX);
-    QueryProfileValue(KEY_CFPREFIX, app.tempFilePrefix, PROFILE_PATH_TEXT_MAX);
-    QueryProfileValue(KEY_FONT, app.fontText, FONT_TEXT_MAX);
-    LoadFileMask();
-    QueryNumber(KEY_FILEATTRIB, app.searchAttributes);
-    // Read with the general keys, since the program without the Preferences dialog follows it too.
-    QueryNumber(KEY_FOLLOWDISK, app.followDisk);
+    LoadSettingsOf(SettingReader::LoadSettings, client);
     CloseProfile();
     BuildCustomMenu();
 }
 
 void SaveSettings()
 {
-    AppState& app = App();
     // The whole set in one replacement of the file.
     ProfileWriteSet writes;
     if (!writes.open())
         return;
-    SaveList(app.associationList, KEY_ASSOCLIST);
-    SaveList(app.quickDirList, KEY_QDLIST);
-    SaveList(app.customMenuList, KEY_FCMDLIST);
-    SaveList(app.commandHistory, KEY_CMDLIST);
-    SaveList(app.dropWindowList, KEY_DROPLIST);
-    WriteNumber(KEY_SORT, app.sortOrder);
-    WriteNumber(KEY_REMEMBERDIR, app.rememberDirectories);
-    WriteNumber(KEY_SHORTDISPLAY, app.shortDisplay);
-    WriteProfileValue(KEY_HOSTCOPYCOMMAND, app.hostCopyCommand);
-    WriteProfileValue(KEY_CFPREFIX, app.tempFilePrefix);
-    WriteProfileValue(KEY_FONT, app.fontText);
-    WriteProfileValue(KEY_MASK, app.fileMask);
-    WriteNumber(KEY_FILEATTRIB, app.searchAttributes);
+    for (const SettingKey& setting : kSettingKeys)
+        if (setting.writer == SettingWriter::SaveSettings)
+            SaveSetting(setting);
 }
 
 void CreateProfile(HWND)
@@ -245,15 +324,12 @@ void LoadPreferences()
         app.deleteToTrash = 0;
         return;
     }
-    QueryNumber(KEY_DDDEFAULT, app.dragDropDefault);
-    QueryNumber(KEY_SORTTBDEFAULT, app.sortTopToBottom);
-    QueryNumber(KEY_DDACTDEFAULT, app.dragCopyDefault);
-    QueryNumber(KEY_REPEXISTDEFAULT, app.replaceExisting);
-    QueryNumber(KEY_REPOLDERDEFAULT, app.replaceOlder);
-    QueryNumber(KEY_REPRODEFAULT, app.replaceReadOnly);
-    QueryNumber(KEY_DELRODEFAULT, app.deleteReadOnly);
-    QueryNumber(KEY_DIRDELDEFAULT, app.promptDirectoryDelete);
-    QueryNumber(KEY_TRASH, app.deleteToTrash);
+    LoadSettingsOf(SettingReader::LoadPreferences, 0);
+}
+
+std::span<const SettingKey> SettingKeys()
+{
+    return kSettingKeys;
 }
 
 void SaveFollowDisk()
