@@ -4,6 +4,7 @@
 // ostrel32 alone; and every row of the key table has its case here and the state's start value.
 #include "app/commandids.h"
 #include "app/program.h"
+#include "app/programchoice.h"
 #include "config/settingkeys.h"
 #include "tests/config/listeditor_fixture.h"
 
