@@ -176,6 +176,28 @@ void WalkLevel(HTREE tree, std::string_view shown, const std::string& pattern, U
         WalkPass(tree, shown, "*", directoriesAttribute, nullptr, sink, nullptr, failures);
 }
 
+APIRET WalkOpen(HTREE parent, const std::string& path, TreeHandle& directory, std::vector<APIRET>* failures)
+{
+    APIRET rc = NO_ERROR;
+    if (parent == 0) {
+        rc = DosOpenTree(std::string(TrimBlanks(path)), directory.out(), TREE_FOLLOW_TOP);
+    } else {
+        std::string_view bare(path);
+        if (!bare.empty() && bare.back() == '\\')
+            bare.remove_suffix(1);
+        const std::size_t slash = bare.rfind('\\');
+        rc = DosOpenSubTree(parent, std::string(slash == std::string_view::npos ? bare : bare.substr(slash + 1)),
+                            directory.out());
+    }
+    if (rc == NO_ERROR || rc == ERROR_NOT_SAME_DEVICE || rc == ERROR_DIRECTORY)
+        return rc;
+    if (failures != nullptr)
+        failures->push_back(rc);
+    else
+        LogWalkFailure(path, rc);
+    return rc;
+}
+
 std::string WalkPattern(const std::string& mask, const ItemList* patterns)
 {
     return patterns != nullptr ? std::string("*") : mask;

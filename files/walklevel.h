@@ -64,6 +64,13 @@ void WalkLevel(HTREE tree, std::string_view shown, const std::string& pattern, U
                const ItemList* patterns, ULONG directoriesAttribute, const WalkSink& sink,
                std::vector<APIRET>* failures = nullptr);
 
+// Opens the directory at `path` (a full path ending with a backslash) for a walk: from the open
+// directory parent by its last name, or by its path when parent is 0 (the top, which may be
+// reached through a link: the walk starts where the user stands). A failure is
+// logged as a search of it would be (or added to failures), except a mount point or a link
+// met in its place (ERROR_NOT_SAME_DEVICE, ERROR_DIRECTORY), which the walk passes over.
+APIRET WalkOpen(HTREE parent, const std::string& path, TreeHandle& directory, std::vector<APIRET>* failures = nullptr);
+
 // The find pattern of a first pass for a mask: "*" when the program filters by its pattern
 // list, the mask itself otherwise.
 std::string WalkPattern(const std::string& mask, const ItemList* patterns);

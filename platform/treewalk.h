@@ -31,7 +31,10 @@ struct TREEENTRY {
 // Opens the directory at a drive path as the top of a walk. ERROR_PATH_NOT_FOUND (3) when it
 // is missing, ERROR_DIRECTORY (267) when its last component is a link or not a directory (a
 // link is no tree); any other failure maps as DosFindFirst's.
-APIRET DosOpenTree(const std::string& path, HTREE* tree);
+// With TREE_FOLLOW_TOP a link named by the path itself is followed to its directory: the
+// directory the user stands in, reached through a link, is the top of its own tree view.
+constexpr ULONG TREE_FOLLOW_TOP = 0x0002;
+APIRET DosOpenTree(const std::string& path, HTREE* tree, ULONG options = 0);
 // Opens the sub-directory `name` of an open directory. ERROR_DIRECTORY (267) when the entry is
 // no longer a directory (a link or a file now stands there), ERROR_NOT_SAME_DEVICE (17) when it
 // is a mount point (checked on the opened directory itself, so a mount made after the entry

@@ -165,9 +165,9 @@ APIRET NodeFromFd(int fd, const std::string& hostPath, const TreeNode* top, HTRE
 // =======================================================================================
 // DosOpenTree
 
-APIRET DosOpenTree(const std::string& path, HTREE* tree)
+APIRET DosOpenTree(const std::string& path, HTREE* tree, ULONG options)
 {
-    if (tree == nullptr)
+    if (tree == nullptr || (options & ~TREE_FOLLOW_TOP) != 0)
         return ERROR_INVALID_PARAMETER;
     *tree = 0;
     std::string bare = path;
@@ -179,7 +179,8 @@ APIRET DosOpenTree(const std::string& path, HTREE* tree)
         return ERROR_PATH_NOT_FOUND;
     if (rc != NO_ERROR)
         return rc;
-    const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int follow = (options & TREE_FOLLOW_TOP) ? 0 : O_NOFOLLOW;
+    const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ELOOP || error == ENOTDIR)
