@@ -62,6 +62,10 @@ static_assert(UM_XFER_DISK_FULL == 4129);
 // which owns the program's current directory that the removal moves out of the tree.
 constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x23;  // 4131
 static_assert(UM_XFER_REMOVE_DIRECTORY == 4131);
+// sourcePath is a mount point inside a tree being copied or moved: it was left alone with
+// everything under it; told once per job, the job goes on. Answered OK.
+constexpr ULONG UM_XFER_MOUNT_LEFT = WM_USER + 0x25;  // 4133
+static_assert(UM_XFER_MOUNT_LEFT == 4133);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).

@@ -445,7 +445,8 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
             ReportFailure(job, bare);
         return true;
     }
-    if (job.toTrash && WholeTrees(job)) {
+    // A tree that holds a mount point goes entry by entry, so that the mount stays behind.
+    if (job.toTrash && WholeTrees(job) && !DosTreeHoldsMount(path)) {
         const APIRET rc = DosMoveToTrash(bare);
         if (rc == NO_ERROR)
             return true;

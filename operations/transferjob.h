@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct ItemList;
 class CopyPool;
@@ -55,6 +56,11 @@ struct TransferJob {
     std::string topTarget;                          // targetDir as the job was built, for the dialog's line
     std::string removalPath;                        // the source directory UM_XFER_REMOVE_DIRECTORY removes
     std::string madeDirectory;                      // the target directory last made sure of
+    std::string treeTop;                            // the top directory of the tree being walked, as named
+    std::string treeTopReal;                        // and its full name with links resolved ("" outside a tree)
+    std::vector<std::string> mountsLeft;            // mount points inside the job's trees it left alone
+                                                    // (ending with a backslash); their source
+                                                    // directories stay after a move
     // The target directories this job created (ending with a backslash), each with the names
     // placed in it since, lower-cased as the drive's case rule compares them: whether a
     // target exists there is known without looking (a look for a missing name reads the

@@ -4,6 +4,7 @@
 #include "operations/transferthread.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "files/dirpath.h"
 #include "files/listing.h"
@@ -15,6 +16,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "platform/treewalk.h"
 
 #include <atomic>
 #include <chrono>
@@ -167,12 +169,31 @@ void NotePlaced(TransferJob& job, ULONGLONG bytes)
     job.batch->Placed(directory, bytes);
 }
 
+// Whether the source entry of a tree still lies where the walk came to it: its directory's full
+// name (links resolved) is the top's followed by the names walked. A directory swapped for a
+// link while the job ran leads elsewhere; a move then takes nothing from there.
+bool SourceInPlace(const TransferJob& job)
+{
+    if (job.treeTopReal.empty() || job.sourcePath.compare(0, job.treeTop.size(), job.treeTop) != 0)
+        return true;
+    std::string directory = TransferDirectoryPart(job.sourcePath);
+    if (!directory.empty() && directory.back() == '\\')
+        directory.pop_back();
+    std::string real;
+    if (DosQueryPathInfo(directory, FIL_QUERYFULLNAME, real) != NO_ERROR)
+        return false;
+    if (real == job.treeTopReal + directory.substr(job.treeTop.size()))
+        return true;
+    LogFormatted("Left %s in place: its directory now leads to %s\n", job.sourcePath.c_str(), real.c_str());
+    return false;
+}
+
 // A copy is placed; for a move its source goes once the copy is durable. (A link's mode
 // is its target's: nothing to clear there.)
 void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
 {
     NotePlaced(job, bytes);
-    if (job.copy)
+    if (job.copy || !SourceInPlace(job))
         return;
     if (job.replaceReadOnly && kind == ENTRY_FILE)
         ClearReadOnly(job.sourcePath);
@@ -296,6 +317,8 @@ bool QueueCopy(TransferJob& job, bool exists, bool shown)
 // Step 15 for a move on one drive: one rename, over the target when the rules said replace.
 void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
+    if (!SourceInPlace(job))
+        return;
     const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
     const APIRET rc = DosRenameEntry(job.sourcePath, job.targetPath,
                                      exists      ? DCPY_EXISTING
@@ -372,6 +395,27 @@ void TransferFile(TransferJob& job, bool exists)
         CopyFile(job, kind, bytes, exists);
 }
 
+// A mount point inside a tree of the job: nothing under it is copied or moved away. The user
+// hears of the first of a job; a move keeps the source directories that hold one.
+void LeaveMountPoint(TransferJob& job)
+{
+    job.mountsLeft.push_back(job.sourcePath + '\\');
+    if (job.mountsLeft.size() > 1)
+        return;
+    TransferSettle(job);
+    TransferPostAndWait(job, UM_XFER_MOUNT_LEFT);
+}
+
+// Whether a mount point left alone lies in the source directory (ending with a backslash).
+bool HoldsMountLeft(const TransferJob& job, const std::string& directory)
+{
+    for (const std::string& mount : job.mountsLeft) {
+        if (mount.compare(0, directory.size(), directory) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Step 9: a directory's contents through a nested pass, and for a move its removal after.
 void TransferDirectory(TransferJob& job, bool exists)
 {
@@ -385,12 +429,23 @@ void TransferDirectory(TransferJob& job, bool exists)
         TransferFile(job, exists);
         return;
     }
+    if (job.nested && DosIsMountPoint(job.sourcePath)) {
+        LeaveMountPoint(job);
+        return;
+    }
+    const bool top = job.treeTopReal.empty();
+    if (top && DosQueryPathInfo(job.sourcePath, FIL_QUERYFULLNAME, job.treeTopReal) == NO_ERROR)
+        job.treeTop = job.sourcePath;
     CopyTree(job, job.sourcePath, job.targetPath);
+    if (top) {
+        job.treeTop.clear();
+        job.treeTopReal.clear();
+    }
     NotePlaced(job, 0);
     if (job.copy)
         return;
     TransferSettle(job);  // the directory goes after the files that were in it
-    if (!job.fatal && !job.cancel)
+    if (!job.fatal && !job.cancel && !HoldsMountLeft(job, job.sourcePath + '\\'))
         job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
 }
 

@@ -53,6 +53,9 @@ APIRET DosDeleteDirInTree(HTREE tree, const std::string& name);
 // Whether a directory path (drive form) is a mount point of another file system or of another
 // mount than its parent's; false when it cannot be examined.
 bool DosIsMountPoint(const std::string& path);
+// Whether any file system is mounted at or below a directory path (drive form), by the mount
+// table; false when the path cannot be resolved.
+bool DosTreeHoldsMount(const std::string& path);
 APIRET DosCloseTree(HTREE tree);
 
 // Closes its handle when it goes.

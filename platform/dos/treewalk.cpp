@@ -9,6 +9,7 @@
 #include "platform/dos/dosint.h"
 #include "platform/dos/filetimes.h"
 #include "platform/dos/find.h"
+#include "platform/dos/mounts.h"
 #include "platform/doscalls.h"
 
 #include <dirent.h>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -349,6 +352,29 @@ bool DosIsMountPoint(const std::string& path)
     unsigned long long ownId = 0;
     unsigned long long aboveId = 0;
     return MountIdAt(AT_FDCWD, host.c_str(), ownId) && MountIdAt(AT_FDCWD, parent.c_str(), aboveId) && ownId != aboveId;
+}
+
+// =======================================================================================
+// DosTreeHoldsMount
+
+bool DosTreeHoldsMount(const std::string& path)
+{
+    std::string bare = path;
+    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
+        bare.pop_back();
+    dos::ResolvedPath resolved;
+    if (dos::ResolvePath(bare, dos::Lookup::Existing, resolved) != NO_ERROR)
+        return false;
+    char real[PATH_MAX];
+    if (::realpath(resolved.hostPath.c_str(), real) == nullptr)
+        return false;
+    const std::string top = std::string(real) == "/" ? std::string("/") : std::string(real) + "/";
+    for (const dos::MountRecord& mount : dos::ReadMounts()) {
+        const std::string point = mount.mountPoint == "/" ? std::string("/") : mount.mountPoint + "/";
+        if (point.size() > top.size() && point.compare(0, top.size(), top) == 0)
+            return true;
+    }
+    return false;
 }
 
 // =======================================================================================
