@@ -368,8 +368,9 @@ TreeEnd TreeDelete(HTREE parent, const std::string& directory, const std::string
         return TreeEnd::Emptied;
     }
     if (rc != NO_ERROR) {
-        // Vanished or unreadable: the removal says what it finds, as it would after a listing
-        // that found nothing.
+        // Vanished or unreadable: logged as a listing of it would be, and the removal says
+        // what it finds.
+        LogWalkFailure(tree, rc);
         RemoveTreeDirectory(job, parent, tree);
         return TreeEnd::Emptied;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/doscalls.h"
+#include "platform/treewalk.h"
 #include "platform/pmdef.h"
 
 #include <atomic>
@@ -56,8 +57,9 @@ struct TransferJob {
     std::string topTarget;                          // targetDir as the job was built, for the dialog's line
     std::string removalPath;                        // the source directory UM_XFER_REMOVE_DIRECTORY removes
     std::string madeDirectory;                      // the target directory last made sure of
-    std::string treeTop;                            // the top directory of the tree being walked, as named
-    std::string treeTopReal;                        // and its full name with links resolved ("" outside a tree)
+    // The source directories the job listed (ending with a backslash), each with the directory
+    // it was when listed: a move takes a source only while its directory's path leads there.
+    std::unordered_map<std::string, DIRECTORYID> listedDirectories;
     std::vector<std::string> mountsLeft;            // mount points inside the job's trees it left alone
                                                     // (ending with a backslash); their source
                                                     // directories stay after a move

@@ -169,22 +169,18 @@ void NotePlaced(TransferJob& job, ULONGLONG bytes)
     job.batch->Placed(directory, bytes);
 }
 
-// Whether the source entry of a tree still lies where the walk came to it: its directory's full
-// name (links resolved) is the top's followed by the names walked. A directory swapped for a
-// link while the job ran leads elsewhere; a move then takes nothing from there.
+// Whether the source entry of a tree still lies where the walk came to it: its directory's
+// path leads to the directory the job listed. A directory swapped for a link while the job ran
+// leads elsewhere; a move then takes nothing from there.
 bool SourceInPlace(const TransferJob& job)
 {
-    if (job.treeTopReal.empty() || job.sourcePath.compare(0, job.treeTop.size(), job.treeTop) != 0)
+    const auto listed = job.listedDirectories.find(TransferDirectoryPart(job.sourcePath));
+    if (listed == job.listedDirectories.end())
         return true;
-    std::string directory = TransferDirectoryPart(job.sourcePath);
-    if (!directory.empty() && directory.back() == '\\')
-        directory.pop_back();
-    std::string real;
-    if (DosQueryPathInfo(directory, FIL_QUERYFULLNAME, real) != NO_ERROR)
-        return false;
-    if (real == job.treeTopReal + directory.substr(job.treeTop.size()))
+    DIRECTORYID now;
+    if (DosQueryDirectoryId(listed->first, 0, &now) == NO_ERROR && now == listed->second)
         return true;
-    LogFormatted("Left %s in place: its directory now leads to %s\n", job.sourcePath.c_str(), real.c_str());
+    LogFormatted("Left %s in place: its directory is no longer the one listed\n", job.sourcePath.c_str());
     return false;
 }
 
@@ -433,14 +429,15 @@ void TransferDirectory(TransferJob& job, bool exists)
         LeaveMountPoint(job);
         return;
     }
-    const bool top = job.treeTopReal.empty();
-    if (top && DosQueryPathInfo(job.sourcePath, FIL_QUERYFULLNAME, job.treeTopReal) == NO_ERROR)
-        job.treeTop = job.sourcePath;
-    CopyTree(job, job.sourcePath, job.targetPath);
-    if (top) {
-        job.treeTop.clear();
-        job.treeTopReal.clear();
+    if (!job.copy) {
+        // A directory that is no directory of its own just now (a link stands there) gets an
+        // id no path leads to: nothing listed in it is taken away.
+        DIRECTORYID id;
+        if (DosQueryDirectoryId(job.sourcePath, TREE_NOT_A_LINK, &id) != NO_ERROR)
+            id = DIRECTORYID{};
+        job.listedDirectories[job.sourcePath + '\\'] = id;
     }
+    CopyTree(job, job.sourcePath, job.targetPath);
     NotePlaced(job, 0);
     if (job.copy)
         return;

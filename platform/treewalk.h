@@ -53,6 +53,16 @@ APIRET DosDeleteDirInTree(HTREE tree, const std::string& name);
 // Whether a directory path (drive form) is a mount point of another file system or of another
 // mount than its parent's; false when it cannot be examined.
 bool DosIsMountPoint(const std::string& path);
+// Which directory a path leads to: its device and inode. With TREE_NOT_A_LINK the path must
+// name a directory itself, not a link to one (ERROR_DIRECTORY, 267, otherwise). A walk that
+// took a directory's id when it listed it can tell later whether the path still leads there.
+struct DIRECTORYID {
+    ULONGLONG device = 0;  // st_dev
+    ULONGLONG inode = 0;   // st_ino
+    bool operator==(const DIRECTORYID&) const = default;
+};
+constexpr ULONG TREE_NOT_A_LINK = 0x0004;
+APIRET DosQueryDirectoryId(const std::string& path, ULONG options, DIRECTORYID* id);
 // Whether any file system is mounted at or below a directory path (drive form), by the mount
 // table; false when the path cannot be resolved.
 bool DosTreeHoldsMount(const std::string& path);

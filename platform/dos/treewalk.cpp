@@ -339,19 +339,52 @@ bool DosIsMountPoint(const std::string& path)
     if (dos::ResolvePath(bare, dos::Lookup::Existing, resolved) != NO_ERROR || resolved.drivePath.size() <= 3)
         return false;
     const std::string& host = resolved.hostPath;
+    // The kernel tells a mount's root itself (bind mounts included) in one call; older
+    // kernels leave the attribute out of the mask, and the device and mount ids decide.
+    struct statx own {};
+    if (::statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MNT_ID, &own) != 0 ||
+        !S_ISDIR(own.stx_mode))
+        return false;
+    if (own.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        return (own.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     const std::size_t slash = host.rfind('/');
     if (slash == std::string::npos)
         return false;
     const std::string parent = slash == 0 ? std::string("/") : host.substr(0, slash);
-    struct stat own {};
-    struct stat above {};
-    if (::lstat(host.c_str(), &own) != 0 || !S_ISDIR(own.st_mode) || ::stat(parent.c_str(), &above) != 0)
+    struct statx above {};
+    if (::statx(AT_FDCWD, parent.c_str(), 0, STATX_TYPE | STATX_MNT_ID, &above) != 0)
         return false;
-    if (own.st_dev != above.st_dev)
+    if (own.stx_dev_major != above.stx_dev_major || own.stx_dev_minor != above.stx_dev_minor)
         return true;
-    unsigned long long ownId = 0;
-    unsigned long long aboveId = 0;
-    return MountIdAt(AT_FDCWD, host.c_str(), ownId) && MountIdAt(AT_FDCWD, parent.c_str(), aboveId) && ownId != aboveId;
+    return (own.stx_mask & above.stx_mask & STATX_MNT_ID) != 0 && own.stx_mnt_id != above.stx_mnt_id;
+}
+
+// =======================================================================================
+// DosQueryDirectoryId
+
+APIRET DosQueryDirectoryId(const std::string& path, ULONG options, DIRECTORYID* id)
+{
+    if (id == nullptr || (options & ~TREE_NOT_A_LINK) != 0)
+        return ERROR_INVALID_PARAMETER;
+    std::string bare = path;
+    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
+        bare.pop_back();
+    dos::ResolvedPath resolved;
+    APIRET rc = dos::ResolvePath(bare, dos::Lookup::Existing, resolved);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return ERROR_PATH_NOT_FOUND;
+    if (rc != NO_ERROR)
+        return rc;
+    struct stat status {};
+    const int failed = (options & TREE_NOT_A_LINK) ? ::lstat(resolved.hostPath.c_str(), &status)
+                                                   : ::stat(resolved.hostPath.c_str(), &status);
+    if (failed != 0)
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    if (!S_ISDIR(status.st_mode))
+        return ERROR_DIRECTORY;
+    id->device = static_cast<ULONGLONG>(status.st_dev);
+    id->inode = static_cast<ULONGLONG>(status.st_ino);
+    return NO_ERROR;
 }
 
 // =======================================================================================
