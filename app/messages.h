@@ -26,6 +26,10 @@ static_assert(UM_DEL_FAILED == 4122);
 // permanently ?" sets the job's answer to 1, anything else to 0.
 constexpr ULONG UM_DEL_NO_TRASH = WM_USER + 0x22;  // 4130
 static_assert(UM_DEL_NO_TRASH == 4130);
+// shownPath is a mount point inside a tree being deleted: it was left alone with everything
+// under it ("Left %s alone ..."); told once per job, the job goes on. Answered OK.
+constexpr ULONG UM_DEL_MOUNT_LEFT = WM_USER + 0x24;  // 4132
+static_assert(UM_DEL_MOUNT_LEFT == 4132);
 
 // ---------------------------------------------------------------------------------------
 // Messages between instances of the program (configurable drag and drop).
@@ -58,6 +62,10 @@ static_assert(UM_XFER_DISK_FULL == 4129);
 // which owns the program's current directory that the removal moves out of the tree.
 constexpr ULONG UM_XFER_REMOVE_DIRECTORY = WM_USER + 0x23;  // 4131
 static_assert(UM_XFER_REMOVE_DIRECTORY == 4131);
+// sourcePath is a mount point inside a tree being copied or moved: it was left alone with
+// everything under it; told once per job, the job goes on. Answered OK.
+constexpr ULONG UM_XFER_MOUNT_LEFT = WM_USER + 0x25;  // 4133
+static_assert(UM_XFER_MOUNT_LEFT == 4133);
 
 // ---------------------------------------------------------------------------------------
 // Messages to the main client window (WM_USER-based).

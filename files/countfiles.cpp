@@ -2,6 +2,8 @@
 // straight, without building a listing per directory: a large tree should not pay for display
 // texts nobody sees. Every directory is a job of its own for the walk's threads, so a deep
 // tree never deepens a thread's stack, and the trees of one count are read side by side.
+// Each directory is opened from the one above it by descriptor, so the count never follows
+// a link or enters a mount point.
 #include "files/countfiles.h"
 
 #include "app/state.h"
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,24 +38,33 @@ struct CountRead {
     std::vector<std::atomic<ULONGLONG>>& bytes;  // per tree
 };
 
-// Counts one directory of tree number tree and queues the directories found in it.
-void CountDirectory(const std::string& directory, std::size_t tree, const CountRead& how)
+// Counts one directory of tree number tree (opened from the one above it, the top by its
+// path) and queues the directories found in it. A mount point or a link is never gone into:
+// a link counts as a file, a mount point not at all.
+void CountDirectory(std::shared_ptr<TreeHandle> parent, const std::string& directory, std::size_t tree,
+                    const CountRead& how)
 {
+    auto handle = std::make_shared<TreeHandle>();
+    if (WalkOpen(parent != nullptr ? parent->get() : 0, directory, *handle) != NO_ERROR)
+        return;
+    parent.reset();
     Tally tally;
     std::vector<std::string> below;
-    WalkLevel(directory, how.pattern, how.attribute, how.patterns, how.directoriesAttribute,
+    WalkLevel(handle->get(), directory, how.pattern, how.attribute, how.patterns, how.directoriesAttribute,
               [&](const FILEFINDBUF& find, WalkEntry kind) {
                   if (kind == WalkEntry::Directory) {
                       below.push_back(directory + find.achName + '\\');
                       return;
                   }
+                  if (kind == WalkEntry::MountPoint)
+                      return;
                   ++tally.files;
                   tally.bytes += find.cbFile;
               });
     how.files[tree].fetch_add(tally.files, std::memory_order_relaxed);
     how.bytes[tree].fetch_add(tally.bytes, std::memory_order_relaxed);
     for (std::string& next : below)
-        how.workers.Queue([path = std::move(next), tree, &how] { CountDirectory(path, tree, how); });
+        how.workers.Queue([handle, path = std::move(next), tree, &how] { CountDirectory(handle, path, tree, how); });
 }
 
 // Counts everything below each of the directories, all of them on the same threads.
@@ -67,7 +79,7 @@ std::vector<Tally> CountBelowEach(const std::vector<std::string>& directories, c
         WalkWorkers workers;
         const CountRead how{workers, pattern, patterns, attribute, directoriesAttribute, files, bytes};
         for (std::size_t tree = 0; tree < directories.size(); ++tree)
-            workers.Queue([&directories, tree, &how] { CountDirectory(directories[tree], tree, how); });
+            workers.Queue([&directories, tree, &how] { CountDirectory(nullptr, directories[tree], tree, how); });
         workers.WaitIdle();
     }
     std::vector<Tally> tallies(directories.size());

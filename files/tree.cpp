@@ -29,6 +29,7 @@ namespace {
 // One directory of the tree as a worker read it, waiting for its turn in the list.
 struct TreeDirectory {
     std::string path;                                         // full path, ending with a backslash
+    std::shared_ptr<TreeHandle> parent;                       // the open directory above it, null for the top
     std::vector<FILEFINDBUF> files;                           // its files, in the order read
     std::vector<std::unique_ptr<TreeDirectory>> directories;  // its directories to walk, in order
     std::vector<APIRET> failures;                             // codes of the searches that failed
@@ -46,11 +47,22 @@ struct TreeRead {
 // Reads one directory and queues the reading of the directories it holds.
 void ReadInto(TreeDirectory* directory, const TreeRead& how)
 {
+    auto handle = std::make_shared<TreeHandle>();
+    const APIRET opened =
+        WalkOpen(directory->parent != nullptr ? directory->parent->get() : 0, directory->path, *handle,
+                 &directory->failures);
+    directory->parent.reset();
+    if (opened != NO_ERROR) {
+        directory->read.store(true, std::memory_order_release);
+        return;
+    }
     // The tree's directories-only passes take every directory but hidden and system ones,
-    // whatever the search attribute says.
+    // whatever the search attribute says. A mount point is neither listed nor walked.
     WalkLevel(
-        directory->path, how.pattern, how.attribute, how.patterns, kDirectoriesOnly,
+        handle->get(), directory->path, how.pattern, how.attribute, how.patterns, kDirectoriesOnly,
         [directory](const FILEFINDBUF& find, WalkEntry kind) {
+            if (kind == WalkEntry::MountPoint)
+                return;
             if (kind != WalkEntry::Directory) {
                 directory->files.push_back(find);
                 return;
@@ -64,6 +76,7 @@ void ReadInto(TreeDirectory* directory, const TreeRead& how)
         },
         &directory->failures);
     for (const std::unique_ptr<TreeDirectory>& below : directory->directories) {
+        below->parent = handle;
         TreeDirectory* next = below.get();
         how.workers.Queue([next, &how] { ReadInto(next, how); });
     }

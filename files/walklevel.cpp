@@ -26,6 +26,48 @@ WalkEntry KindOf(const FILEFINDBUF& find)
     return find.symbolicLink ? WalkEntry::LinkDirectory : WalkEntry::Directory;
 }
 
+WalkEntry KindOf(const TREEENTRY& entry)
+{
+    switch (entry.kind) {
+    case TreeEntryKind::Directory: return WalkEntry::Directory;
+    case TreeEntryKind::MountPoint: return WalkEntry::MountPoint;
+    case TreeEntryKind::Link:
+        return (entry.find.attrFile & FILE_DIRECTORY) ? WalkEntry::LinkDirectory : WalkEntry::File;
+    case TreeEntryKind::File: break;
+    }
+    return WalkEntry::File;
+}
+
+// Hands on an entry the pass takes; true when it counts as a directory of the level.
+bool HandOn(const FILEFINDBUF& find, WalkEntry kind, bool directoriesOnly, const ItemList* patterns,
+            const WalkSink& sink)
+{
+    const bool selfOrParent = find.achName == "." || find.achName == "..";
+    if (selfOrParent || (kind == WalkEntry::File && directoriesOnly) ||
+        (patterns != nullptr && !MatchesAnyPattern(patterns, find.achName)))
+        return false;
+    sink(find, kind);
+    return kind != WalkEntry::File;
+}
+
+bool DirectoriesOnly(ULONG attribute)
+{
+    return attribute == kDirectoriesOnly || attribute == kDirectoriesOnlyWithHidden;
+}
+
+// Whether a first pass handed on everything a second would (see WalkLevel).
+bool SecondPassNeeded(const std::string& pattern, ULONG attribute, const ItemList* patterns, ULONG directoriesAttribute,
+                      ULONG directories, APIRET rc)
+{
+    const bool everyName = (pattern == "*" || pattern == "*.*") && patterns == nullptr;
+    const ULONG filterBits = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+    if (everyName && (directoriesAttribute & filterBits & ~attribute) == 0)
+        return false;
+    const bool readable =
+        rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME;
+    return directories == 0 && readable;
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -70,6 +112,28 @@ ULONG WalkPass(std::string_view directory, const std::string& pattern, ULONG att
     return directories;
 }
 
+ULONG WalkPass(HTREE tree, std::string_view shown, const std::string& pattern, ULONG attribute,
+               const ItemList* patterns, const WalkSink& sink, APIRET* endCode, std::vector<APIRET>* failures)
+{
+    std::vector<TREEENTRY> entries;
+    const APIRET rc = DosReadTree(tree, pattern, attribute, entries);
+    const bool directoriesOnly = DirectoriesOnly(attribute);
+    ULONG directories = 0;
+    for (const TREEENTRY& entry : entries) {
+        if (HandOn(entry.find, KindOf(entry), directoriesOnly, patterns, sink))
+            ++directories;
+    }
+    if (rc != NO_ERROR) {
+        if (failures != nullptr)
+            failures->push_back(rc);
+        else
+            LogWalkFailure(shown, rc);
+    }
+    if (endCode != nullptr)
+        *endCode = rc == NO_ERROR ? ERROR_NO_MORE_FILES : rc;
+    return directories;
+}
+
 // =======================================================================================
 // LogWalkFailure
 
@@ -100,6 +164,38 @@ void WalkLevel(std::string_view directory, const std::string& pattern, ULONG att
         rc == NO_ERROR || rc == ERROR_NO_MORE_FILES || rc == ERROR_FILENAME_EXCED_RANGE || rc == ERROR_INVALID_NAME;
     if (directories == 0 && readable)
         WalkPass(directory, "*", directoriesAttribute, nullptr, sink, nullptr, failures);
+}
+
+void WalkLevel(HTREE tree, std::string_view shown, const std::string& pattern, ULONG attribute,
+               const ItemList* patterns, ULONG directoriesAttribute, const WalkSink& sink,
+               std::vector<APIRET>* failures)
+{
+    APIRET rc = NO_ERROR;
+    const ULONG directories = WalkPass(tree, shown, pattern, attribute, patterns, sink, &rc, failures);
+    if (SecondPassNeeded(pattern, attribute, patterns, directoriesAttribute, directories, rc))
+        WalkPass(tree, shown, "*", directoriesAttribute, nullptr, sink, nullptr, failures);
+}
+
+APIRET WalkOpen(HTREE parent, const std::string& path, TreeHandle& directory, std::vector<APIRET>* failures)
+{
+    APIRET rc = NO_ERROR;
+    if (parent == 0) {
+        rc = DosOpenTree(std::string(TrimBlanks(path)), directory.out(), TREE_FOLLOW_TOP);
+    } else {
+        std::string_view bare(path);
+        if (!bare.empty() && bare.back() == '\\')
+            bare.remove_suffix(1);
+        const std::size_t slash = bare.rfind('\\');
+        rc = DosOpenSubTree(parent, std::string(slash == std::string_view::npos ? bare : bare.substr(slash + 1)),
+                            directory.out());
+    }
+    if (rc == NO_ERROR || rc == ERROR_NOT_SAME_DEVICE || rc == ERROR_DIRECTORY)
+        return rc;
+    if (failures != nullptr)
+        failures->push_back(rc);
+    else
+        LogWalkFailure(path, rc);
+    return rc;
 }
 
 std::string WalkPattern(const std::string& mask, const ItemList* patterns)

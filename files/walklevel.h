@@ -7,6 +7,7 @@
 
 #include "items/item.h"
 #include "platform/doscalls.h"
+#include "platform/treewalk.h"
 
 #include <condition_variable>
 #include <deque>
@@ -23,6 +24,7 @@ enum class WalkEntry {
     File,           // a file, a link to a file, or a dangling link
     Directory,      // a directory the walk may go into
     LinkDirectory,  // a symbolic link to a directory: listed as itself, never walked
+    MountPoint,     // a directory where another file system or mount is mounted: never walked
 };
 
 // Receives each entry in the order the directory is read; the record lives for the call only.
@@ -50,6 +52,23 @@ void LogWalkFailure(std::string_view directory, APIRET rc);
 // Failures, when given, gets the failed searches' codes instead of the log, as for WalkPass.
 void WalkLevel(std::string_view directory, const std::string& pattern, ULONG attribute, const ItemList* patterns,
                ULONG directoriesAttribute, const WalkSink& sink, std::vector<APIRET>* failures = nullptr);
+
+// The same two passes over an open directory of a descriptor walk (platform/treewalk.h), whose
+// drive-form path `shown` names it in the debug log. A link is handed on as itself (a link to a
+// directory as LinkDirectory), a mount point as MountPoint.
+ULONG WalkPass(HTREE tree, std::string_view shown, const std::string& pattern, ULONG attribute,
+               const ItemList* patterns, const WalkSink& sink, APIRET* endCode = nullptr,
+               std::vector<APIRET>* failures = nullptr);
+void WalkLevel(HTREE tree, std::string_view shown, const std::string& pattern, ULONG attribute,
+               const ItemList* patterns, ULONG directoriesAttribute, const WalkSink& sink,
+               std::vector<APIRET>* failures = nullptr);
+
+// Opens the directory at `path` (a full path ending with a backslash) for a walk: from the open
+// directory parent by its last name, or by its path when parent is 0 (the top, which may be
+// reached through a link: the walk starts where the user stands). A failure is
+// logged as a search of it would be (or added to failures), except a mount point or a link
+// met in its place (ERROR_NOT_SAME_DEVICE, ERROR_DIRECTORY), which the walk passes over.
+APIRET WalkOpen(HTREE parent, const std::string& path, TreeHandle& directory, std::vector<APIRET>* failures = nullptr);
 
 // The find pattern of a first pass for a mask: "*" when the program filters by its pattern
 // list, the mask itself otherwise.

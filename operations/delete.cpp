@@ -8,6 +8,8 @@
 #include "app/commandids.h"
 #include "app/messages.h"
 #include "app/state.h"
+#include "files/dirpath.h"
+#include "files/walklevel.h"
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "operations/confirmdelete.h"
@@ -17,6 +19,9 @@
 #include "resources/texts.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -53,17 +58,34 @@ ItemList* CollectMarked()
     return list;
 }
 
+// Whether a directory path (ending with a backslash) names a symbolic link to a directory,
+// reading each parent directory once.
+bool IsDirectoryLink(const std::string& path, std::map<std::string, std::unordered_set<std::string>>& links)
+{
+    const std::string bare = PathWithoutTrailingSlash(path);
+    const std::size_t slash = bare.rfind('\\');
+    if (slash == std::string::npos || bare.size() <= 3)
+        return false;
+    const std::string parent = bare.substr(0, slash + 1);
+    auto found = links.find(parent);
+    if (found == links.end())
+        found = links.emplace(parent, LinkedDirectoriesIn(parent)).first;
+    return found->second.count(bare.substr(slash + 1)) != 0;
+}
+
 // With the prompt on, every directory tree is asked about once more; a tree the user does
-// not confirm leaves the list.
+// not confirm leaves the list. A link to a directory is no tree: it goes as itself with the
+// files, which the confirmation list already named.
 void AskForTrees(ItemList* list, const std::string& baseDir)
 {
     if (!App().promptDirectoryDelete)
         return;
+    std::map<std::string, std::unordered_set<std::string>> links;
     Item* entry = list->first;
     while (entry != nullptr) {
         Item* next = entry->next;
         const std::string path = baseDir + entry->text;
-        if (!path.empty() && path.back() == '\\') {
+        if (!path.empty() && path.back() == '\\' && !IsDirectoryLink(path, links)) {
             const ULONG answer = WinMessageBox(HWND_DESKTOP, App().frameWindow,
                                                kDeleteTreeText + path + kQuestionEnd, kDeleteTreeTitle, 0,
                                                MB_YESNO | MB_ICONQUESTION);

@@ -201,23 +201,55 @@ APIRET RemoveFile(DeleteJob& job, const std::string& path, USHORT readOnlyAllowe
 struct Contents {
     std::vector<std::string> files;        // files
     std::vector<std::string> links;        // symbolic links (to files or directories)
-    std::vector<std::string> directories;  // real directories, each name ending with "\"
+    std::vector<std::string> directories;  // real directories on the tree's mount, each name ending with "\"
+    std::vector<std::string> mounts;       // mount points, each name ending with "\": left alone
 };
 
-Contents ReadContents(const DeleteJob& job, const std::string& tree)
+Contents ReadContents(const DeleteJob& job, HTREE handle, const std::string& tree)
 {
     Contents contents;
     const ULONG directoriesOnly = (job.attributes & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
-    WalkLevel(tree, WalkPattern(job.mask, job.patterns), job.attributes, job.patterns, directoriesOnly,
+    WalkLevel(handle, tree, WalkPattern(job.mask, job.patterns), job.attributes, job.patterns, directoriesOnly,
               [&contents](const FILEFINDBUF& find, WalkEntry kind) {
                   if (kind == WalkEntry::Directory)
                       contents.directories.push_back(find.achName + "\\");
+                  else if (kind == WalkEntry::MountPoint)
+                      contents.mounts.push_back(find.achName + "\\");
                   else if (find.symbolicLink)
                       contents.links.push_back(find.achName);
                   else
                       contents.files.push_back(find.achName);
               });
     return contents;
+}
+
+// A mount point met inside a tree: nothing under it goes, and it stays itself with the
+// directories that hold it. The user hears of the first of a job; the rest go to the log.
+void LeaveMountPoint(DeleteJob& job, const std::string& path)
+{
+    if (job.mountTold.exchange(true)) {
+        LogFormatted("Left mount point %s alone\n", path.c_str());
+        return;
+    }
+    std::lock_guard<std::mutex> talking(job.talking);
+    const Asking asking(job);
+    job.shownPath = path;
+    if (job.dialog == 0)
+        WinMessageBox(HWND_DESKTOP, App().frameWindow, MountLeftText(path), kDeleteErrorTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+    else
+        AskDialog(job, UM_DEL_MOUNT_LEFT);
+}
+
+// One entry of an open directory of the tree removed as itself (a link never followed), or to
+// the trash, under the read-only rules of DeleteFile and TrashFile.
+APIRET RemoveInTree(DeleteJob& job, HTREE handle, const std::string& path, const std::string& name,
+                    EntryKind kind)
+{
+    if (job.toTrash)
+        return TrashFile(job, path, job.replaceReadOnly, kind);
+    if (job.replaceReadOnly && kind != EntryKind::Link)
+        ClearReadOnly(path);
+    return DosDeleteInTree(handle, name);
 }
 
 char UpperAscii(char c)
@@ -239,68 +271,145 @@ bool CurrentDirectoryInside(const std::string& directory)
     return true;
 }
 
-// An emptied directory of a tree goes at once unless the drive's current directory is in
-// it; otherwise, or when that fails, DeleteEmptyDirectory leaves it, removes it and reports a
-// failure. That moves the program's current directory, which one thread at a time may do.
-void RemoveTreeDirectory(DeleteJob& job, const std::string& tree)
+// An emptied directory of a tree goes at once, from the directory that holds it, unless the
+// drive's current directory is in it; otherwise, or when that fails, DeleteEmptyDirectory
+// leaves it, removes it and reports a failure. That moves the program's current directory,
+// which one thread at a time may do.
+void RemoveTreeDirectory(DeleteJob& job, HTREE parent, const std::string& tree)
 {
-    if (!CurrentDirectoryInside(tree) && DosDeleteDir(PathWithoutTrailingSlash(tree)) == NO_ERROR)
-        return;
+    if (!CurrentDirectoryInside(tree)) {
+        const std::string bare = PathWithoutTrailingSlash(tree);
+        const APIRET rc = parent != 0 ? DosDeleteDirInTree(parent, bare.substr(bare.rfind('\\') + 1))
+                                      : DosDeleteDir(bare);
+        if (rc == NO_ERROR)
+            return;
+    }
     std::lock_guard<std::mutex> removing(job.removing);
     DeleteEmptyDirectory(tree);
 }
 
+// Where a directory was confirmed or listed, something else stands now. A link goes as
+// itself, removed from the directory that holds it and only while it is a link; anything else
+// is not what the user confirmed: it stays and is reported.
+void RemoveLinkInPlace(DeleteJob& job, HTREE parent, const std::string& directory, const std::string& bare)
+{
+    const std::string name = bare.substr(bare.rfind('\\') + 1);
+    APIRET rc = ERROR_DIRECTORY;
+    if (job.toTrash) {
+        if (IsSymbolicLink(bare))
+            rc = TrashFile(job, bare, 1, EntryKind::Link);
+    } else if (parent != 0) {
+        rc = DosDeleteInTree(parent, name, TREE_LINK_ONLY);
+    } else {
+        TreeHandle holder;
+        rc = DosOpenTree(directory, holder.out());
+        if (rc == NO_ERROR)
+            rc = DosDeleteInTree(holder.get(), name, TREE_LINK_ONLY);
+    }
+    if (rc != NO_ERROR)
+        ReportFailure(job, rc == ERROR_DIRECTORY ? bare + "\\" : bare, rc, 1);
+}
+
+// What became of a tree.
+enum class TreeEnd {
+    Emptied,    // deleted, or its failures reported
+    Kept,       // it holds a mount point, so it and the directories above it stay
+    Cancelled,  // the job was cancelled inside it
+};
+
+TreeEnd Worse(TreeEnd a, TreeEnd b)
+{
+    return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
 // The sub-directories of a tree, deleted on the job's threads when it has them (each
 // sub-directory a task of its own; the thread that waits for them works off tasks too), else
-// one after the other. False when the job was cancelled in one of them.
-bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers);
+// one after the other.
+TreeEnd TreeDelete(HTREE parent, const std::string& directory, const std::string& name, DeleteJob& job,
+                   WalkWorkers* workers);
 
-bool DeleteSubTrees(const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job, WalkWorkers* workers)
+TreeEnd DeleteSubTrees(HTREE parent, const std::string& tree, const std::vector<std::string>& subs, DeleteJob& job,
+                       WalkWorkers* workers)
 {
+    TreeEnd end = TreeEnd::Emptied;
     if (workers == nullptr || subs.size() < 2) {
         for (const std::string& sub : subs) {
-            if (!TreeDelete(tree, sub, job, workers))
-                return false;
+            end = Worse(end, TreeDelete(parent, tree, sub, job, workers));
+            if (end == TreeEnd::Cancelled)
+                return end;
         }
-        return true;
+        return end;
     }
     std::atomic<std::size_t> left{subs.size()};
-    std::atomic<bool> complete{true};
+    std::mutex ends;
     for (const std::string& sub : subs) {
-        workers->Queue([&tree, &sub, &job, workers, &left, &complete] {
-            if (!TreeDelete(tree, sub, job, workers))
-                complete = false;
+        workers->Queue([parent, &tree, &sub, &job, workers, &left, &ends, &end] {
+            const TreeEnd one = TreeDelete(parent, tree, sub, job, workers);
+            {
+                std::lock_guard<std::mutex> lock(ends);
+                end = Worse(end, one);
+            }
             --left;
         });
     }
     workers->WaitUntil([&left] { return left == 0; });
-    return complete;
+    return end;
 }
 
-// False when the job was cancelled inside the tree (the tree then stays, partly emptied).
-bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob& job, WalkWorkers* workers)
+// A directory of the tree is opened from the one that holds it (the top by its path): a link
+// that stands where the walk expected a directory is removed as the link it is, a mount point
+// is left alone.
+TreeEnd TreeDelete(HTREE parent, const std::string& directory, const std::string& name, DeleteJob& job,
+                   WalkWorkers* workers)
 {
     if (job.cancel)
-        return false;
+        return TreeEnd::Cancelled;
     const std::string tree = directory + name;
-    const Contents contents = ReadContents(job, tree);
+    const std::string bare = PathWithoutTrailingSlash(tree);
+    TreeHandle handle;
+    const std::string bareName = name.size() > 1 && name.back() == '\\' ? name.substr(0, name.size() - 1) : name;
+    const APIRET rc = parent != 0 ? DosOpenSubTree(parent, bareName, handle.out())
+                                  : DosOpenTree(tree, handle.out());
+    if (rc == ERROR_NOT_SAME_DEVICE) {
+        LeaveMountPoint(job, tree);
+        return TreeEnd::Kept;
+    }
+    if (rc == ERROR_DIRECTORY) {
+        RemoveLinkInPlace(job, parent, directory, bare);
+        return TreeEnd::Emptied;
+    }
+    if (rc != NO_ERROR) {
+        // Vanished or unreadable: logged as a listing of it would be, and the removal says
+        // what it finds.
+        LogWalkFailure(tree, rc);
+        RemoveTreeDirectory(job, parent, tree);
+        return TreeEnd::Emptied;
+    }
+    const Contents contents = ReadContents(job, handle.get(), tree);
+    TreeEnd end = TreeEnd::Emptied;
+    for (const std::string& mount : contents.mounts) {
+        LeaveMountPoint(job, tree + mount);
+        end = TreeEnd::Kept;
+    }
     for (const std::vector<std::string>* names : {&contents.files, &contents.links}) {
         const EntryKind kind = names == &contents.links ? EntryKind::Link : EntryKind::File;
-        for (const std::string& name : *names) {
-            const std::string path = tree + name;
+        for (const std::string& entry : *names) {
+            const std::string path = tree + entry;
             if (job.dialog != 0) {
                 ShowProgress(job, path);
                 if (job.cancel)
-                    return false;
+                    return TreeEnd::Cancelled;
             }
-            if (const APIRET rc = RemoveFile(job, path, job.replaceReadOnly, kind); rc != NO_ERROR)
+            if (const APIRET rc = RemoveInTree(job, handle.get(), path, entry, kind); rc != NO_ERROR)
                 ReportFailure(job, path, rc, job.replaceReadOnly);
         }
     }
-    if (!DeleteSubTrees(tree, contents.directories, job, workers))
-        return false;
-    RemoveTreeDirectory(job, tree);
-    return true;
+    end = Worse(end, DeleteSubTrees(handle.get(), tree, contents.directories, job, workers));
+    if (end != TreeEnd::Emptied)
+        return end;
+    handle.Close();
+    RemoveTreeDirectory(job, parent, tree);
+    return TreeEnd::Emptied;
 }
 
 // A tree of a job with a dialog is deleted on several threads: deleting is a few system
@@ -308,7 +417,7 @@ bool TreeDelete(const std::string& directory, const std::string& name, DeleteJob
 bool DeleteWholeTree(DeleteJob& job, const std::string& name)
 {
     WalkWorkers workers;
-    return TreeDelete(job.baseDir, name, job, &workers);
+    return TreeDelete(0, job.baseDir, name, job, &workers) != TreeEnd::Cancelled;
 }
 
 // The mask selects every entry, so a directory can go to the trash whole.
@@ -348,7 +457,8 @@ bool DeleteDirectoryEntry(DeleteJob& job, const std::string& path, const Item* e
             ReportFailure(job, bare, rc, 1);
         return true;
     }
-    if (job.toTrash && WholeTrees(job)) {
+    // A tree that holds a mount point goes entry by entry, so that the mount stays behind.
+    if (job.toTrash && WholeTrees(job) && !DosTreeHoldsMount(path)) {
         const APIRET rc = DosMoveToTrash(bare);
         if (rc == NO_ERROR)
             return true;
@@ -427,6 +537,11 @@ void FreeDeleteJob(DeleteJob* job)
     delete job;
 }
 
+std::string MountLeftText(const std::string& path)
+{
+    return kLeftText + path + kMountLeftDeleteTextEnd;
+}
+
 std::string TrashRefusedText(const std::string& path)
 {
     return kCannotTrashText + path + kCannotTrashTextEnd;
@@ -458,11 +573,11 @@ void DeleteThread(void* argument)
 void DeleteTree(const std::string& directory, const std::string& name, DeleteJob* job)
 {
     if (job != nullptr) {
-        TreeDelete(directory, name, *job, nullptr);
+        TreeDelete(0, directory, name, *job, nullptr);
         return;
     }
     DeleteJob direct;
     TakeDeleteSettings(direct);
-    TreeDelete(directory, name, direct, nullptr);
+    TreeDelete(0, directory, name, direct, nullptr);
     ItemListFree(&direct.patterns);
 }

@@ -38,6 +38,7 @@ struct DeleteJob {
     std::mutex talking;                                 // held while the dialog is told or asked something
     std::mutex removing;                                // held around DeleteEmptyDirectory, which may move the
                                                         // program's current directory
+    std::atomic<bool> mountTold{false};                 // a mount point left alone was told to the user
     std::atomic<bool> asking{false};                    // under `talking`: a question to the user is up
     bool shownOnce = false;                             // under `talking`: a path was shown
     std::chrono::steady_clock::time_point lastShown{};  // under `talking`: when
@@ -52,13 +53,17 @@ void FreeDeleteJob(DeleteJob* job);
 // The question asked when the trash cannot take an entry (its title is kTrashTitle).
 std::string TrashRefusedText(const std::string& path);
 
+// What the user is told of a mount point inside a tree that a job left alone.
+std::string MountLeftText(const std::string& path);
+
 // Thread procedure of a delete job (the argument is the job, which the dialog frees when the
 // worker has closed it).
 void DeleteThread(void* argument);
 
 // Deletes the contents of the sub-directory `name` (ending with a backslash) of `directory`
 // (a full path ending with a backslash) that the job's mask selects, then the sub-directory
-// itself when it is empty. Symbolic links are removed as links and never entered. Without a
+// itself when it is empty. Symbolic links are removed as links and never entered; the walk goes
+// by directory descriptors and leaves mount points alone (told once per job). Without a
 // job (null) the program's mask and settings apply and failures are shown at once.
 void DeleteTree(const std::string& directory, const std::string& name, DeleteJob* job);
 

@@ -68,6 +68,15 @@ MRESULT ReportDeleteFailure(HWND dialog)
     return 0;
 }
 
+MRESULT TellMountLeft(HWND dialog)
+{
+    DeleteJob* job = runningJob;
+    if (job != nullptr)
+        WinMessageBox(HWND_DESKTOP, dialog, MountLeftText(job->shownPath), kDeleteErrorTitle, 0, MB_OK | MB_ICONEXCLAMATION);
+    Answered(job);
+    return 0;
+}
+
 MRESULT AskDeletePermanently(HWND dialog)
 {
     DeleteJob* job = runningJob;
@@ -147,6 +156,7 @@ MRESULT DeletingDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2)
     case UM_DEL_PROGRESS: return ShowDeletingPath(dialog);
     case UM_DEL_FAILED: return ReportDeleteFailure(dialog);
     case UM_DEL_NO_TRASH: return AskDeletePermanently(dialog);
+    case UM_DEL_MOUNT_LEFT: return TellMountLeft(dialog);
     default: return WinDefDlgProc(dialog, msg, mp1, mp2);
     }
 }

@@ -303,6 +303,10 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
         break;
     case UM_XFER_DISK_FULL: AskGoOn(*job, "Cannot transfer " + job->sourcePath + ": target disk is full"); break;
     case UM_XFER_REMOVE_DIRECTORY: RemoveSourceDirectory(*job); break;
+    case UM_XFER_MOUNT_LEFT:
+        Box(MainFrame(), kLeftText + job->sourcePath + kMountLeftTransferTextEnd, kProgramTitle,
+            MB_OK | MB_ICONEXCLAMATION);
+        break;
     }
     if (AsksTheUser(msg))
         EndAsking(*job);
@@ -314,7 +318,7 @@ MRESULT WorkerMessage(HWND dialog, ULONG msg, MPARAM mp1)
 bool IsWorkerMessage(ULONG msg)
 {
     return msg == UM_XFER_PROGRESS || msg == UM_XFER_ERROR || msg == UM_XFER_EXISTS ||
-        (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_REMOVE_DIRECTORY);
+        (msg >= UM_XFER_FILE_IN_WAY && msg <= UM_XFER_MOUNT_LEFT);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/doscalls.h"
+#include "platform/treewalk.h"
 #include "platform/pmdef.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct ItemList;
 class CopyPool;
@@ -73,6 +75,12 @@ struct TransferJob {
     std::string topTarget;                          // targetDir as the job was built, for the dialog's line
     std::string removalPath;                        // the source directory UM_XFER_REMOVE_DIRECTORY removes
     std::string madeDirectory;                      // the target directory last made sure of
+    // The source directories the job listed (ending with a backslash), each with the directory
+    // it was when listed: a move takes a source only while its directory's path leads there.
+    std::unordered_map<std::string, DIRECTORYID> listedDirectories;
+    std::vector<std::string> mountsLeft;            // mount points inside the job's trees it left alone
+                                                    // (ending with a backslash); their source
+                                                    // directories stay after a move
     // The target directories this job created (ending with a backslash), each with the names
     // placed in it since, lower-cased as the drive's case rule compares them: whether a
     // target exists there is known without looking (a look for a missing name reads the

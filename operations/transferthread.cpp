@@ -4,6 +4,7 @@
 #include "operations/transferthread.h"
 
 #include "app/commandids.h"
+#include "app/diagnostics.h"
 #include "app/messages.h"
 #include "files/dirpath.h"
 #include "files/listing.h"
@@ -15,6 +16,7 @@
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
+#include "platform/treewalk.h"
 
 #include <atomic>
 #include <chrono>
@@ -172,12 +174,27 @@ void NotePlaced(TransferJob& job, ULONGLONG bytes)
     job.batch->Placed(directory, bytes);
 }
 
+// Whether the source entry of a tree still lies where the walk came to it: its directory's
+// path leads to the directory the job listed. A directory swapped for a link while the job ran
+// leads elsewhere; a move then takes nothing from there.
+bool SourceInPlace(const TransferJob& job)
+{
+    const auto listed = job.listedDirectories.find(TransferDirectoryPart(job.sourcePath));
+    if (listed == job.listedDirectories.end())
+        return true;
+    DIRECTORYID now;
+    if (DosQueryDirectoryId(listed->first, 0, &now) == NO_ERROR && now == listed->second)
+        return true;
+    LogFormatted("Left %s in place: its directory is no longer the one listed\n", job.sourcePath.c_str());
+    return false;
+}
+
 // A copy is placed; for a move its source goes once the copy is durable. (A link's mode
 // is its target's: nothing to clear there.)
 void Placed(TransferJob& job, ULONGLONG bytes, ULONG kind)
 {
     NotePlaced(job, bytes);
-    if (job.copy)
+    if (job.copy || !SourceInPlace(job))
         return;
     if (job.replaceReadOnly && kind == ENTRY_FILE)
         ClearReadOnly(job.sourcePath);
@@ -384,6 +401,8 @@ bool QueueCopy(TransferJob& job, bool exists)
 // A move on one drive: one rename, over the target when the rules said replace.
 void MoveFile(TransferJob& job, ULONG kind, ULONGLONG bytes, bool exists)
 {
+    if (!SourceInPlace(job))
+        return;
     const bool fresh = job.freshDirectories.count(TransferDirectoryPart(job.targetPath)) != 0;
     const APIRET rc = DosRenameEntry(job.sourcePath, job.targetPath,
                                      exists      ? DCPY_EXISTING
@@ -467,6 +486,27 @@ void TransferFile(TransferJob& job, bool exists)
         CopyFile(job, kind, bytes, exists);
 }
 
+// A mount point inside a tree of the job: nothing under it is copied or moved away. The user
+// hears of the first of a job; a move keeps the source directories that hold one.
+void LeaveMountPoint(TransferJob& job)
+{
+    job.mountsLeft.push_back(job.sourcePath + '\\');
+    if (job.mountsLeft.size() > 1)
+        return;
+    TransferSettle(job);
+    TransferPostAndWait(job, UM_XFER_MOUNT_LEFT);
+}
+
+// Whether a mount point left alone lies in the source directory (ending with a backslash).
+bool HoldsMountLeft(const TransferJob& job, const std::string& directory)
+{
+    for (const std::string& mount : job.mountsLeft) {
+        if (mount.compare(0, directory.size(), directory) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A directory's contents through a nested pass, and for a move its removal after.
 void TransferDirectory(TransferJob& job, bool exists)
 {
@@ -480,12 +520,24 @@ void TransferDirectory(TransferJob& job, bool exists)
         TransferFile(job, exists);
         return;
     }
+    if (job.nested && DosIsMountPoint(job.sourcePath)) {
+        LeaveMountPoint(job);
+        return;
+    }
+    if (!job.copy) {
+        // A directory that is no directory of its own just now (a link stands there) gets an
+        // id no path leads to: nothing listed in it is taken away.
+        DIRECTORYID id;
+        if (DosQueryDirectoryId(job.sourcePath, TREE_NOT_A_LINK, &id) != NO_ERROR)
+            id = DIRECTORYID{};
+        job.listedDirectories[job.sourcePath + '\\'] = id;
+    }
     CopyTree(job, job.sourcePath, job.targetPath);
     NotePlaced(job, 0);
     if (job.copy)
         return;
     TransferSettle(job);  // the directory goes after the files that were in it
-    if (!job.fatal && !job.cancel)
+    if (!job.fatal && !job.cancel && !HoldsMountLeft(job, job.sourcePath + '\\'))
         job.batch->RemoveDirectoryLater(job.sourcePath + '\\');
 }
 

@@ -67,6 +67,11 @@ inline constexpr char kReplaceText[] = "Replace ";
 inline constexpr char kReplaceWithText[] = " with ";
 inline constexpr char kCopyErrorFormat[] = "COPY ERROR (%d)";
 inline constexpr char kCannotCopyToText[] = "Cannot Copy to ";
+// A mount point inside a tree that a job left alone (our own texts): "Left <path> alone: ...".
+inline constexpr char kLeftText[] = "Left ";
+inline constexpr char kMountLeftTransferTextEnd[] = " alone: another file system is mounted there";
+inline constexpr char kMountLeftDeleteTextEnd[] =
+    " alone: another file system is mounted there, and nothing on it was deleted";
 // A file the desktop's default application could not open (our own text: the box is new).
 inline constexpr char kCannotOpenText[] = "Cannot Open ";
 

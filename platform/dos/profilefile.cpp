@@ -103,7 +103,11 @@ bool IsOneString(const std::string& value)
 std::string EncodeValue(const std::string& value, ProfileForm form)
 {
     std::string out;
-    if (form == ProfileForm::Data || !IsOneString(value)) {
+    if (form == ProfileForm::Number && value.size() == 2) {
+        const unsigned number = static_cast<unsigned char>(value[0]) | (static_cast<unsigned char>(value[1]) << 8);
+        return std::to_string(number);
+    }
+    if (form != ProfileForm::Text || !IsOneString(value)) {
         out = kHexPrefix;
         for (char c : value) {
             auto byte = static_cast<unsigned char>(c);
@@ -201,8 +205,29 @@ bool DecodeHex(std::string_view digits, std::string& value)
     return true;
 }
 
+// A number typed by hand: one to five decimal digits, at most 65535.
+bool DecodeNumber(std::string_view written, std::string& value)
+{
+    if (written.empty() || written.size() > 5)
+        return false;
+    unsigned number = 0;
+    for (char c : written) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (number > 0xFFFF)
+        return false;
+    value.assign({static_cast<char>(number & 0xFF), static_cast<char>(number >> 8)});
+    return true;
+}
+
 bool DecodeValue(std::string_view written, std::string& value, ProfileForm& form)
 {
+    if (DecodeNumber(written, value)) {
+        form = ProfileForm::Number;
+        return true;
+    }
     if (written.substr(0, sizeof kHexPrefix - 1) == kHexPrefix) {
         form = ProfileForm::Data;
         return DecodeHex(written.substr(sizeof kHexPrefix - 1), value);
@@ -487,6 +512,9 @@ bool SetProfileValue(ProfileText& profile, std::string_view application, std::st
         ReindexSection(*section);
         return true;
     }
+    // A number the user typed stays a number while the value keeps its two bytes.
+    if (line != nullptr && line->form == ProfileForm::Number && form == ProfileForm::Data && value->size() == 2)
+        form = ProfileForm::Number;
     if (line != nullptr) {
         if (line->value == *value && line->form == form)
             return false;
@@ -496,6 +524,22 @@ bool SetProfileValue(ProfileText& profile, std::string_view application, std::st
     }
     if (section == nullptr)
         section = &AddSection(profile, application);
+    // A bare word typed by hand for this key ("TRASH=yes") gives its place to the value, so the
+    // key keeps one line. A line of our own forms cut short (a quote or "hex:" first) may hold
+    // what a user wants back, and stays.
+    for (ProfileLine& kept : section->lines) {
+        const std::size_t equals = kept.text.find('=');
+        if (!kept.kept || equals == std::string::npos)
+            continue;
+        const std::string_view written = std::string_view(kept.text).substr(equals + 1);
+        const bool ours = written.substr(0, 1) == "\"" || written.substr(0, sizeof kHexPrefix - 1) == kHexPrefix;
+        std::string name;
+        if (!ours && DecodeName(std::string_view(kept.text).substr(0, equals), name) && name == key) {
+            kept = ProfileLine{false, std::string(key), *value, form};
+            ReindexSection(*section);
+            return true;
+        }
+    }
     AddLine(*section, ProfileLine{false, std::string(key), *value, form});
     return true;
 }

@@ -6,6 +6,8 @@
 //   [OSTRELPM]              a section: every key line below it belongs to that application
 //   SORT=hex:0100           a value of raw bytes, two hex digits per byte ("hex:" is empty)
 //   MASK="*.C *.H"          a text: the bytes between the quotes, stored with a NUL after them
+//   TRASH=1                 a number 0..65535 typed by hand: the same two bytes as hex:0100,
+//                           written back as a number as long as the value keeps two bytes
 // Inside quotes a backslash escapes: \\ \" \n \r \t, and \xHH any byte; the writer escapes
 // every byte below 0x20 and 0x7F, and leaves bytes from 0x80 up as they are, so any byte
 // survives while ordinary texts stay readable. Names (application and key) are written bare,
@@ -15,7 +17,9 @@
 // Reading never fails: a line that does not parse (a hand edit gone wrong, a line cut short
 // by a truncated copy, a comment) is kept verbatim in its place and written back unchanged,
 // so no write of ours loses what it could not read. A key given twice keeps its first place
-// and its last value; a section given twice is one section.
+// and its last value; a section given twice is one section. A key written replaces a bare
+// word typed by hand for it ("TRASH=yes"), so the key has one line; a line of our forms cut
+// short stays.
 // A file is parsed in one pass, its sections and keys found through hash maps, so a profile
 // of many thousands of keys loads in milliseconds; the lines keep their order for writing.
 // Only a regular file of at most kProfileMaxSize bytes is read: a pipe or device in its place
@@ -34,7 +38,9 @@
 namespace dos {
 
 // How a value was stored, and so how it is written.
-enum class ProfileForm { Data, Text };
+// Data: hex bytes; Text: quoted; Number: a bare decimal number, as a user types a numeric
+// key by hand ("TRASH=1"), read as the two bytes (low byte first) every numeric key holds.
+enum class ProfileForm { Data, Text, Number };
 
 // One line of a section: a value, or a line kept as it was read.
 struct ProfileLine {

@@ -134,6 +134,51 @@ TEST(ProfileFileTest, LinesThatDoNotParseAreWrittenBackVerbatimInTheirPlace)
               "\n[OTHER]\n; note\nK=\"v\"\n");
 }
 
+// A numeric key typed by hand as a number reads as the binary form does; the program's write of
+// the key leaves one line of it, whatever the file held before.
+TEST(ProfileFileTest, ANumberTypedByHandReadsAsTheBinaryFormAndEveryKeyKeepsOneLine)
+{
+    struct Case {
+        const char* name;
+        const char* lines;     // the [OSTRELPM] section's lines before
+        const char* read;      // the two bytes read as hex, or null when the key does not load
+        const char* afterOne;  // the section after TRASH is written as 01 00
+    };
+    const Case cases[] = {
+        {"a number", "TRASH=1\n", "0100", "TRASH=1\n"},
+        {"the binary form", "TRASH=hex:0100\n", "0100", "TRASH=hex:0100\n"},
+        {"a number turned off", "TRASH=0\n", "0000", "TRASH=1\n"},
+        {"both lines: the last holds", "TRASH=1\nTRASH=hex:0000\n", "0000", "TRASH=hex:0100\n"},
+        {"the largest number", "TRASH=65535\n", "FFFF", "TRASH=1\n"},
+        {"past two bytes", "TRASH=65536\n", nullptr, "TRASH=hex:0100\n"},
+        {"garbage", "TRASH=yes\n", nullptr, "TRASH=hex:0100\n"},
+        {"a negative number", "TRASH=-1\n", nullptr, "TRASH=hex:0100\n"},
+        {"absent", "SORT=2\n", nullptr, "SORT=2\nTRASH=hex:0100\n"},
+    };
+    auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out;
+        for (char c : bytes) {
+            out += digits[static_cast<unsigned char>(c) >> 4];
+            out += digits[static_cast<unsigned char>(c) & 0x0F];
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        ProfileText profile = dos::ParseProfile(std::string("[OSTRELPM]\n") + c.lines);
+        const std::string* value = dos::FindProfileValue(profile, "OSTRELPM", "TRASH");
+        if (c.read == nullptr) {
+            EXPECT_EQ(value, nullptr) << c.name;
+        } else {
+            ASSERT_NE(value, nullptr) << c.name;
+            EXPECT_EQ(hex(*value), c.read) << c.name;
+        }
+        const std::string one = Bytes({1, 0});
+        dos::SetProfileValue(profile, "OSTRELPM", "TRASH", &one, ProfileForm::Data);
+        EXPECT_EQ(dos::FormatProfile(profile), std::string("[OSTRELPM]\n") + c.afterOne) << c.name;
+    }
+}
+
 TEST(ProfileFileTest, DeletingKeysAndApplications)
 {
     ProfileText profile = dos::ParseProfile("[A]\nK=\"1\"\nbad\n[B]\nK=\"2\"\n");

@@ -9,9 +9,14 @@
 //   faultdriver save-options old|new COUNT    Save Current Options COUNT times with one set of settings
 //   faultdriver profile-writes PREFIX COUNT   COUNT profile writes of the keys PREFIX0, PREFIX1, ...
 //   faultdriver copy|move DESTINATION NAME... the named entries of the listing copied or moved to a drive path
+//   faultdriver sequence STEP -- STEP ...     several of the delete, copy and move steps one after the
+//                                             other in this one window, each on the listing the one
+//                                             before left (its refresh waited for); "ready" once before
+//                                             the first, "done" after the last
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/commandids.h"
+#include "app/layout.h"
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/workerboxes.h"
@@ -65,8 +70,13 @@ bool StartWindow()
     return App().fileList != nullptr;
 }
 
+// In a sequence the steps do not announce themselves: the sequence does, once.
+bool inSequence = false;
+
 void Say(const char* word)
 {
+    if (inSequence)
+        return;
     std::printf("%s\n", word);
     std::fflush(stdout);
 }
@@ -178,6 +188,57 @@ int Transfer(USHORT command, const std::string& destination, const std::vector<s
     return 0;
 }
 
+// The rescan the last job's refresh asked for, waited for, so the next step marks the listing
+// the user would see.
+void WaitForRescan()
+{
+    for (int round = 0; round < 50; ++round)
+        Pump();
+    while (ScanIsBusy()) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Settle();
+}
+
+int Step(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return 2;
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (words[0] == "delete")
+        return Delete(rest);
+    if ((words[0] == "copy" || words[0] == "move") && rest.size() >= 2)
+        return Transfer(words[0] == "copy" ? IDM_COPY : IDM_MOVE, rest[0],
+                        std::vector<std::string>(rest.begin() + 1, rest.end()));
+    std::fprintf(stderr, "faultdriver: unknown step %s\n", words[0].c_str());
+    return 2;
+}
+
+int Sequence(const std::vector<std::string>& words)
+{
+    std::vector<std::vector<std::string>> steps(1);
+    for (const std::string& word : words) {
+        if (word == "--")
+            steps.emplace_back();
+        else
+            steps.back().push_back(word);
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    inSequence = true;
+    int rc = 0;
+    for (const std::vector<std::string>& step : steps) {
+        rc = Step(step);
+        if (rc != 0)
+            break;
+        WaitForRescan();
+    }
+    inSequence = false;
+    Say("done");
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -208,6 +269,8 @@ int main(int argc, char** argv)
         rc = SaveOptions(rest[0] == "new", std::atoi(rest[1].c_str()));
     } else if (mode == "profile-writes" && rest.size() == 2) {
         rc = ProfileWrites(rest[0], std::atoi(rest[1].c_str()));
+    } else if (mode == "sequence") {
+        rc = Sequence(rest);
     } else if ((mode == "copy" || mode == "move") && rest.size() >= 2) {
         rc = Transfer(mode == "copy" ? IDM_COPY : IDM_MOVE, rest[0],
                       std::vector<std::string>(rest.begin() + 1, rest.end()));

@@ -215,8 +215,8 @@ TEST_F(OperationsTest, ADirectoryVanishingWhileItIsListedEndsEveryListing)
 }
 
 // A tree that vanishes under the running delete, an unreadable sub-directory and a path
-// deeper than PATH_MAX: the delete reports what it cannot remove, ends, and touches nothing
-// outside what was marked.
+// deeper than PATH_MAX: the delete goes down the deep tree by descriptors, as rm does, reports
+// what it cannot remove, ends, and touches nothing outside what was marked.
 TEST_F(OperationsTest, VanishingAndUnreachableGroundInADeleteIsReported)
 {
     ASSERT_TRUE(Make("KEEP/PRECIOUS.TXT", "precious"));
@@ -259,19 +259,16 @@ TEST_F(OperationsTest, VanishingAndUnreachableGroundInADeleteIsReported)
         EXPECT_TRUE(Exists("LOCKED/SHUT"));
     }
     ::chmod(Host("LOCKED/SHUT").c_str(), 0755);
-    bool deepReported = false;
     bool goneReported = false;
-    for (const ShownWindow& box : Boxes()) {
-        deepReported = deepReported || box.text.find("D:\\DEEP\\") != std::string::npos;
+    for (const ShownWindow& box : Boxes())
         goneReported = goneReported || box.text.find("D:\\GONE\\") != std::string::npos;
-    }
-    EXPECT_TRUE(deepReported) << "the path past the limit is reported";
+    EXPECT_FALSE(Exists("DEEP")) << "the tree below the path limit goes whole";
     EXPECT_TRUE(goneReported) << "the directory that turned into a file is reported";
     EXPECT_EQ(ReadFile(Host("GONE")), "a file now")
         << "the file in the confirmed directory's place is not what was confirmed";
     std::printf("vanishing delete: %zu boxes, DEEP %s\n", Boxes().size(),
                 Exists("DEEP") ? "reported and kept" : "deleted");
-    // Deeper than any path call reaches: rm walks it level by level.
+    // Whatever is left of it is deeper than any path call reaches: rm walks it level by level.
     ASSERT_EQ(std::system(("rm -rf '" + Host("DEEP") + "'").c_str()), 0);
     EXPECT_FALSE(DeleteJobRunning());
     // The program still answers: a listing of D:\ reads.

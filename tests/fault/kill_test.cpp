@@ -1,5 +1,5 @@
 // The program killed with SIGKILL at random instants of a tree delete (permanent and to the
-// trash) and of Save Current Options, and two instances writing the profile at once: after
+// trash), of a sequence of jobs in one window and of Save Current Options, and two instances writing the profile at once: after
 // every kill each file is whole where it was or whole in the trash, nothing outside the marked
 // tree is touched, the profile parses with every key old or new, and what we leave behind is
 // cleaned by the next start.
@@ -123,6 +123,64 @@ TEST_F(KillTest, ATreeDeleteKilledLeavesEveryFileWholeOrGone)
 TEST_F(KillTest, ATreeDeleteToTheTrashKilledLeavesEveryFileWholeInOnePlace)
 {
     KillTreeDeletes(true);
+}
+
+// A user's session of jobs one after the other in one window, killed at random instants of the
+// whole sequence: a file deleted, then a marked link to D:\KEEP, the tree copied to D:\COPY, the
+// tree deleted. After every kill (and the next start, which sweeps a copy's temporaries) each
+// file is whole in its place or gone, a copy is whole or absent, D:\KEEP is untouched, and
+// nothing else is on D:.
+TEST_F(KillTest, ASequenceOfJobsKilledLeavesEveryFileWholeOrGone)
+{
+    ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
+    const std::vector<std::string> sequence = {"sequence", "delete", "A.TXT",     "--", "delete", "LINKKEEP\\", "--",
+                                               "copy",     "D:\\COPY", "TREE\\", "--", "delete", "TREE\\"};
+    const auto make = [this] {
+        MakeTrees();
+        ASSERT_TRUE(testsupport::WriteFile(D("A.TXT"), "a"));
+        ASSERT_EQ(::symlink(D("KEEP").c_str(), D("LINKKEEP").c_str()), 0);
+    };
+    make();
+    const Snapshot before = fault::SnapshotOf(D(""));
+    const DriverRun whole = fault::RunDriver(sequence, errors_);
+    ASSERT_EQ(whole.exitCode, 0) << DriverErrors();
+    {
+        const Snapshot after = fault::SnapshotOf(D(""));
+        ASSERT_FALSE(after.count("TREE") || after.count("A.TXT") || after.count("LINKKEEP")) << "the sequence works";
+        ASSERT_TRUE(after.count("COPY/TREE/A5/B5/F11.DAT")) << "and copies";
+    }
+    // Where a file of D: may be after a kill: as it was, or, below COPY, as the tree's was.
+    const auto check = [&before](const Snapshot& after, const std::string& what) {
+        for (const auto& [rel, contents] : before) {
+            if (contents == "<dir>" || rel.rfind("KEEP/", 0) != 0)
+                continue;
+            ++fault::Totals().compared;
+            const bool whole = after.count(rel) && after.at(rel) == contents;
+            EXPECT_TRUE(whole) << what << ": " << rel << " outside the marked entries was touched";
+            fault::Totals().lost += whole ? 0 : 1;
+        }
+        for (const auto& [rel, contents] : after) {
+            if (contents == "<dir>")
+                continue;
+            std::string original = rel;
+            if (rel.rfind("COPY/", 0) == 0)
+                original = rel.substr(5);
+            ++fault::Totals().compared;
+            const bool whole = before.count(original) && before.at(original) == contents;
+            EXPECT_TRUE(whole) << what << ": " << rel << " is neither whole nor one of ours";
+            fault::Totals().lost += whole ? 0 : 1;
+        }
+    };
+    for (int run = 0; run < fault::RunsPerCase(); ++run) {
+        testsupport::RemoveTree(D(""));
+        ASSERT_TRUE(testsupport::MakeDirs(D("")));
+        make();
+        const auto at = fault::RandomInstant(whole.readyToEnd);
+        fault::KillDriverAfter(sequence, errors_, at);
+        const std::string what = "run " + std::to_string(run) + " killed after " + std::to_string(at.count()) + " us";
+        ASSERT_EQ(fault::RunDriver({"start"}, errors_).exitCode, 0) << DriverErrors();
+        check(fault::SnapshotOf(D("")), what + ", after the next start");
+    }
 }
 
 // Save Current Options killed: the profile parses, every key holds its old or its new value,
