@@ -24,7 +24,7 @@ constexpr std::size_t kTitleMax = 61;
 // is passed over; this many tries find a free one.
 constexpr int kNameTries = 10000;
 
-// The counter and the prefix it is read with are shared by the launch threads.
+// The counter is shared by the launch threads.
 std::mutex batchLock;
 ULONG batchCounter = 0;
 
@@ -64,10 +64,10 @@ void FreeRequest(LaunchRequest* request)
 
 // The command file, created new so that no running session's file is overwritten; null
 // (and the name of the last try) when none could be made.
-CrtFile* CreateBatchFile(bool dos, std::string& name)
+CrtFile* CreateBatchFile(const std::string& prefix, bool dos, std::string& name)
 {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        name = MakeBatchName(dos);
+        name = MakeBatchName(prefix, dos);
         if (CrtFile* file = CrtOpen(name, "wx"))
             return file;
         FILESTATUS3 status;
@@ -121,9 +121,8 @@ void StartSession(const LaunchOptions& options, const std::string& title, const 
 }
 
 // The file name joins the temporary-file list, also when no session was started.
-void RememberBatchFile(const std::string& name)
+void RememberBatchFile(ItemList* files, const std::string& name)
 {
-    ItemList* files = App().tempFileList;
     if (files == nullptr)
         return;
     ItemListLock(files);
@@ -157,7 +156,7 @@ void SendDosCommand(LaunchRequest* request, const LaunchOptions& options)
     if (HoldsLineEnd(command) || HoldsLineEnd(directory))
         Report("The Command holds a Carriage Return and was not Sent to the DOS Box");
     else
-        SendToDosBox(App().clientWindow, directory, command);
+        SendToDosBox(request->clientWindow, directory, command);
     FreeRequest(request);
 }
 
@@ -199,9 +198,8 @@ LaunchOptions ReadPrefixes(const std::string& text)
     return options;
 }
 
-std::string MakeBatchName(bool dos)
+std::string LaunchFilePrefix()
 {
-    std::lock_guard<std::mutex> hold(batchLock);
     std::string& prefix = App().tempFilePrefix;
     if (prefix.empty() || !DriveListed(prefix[0])) {
         if (prefix.empty())
@@ -209,7 +207,26 @@ std::string MakeBatchName(bool dos)
         else
             prefix[0] = 'C';
     }
+    return prefix;
+}
+
+void TakeLaunchState(LaunchRequest& request)
+{
+    EnsureTempFileList();
+    request.filePrefix = LaunchFilePrefix();
+    request.clientWindow = App().clientWindow;
+    request.tempFileList = App().tempFileList;
+}
+
+std::string MakeBatchName(const std::string& prefix, bool dos)
+{
+    std::lock_guard<std::mutex> hold(batchLock);
     return prefix + std::to_string(batchCounter++) + (dos ? ".BAT" : ".CMD");
+}
+
+std::string MakeBatchName(bool dos)
+{
+    return MakeBatchName(LaunchFilePrefix(), dos);
 }
 
 bool StartLaunch(LaunchRequest* request)
@@ -227,7 +244,7 @@ void LaunchCommand(LaunchRequest* request)
     if (options.dos && DosCommandGoesToDosBox())
         return SendDosCommand(request, options);
     std::string name;
-    CrtFile* file = CreateBatchFile(options.dos, name);
+    CrtFile* file = CreateBatchFile(request->filePrefix, options.dos, name);
     if (file == nullptr) {
         Report("Cannot Create the Command File " + name);
         FreeRequest(request);
@@ -242,7 +259,7 @@ void LaunchCommand(LaunchRequest* request)
         CrtClose(file);
         Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
         FreeRequest(request);
-        RememberBatchFile(name);
+        RememberBatchFile(request->tempFileList, name);
         return;
     }
     for (const std::string& line : lines)
@@ -258,7 +275,7 @@ void LaunchCommand(LaunchRequest* request)
         StartSession(options, title, name);
     }
     FreeRequest(request);
-    RememberBatchFile(name);
+    RememberBatchFile(request->tempFileList, name);
 }
 
 void EnsureTempFileList()

@@ -13,7 +13,7 @@ build=${OSTREL_BUILD_DIR:-$top/build}
 
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev
           libfontconfig-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps xterm xclip x11-xserver-utils imagemagick xdg-utils
-          shared-mime-info dosfstools python3 tmux nnn mc)
+          file shared-mime-info dosfstools python3 tmux nnn mc)
 
 install_missing() {
     local missing=()
