@@ -11,6 +11,7 @@
 #include "platform/pm/switchlist.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -56,7 +57,7 @@ struct WireReply {
 struct Listener {
     int socket = -1;
     std::string path;
-    QSocketNotifier* notifier = nullptr;
+    QPointer<QSocketNotifier> notifier;  // a child of the application, which it ends with
     bool busy = false;  // a packet is being handled (its dialog may run a nested loop)
 };
 
@@ -325,7 +326,9 @@ bool StartPeerListener()
     }
     own.socket = fd;
     own.path = path;
-    own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    // The listener is closed at exit, after the application has gone: the notifier goes with
+    // the application rather than outlive it.
+    own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(own.notifier, &QSocketNotifier::activated, [] { AcceptOne(); });
     static const bool registered = std::atexit(RemoveAtExit) == 0;
     (void)registered;
@@ -337,8 +340,7 @@ void StopPeerListener()
     Listener& own = Own();
     if (own.socket < 0)
         return;
-    if (own.notifier != nullptr && QCoreApplication::instance() != nullptr)
-        delete own.notifier;
+    delete own.notifier.data();
     own.notifier = nullptr;
     close(own.socket);
     own.socket = -1;

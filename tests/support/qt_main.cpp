@@ -47,6 +47,8 @@ void ResetWindowSystem()
     pm::StopPeerListener();
     pm::ResetKeyState();
     pm::ResetShellCascade();
+    // A start empties the queue and the record of what was shown; the stop turns it off.
+    AutomationStart();
     AutomationStop();
     MessageLog::clear();
     MessageLog::react() = nullptr;
