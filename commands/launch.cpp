@@ -258,8 +258,8 @@ void LaunchCommand(LaunchRequest* request)
     if (expanded == ExpandResult::TooLong) {
         CrtClose(file);
         Report("The Command is Longer than " + std::to_string(COMMAND_LINE_MAX) + " Characters and was not Run");
-        FreeRequest(request);
         RememberBatchFile(request->tempFileList, name);
+        FreeRequest(request);
         return;
     }
     for (const std::string& line : lines)
@@ -274,8 +274,8 @@ void LaunchCommand(LaunchRequest* request)
     } else {
         StartSession(options, title, name);
     }
-    FreeRequest(request);
     RememberBatchFile(request->tempFileList, name);
+    FreeRequest(request);
 }
 
 void EnsureTempFileList()

@@ -5,12 +5,14 @@
 # The seed is printed; the same seed repeats the order. Exits non-zero when a program fails.
 set -uo pipefail
 
-build=${1:?usage: $0 BUILD [SEED]}
+build=$(cd "${1:?usage: $0 BUILD [SEED]}" && pwd)
 seed=${2:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}
 export QT_QPA_PLATFORM=offscreen OSTREL_NO_DEFAULT_PATH=1
 logs=$(mktemp -d)
 echo "Shuffled whole runs of the test programs, seed $seed (logs in $logs)"
 status=0
+# From the directory CTest runs them in: some find their data relative to it.
+cd "$build/tests"
 for program in "$build"/tests/test_*; do
     [ -x "$program" ] && [ -f "$program" ] || continue
     name=$(basename "$program")

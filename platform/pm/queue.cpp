@@ -162,7 +162,9 @@ bool takeForNestedLoop(Queue& queue, QMSG& out)
 
 class Waker : public QObject {
 public:
-    explicit Waker(Queue* queue) : queue_(queue) {}
+    // A child of the application, which deletes it at the end when the window thread's queue
+    // was never destroyed (its queue is made on demand and may outlive the application).
+    explicit Waker(Queue* queue) : QObject(QCoreApplication::instance()), queue_(queue) {}
 
     bool event(QEvent* event) override
     {
@@ -300,7 +302,8 @@ bool DestroyQueue(HMQ hmq)
         queue->sends.clear();
     }
     // Undelivered sent events finish their senders when Qt deletes them with the waker.
-    delete queue->waker;
+    if (QCoreApplication::instance() != nullptr)
+        delete queue->waker;  // else the application took it when it went
     queue->waker = nullptr;
     if (threadQueue == queue) {
         threadQueue.reset();
