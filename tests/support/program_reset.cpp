@@ -1,7 +1,9 @@
 // The program's own state after every test, for the test programs that link the application
 // (reset_after_test.h): the main window a test started is destroyed once its scan is over,
-// the lists the state holds are freed and the state is as at the start of a process, and the
-// profile module forgets its handle. Linked only into those programs (tests/CMakeLists.txt).
+// then FreshProgramState (program_reset.h). Linked only into those programs
+// (tests/CMakeLists.txt).
+#include "tests/support/program_reset.h"
+
 #include "app/keyboard.h"
 #include "app/layout.h"
 #include "app/pointerstate.h"
@@ -56,13 +58,25 @@ void ResetProgramState()
         WinDestroyWindow(app.frameWindow);
     for (int round = 0; round < 8; ++round)
         QCoreApplication::processEvents();
+    testsupport::FreshProgramState();
+}
+
+const bool registered =
+    (testsupport::AddResetAfterEachTest(testsupport::ResetLayer::Program, ResetProgramState), true);
+
+}  // namespace
+
+void testsupport::FreshProgramState()
+{
+    WaitForTheScan();
     ProfileStateReset();
     ForgetDriveBitmaps();
-    // The lists a test filled from a profile would otherwise grow by the next test's profile.
-    // The file and drive lists and the temporary-file list may still be read by a thread the
-    // test started (a scan parked on its semaphore, a launch): they are left to it.
-    for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
-                            &app.dropWindowList, &app.maskPatterns, &app.commandEntries, &app.dragList})
+    // Freed rather than dropped, so that what a test leaves shows as a leak only when it is
+    // one. A scan parked on its semaphore touches no list; the launches of a test are over.
+    AppState& app = App();
+    for (ItemList** list : {&app.fileList, &app.driveList, &app.commandHistory, &app.quickDirList,
+                            &app.customMenuList, &app.associationList, &app.dropWindowList, &app.maskPatterns,
+                            &app.commandEntries, &app.dragList, &app.tempFileList})
         ItemListFree(list);
     const HAB hab = app.anchorBlock;
     const HMQ queue = app.messageQueue;
@@ -72,8 +86,3 @@ void ResetProgramState()
     Pointer() = PointerInput{};
     TypeAheadRestart() = 1;
 }
-
-const bool registered =
-    (testsupport::AddResetAfterEachTest(testsupport::ResetLayer::Program, ResetProgramState), true);
-
-}  // namespace
