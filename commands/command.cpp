@@ -162,8 +162,8 @@ void Launch(const std::string& text, ItemList*& entries, ItemList*& clipboardLin
 {
     AppState& app = App();
     PushQuickDir(app.currentPath);
-    EnsureTempFileList();
     auto* request = new LaunchRequest;
+    TakeLaunchState(*request);
     request->text = text;
     request->entries = entries;
     request->clipboardLines = clipboardLines;

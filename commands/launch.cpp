@@ -25,7 +25,7 @@ constexpr std::size_t kTitleMax = 61;
 // is passed over; this many tries find a free one.
 constexpr int kNameTries = 10000;
 
-// The counter and the prefix it is read with are shared by the launch threads.
+// The counter is shared by the launch threads.
 std::mutex batchLock;
 ULONG batchCounter = 0;
 
@@ -65,10 +65,10 @@ void FreeRequest(LaunchRequest* request)
 
 // The command file, created new so that no running session's file is overwritten; null
 // (and the name of the last try) when none could be made.
-CrtFile* CreateBatchFile(bool dos, std::string& name)
+CrtFile* CreateBatchFile(const std::string& prefix, bool dos, std::string& name)
 {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        name = MakeBatchName(dos);
+        name = MakeBatchName(prefix, dos);
         if (CrtFile* file = CrtOpen(name, "wx"))
             return file;
         FILESTATUS3 status;
@@ -122,9 +122,8 @@ void StartSession(const LaunchOptions& options, const std::string& title, const 
 }
 
 // The file name joins the temporary-file list, also when no session was started.
-void RememberBatchFile(const std::string& name)
+void RememberBatchFile(ItemList* files, const std::string& name)
 {
-    ItemList* files = App().tempFileList;
     if (files == nullptr)
         return;
     ItemListLock(files);
@@ -158,7 +157,7 @@ void SendDosCommand(LaunchRequest* request, const LaunchOptions& options)
     if (HoldsLineEnd(command) || HoldsLineEnd(directory))
         Report("The Command holds a Carriage Return and was not Sent to the DOS Box");
     else
-        SendToDosBox(App().clientWindow, directory, command);
+        SendToDosBox(request->clientWindow, directory, command);
     FreeRequest(request);
 }
 
@@ -200,9 +199,8 @@ LaunchOptions ReadPrefixes(const std::string& text)
     return options;
 }
 
-std::string MakeBatchName(bool dos)
+std::string LaunchFilePrefix()
 {
-    std::lock_guard<std::mutex> hold(batchLock);
     std::string& prefix = App().tempFilePrefix;
     if (prefix.empty() || !DriveListed(prefix[0])) {
         if (prefix.empty())
@@ -210,7 +208,26 @@ std::string MakeBatchName(bool dos)
         else
             prefix[0] = 'C';
     }
+    return prefix;
+}
+
+void TakeLaunchState(LaunchRequest& request)
+{
+    EnsureTempFileList();
+    request.filePrefix = LaunchFilePrefix();
+    request.clientWindow = App().clientWindow;
+    request.tempFileList = App().tempFileList;
+}
+
+std::string MakeBatchName(const std::string& prefix, bool dos)
+{
+    std::lock_guard<std::mutex> hold(batchLock);
     return prefix + std::to_string(batchCounter++) + (dos ? ".BAT" : ".CMD");
+}
+
+std::string MakeBatchName(bool dos)
+{
+    return MakeBatchName(LaunchFilePrefix(), dos);
 }
 
 bool StartLaunch(LaunchRequest* request)
@@ -228,7 +245,7 @@ void LaunchCommand(LaunchRequest* request)
     if (options.dos && DosCommandGoesToDosBox())
         return SendDosCommand(request, options);
     std::string name;
-    CrtFile* file = CreateBatchFile(options.dos, name);
+    CrtFile* file = CreateBatchFile(request->filePrefix, options.dos, name);
     if (file == nullptr) {
         Report("Cannot Create the Command File " + name);
         FreeRequest(request);
@@ -242,8 +259,8 @@ void LaunchCommand(LaunchRequest* request)
     if (expanded == ExpandResult::TooLong) {
         CrtClose(file);
         ReportCommandTooLong();
+        RememberBatchFile(request->tempFileList, name);
         FreeRequest(request);
-        RememberBatchFile(name);
         return;
     }
     for (const std::string& line : lines)
@@ -258,8 +275,8 @@ void LaunchCommand(LaunchRequest* request)
     } else {
         StartSession(options, title, name);
     }
+    RememberBatchFile(request->tempFileList, name);
     FreeRequest(request);
-    RememberBatchFile(name);
 }
 
 void EnsureTempFileList()

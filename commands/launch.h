@@ -12,12 +12,17 @@
 #include <string>
 
 // What a launch takes over: the command text (internal commands done), the entries and the
-// clipboard lines (null when not read), and the state it needs, taken on the window thread.
+// clipboard lines (null when not read), and the state it needs, taken on the window thread
+// (TakeLaunchState): the launch thread reads nothing of the application state itself, which
+// the window thread owns and may change while the launch runs.
 struct LaunchRequest {
     std::string text;
     ItemList* entries = nullptr;
     ItemList* clipboardLines = nullptr;
     ExpandContext context;
+    std::string filePrefix;            // the temporary-file prefix, its drive a listed one
+    HWND clientWindow = 0;             // told when the DOS box is missing or busy
+    ItemList* tempFileList = nullptr;  // where the command file is remembered (locked list)
 };
 
 // How a command's prefixes say to run it.
@@ -31,8 +36,16 @@ struct LaunchOptions {
 // Reads the prefixes of a trimmed command text.
 LaunchOptions ReadPrefixes(const std::string& text);
 
-// The name of the next command file: the temporary-file prefix (its drive replaced by C when
-// no drive entry has its letter), the counter, ".BAT" (DOS) or ".CMD". Any thread.
+// The temporary-file prefix as a launch starting now writes with it: its drive is replaced by
+// C (in the state too, for the next save) when no drive entry has its letter. Window thread.
+std::string LaunchFilePrefix();
+// Fills what the launch needs of the application state into the request: the prefix, the
+// client window, the temporary-file list (made when there is none). Window thread.
+void TakeLaunchState(LaunchRequest& request);
+// The name of the next command file: the prefix, the counter, ".BAT" (DOS) or ".CMD". Any
+// thread; the counter is shared by the launch threads.
+std::string MakeBatchName(const std::string& prefix, bool dos);
+// MakeBatchName with LaunchFilePrefix(). Window thread.
 std::string MakeBatchName(bool dos);
 
 // Starts the launch of the request (taken over) on a thread of its own; false (and the request

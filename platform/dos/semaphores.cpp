@@ -209,11 +209,14 @@ APIRET DosCloseEventSem(HEV handle)
     Slot* slot = FindSlot(table, handle, SemKind::Event);
     if (slot == nullptr)
         return ERROR_INVALID_HANDLE;
-    EventSem& event = *slot->event;
-    std::lock_guard held(event.lock);
-    if (event.waiters > 0)
-        return ERROR_SEM_BUSY;
-    event.closed = true;
+    // The slot holds the last reference: freeing it must not destroy the lock still held.
+    const std::shared_ptr<EventSem> event = slot->event;
+    {
+        std::lock_guard held(event->lock);
+        if (event->waiters > 0)
+            return ERROR_SEM_BUSY;
+        event->closed = true;
+    }
     FreeSlot(table, *slot);
     return NO_ERROR;
 }
@@ -304,11 +307,14 @@ APIRET DosCloseMutexSem(HMTX handle)
     Slot* slot = FindSlot(table, handle, SemKind::Mutex);
     if (slot == nullptr)
         return ERROR_INVALID_HANDLE;
-    MutexSem& mutex = *slot->mutex;
-    std::lock_guard held(mutex.lock);
-    if (mutex.requestCount > 0 || mutex.waiters > 0)
-        return ERROR_SEM_BUSY;
-    mutex.closed = true;
+    // The slot holds the last reference: freeing it must not destroy the lock still held.
+    const std::shared_ptr<MutexSem> mutex = slot->mutex;
+    {
+        std::lock_guard held(mutex->lock);
+        if (mutex->requestCount > 0 || mutex->waiters > 0)
+            return ERROR_SEM_BUSY;
+        mutex->closed = true;
+    }
     FreeSlot(table, *slot);
     return NO_ERROR;
 }

@@ -83,6 +83,9 @@ USHORT HeldModifierFlags();
 // (the end of its delivery) or our own next key or button event.
 void SetPeerModifiers(USHORT flags);
 void ClearPeerModifiers();
+// Forgets every key and button held and the focus history, as after the program has lost
+// the keyboard: what a test that ends with a key held leaves for the next one.
+void ResetKeyState();
 // The keys the window system reports as virtual keys, with the character some of them give.
 struct VirtualKeyInfo {
     USHORT virtualKey = 0;  // VK_*
@@ -197,6 +200,10 @@ private:
     QBoxLayout* column_ = nullptr;  // menu bar, the row, horizontal scroll bar
     QBoxLayout* row_ = nullptr;     // client, vertical scroll bar
 };
+
+// frame.cpp: the shell's cascade of new main windows starts again at its first place, as
+// for a process that has placed none yet.
+void ResetShellCascade();
 
 MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT ScrollBarProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -85,6 +85,11 @@ void addMenu(const WindowPtr& frame, FrameWidget* widget)
 
 }  // namespace
 
+void ResetShellCascade()
+{
+    shellPlacements = 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // FrameWidget
 

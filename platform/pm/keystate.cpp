@@ -196,6 +196,15 @@ void ClearPeerModifiers()
     peerModifiers.store(-1);
 }
 
+void ResetKeyState()
+{
+    for (auto& key : keyDown)
+        key.store(false);
+    ClearPeerModifiers();
+    focusNow.store(0);
+    focusBefore.store(0);
+}
+
 void InstallKeyStateFilter()
 {
     static KeyStateFilter* filter = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/pm/switchlist.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -79,7 +80,7 @@ struct Connection {
 struct Listener {
     int socket = -1;
     std::string path;
-    QSocketNotifier* notifier = nullptr;
+    QPointer<QSocketNotifier> notifier;  // a child of the application, which it ends with
     std::map<int, std::unique_ptr<Connection>> connections;  // by socket
     std::deque<int> waiting;  // drop lists in arrival order, while one is being handled
     bool busy = false;        // a drop list is being handled (its dialog may run a nested loop)
@@ -503,7 +504,9 @@ bool StartPeerListener()
     }
     own.socket = fd;
     own.path = path;
-    own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    // The listener is closed at exit, after the application has gone: the notifier goes with
+    // the application rather than outlive it.
+    own.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(own.notifier, &QSocketNotifier::activated, [] { AcceptAll(); });
     static const bool registered = std::atexit(RemoveAtExit) == 0;
     (void)registered;
@@ -515,10 +518,11 @@ void StopPeerListener()
     Listener& own = Own();
     if (own.socket < 0)
         return;
-    const bool qtAlive = QCoreApplication::instance() != nullptr;
-    if (own.notifier != nullptr && qtAlive)
-        delete own.notifier;
+    delete own.notifier.data();
     own.notifier = nullptr;
+    // A connection's notifier and timer have no parent: after the application has gone
+    // (the listener is closed at exit), they are left to the end of the process.
+    const bool qtAlive = QCoreApplication::instance() != nullptr;
     for (auto& [socket, connection] : own.connections) {
         if (qtAlive) {
             delete connection->notifier;

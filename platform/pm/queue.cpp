@@ -20,8 +20,29 @@
 #include <deque>
 #include <unordered_map>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace pm {
 namespace {
+
+// An event posted from another thread reaches the window thread through Qt's queue of posted
+// events, whose lock ThreadSanitizer cannot see (Qt is not built with it): the sender marks
+// the event handed over, and the window thread marks it taken before it reads it. No code
+// in an ordinary build.
+void HandOver([[maybe_unused]] const QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<QEvent*>(event));
+#endif
+}
+void TakeOver([[maybe_unused]] const QEvent* event)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<QEvent*>(event));
+#endif
+}
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 0x2A1);
 const QEvent::Type kSentEvent = static_cast<QEvent::Type>(QEvent::User + 0x2A2);
@@ -162,10 +183,13 @@ bool takeForNestedLoop(Queue& queue, QMSG& out)
 
 class Waker : public QObject {
 public:
-    explicit Waker(Queue* queue) : queue_(queue) {}
+    // A child of the application, which deletes it at the end when the window thread's queue
+    // was never destroyed (its queue is made on demand and may outlive the application).
+    explicit Waker(Queue* queue) : QObject(QCoreApplication::instance()), queue_(queue) {}
 
     bool event(QEvent* event) override
     {
+        TakeOver(event);
         if (event->type() == kSentEvent) {
             runSend(static_cast<SentEvent*>(event)->request());
             return true;
@@ -231,7 +255,9 @@ MRESULT sendToOtherThread(const WindowPtr& window, ULONG msg, MPARAM mp1, MPARAM
     request->mp1 = mp1;
     request->mp2 = mp2;
     if (queue->windowThread) {
-        QCoreApplication::postEvent(queue->waker, new SentEvent(request), Qt::HighEventPriority);
+        auto* event = new SentEvent(request);
+        HandOver(event);
+        QCoreApplication::postEvent(queue->waker, event, Qt::HighEventPriority);
     } else {
         std::lock_guard guard(queue->lock);
         queue->sends.push_back(request);
@@ -300,7 +326,8 @@ bool DestroyQueue(HMQ hmq)
         queue->sends.clear();
     }
     // Undelivered sent events finish their senders when Qt deletes them with the waker.
-    delete queue->waker;
+    if (QCoreApplication::instance() != nullptr)
+        delete queue->waker;  // else the application took it when it went
     queue->waker = nullptr;
     if (threadQueue == queue) {
         threadQueue.reset();
@@ -358,7 +385,9 @@ bool PostToQueue(HMQ hmq, const QMSG& message, PostKind kind)
         }
     }
     if (queue->windowThread) {
-        QCoreApplication::postEvent(queue->waker, new QEvent(kPostedEvent));
+        auto* event = new QEvent(kPostedEvent);
+        HandOver(event);
+        QCoreApplication::postEvent(queue->waker, event);
     }
     return true;
 }

@@ -20,6 +20,7 @@
 #include "resources/resourceset.h"
 #include "tests/support/message_log.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
         ASSERT_TRUE(WinRegisterResources(OstrelResources()));
         FileItemRegisterKind();
-        App() = AppState{};
+        testsupport::FreshProgramState();
         AppState& app = App();
         app.anchorBlock = WinInitialize(0);
         app.messageQueue = WinCreateMsgQueue(app.anchorBlock, 0);

@@ -23,6 +23,7 @@
 #include "platform/pmwin.h"
 #include "tests/support/message_log.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(drives_.Ok());
         setenv("OSTREL_RUNTIME_DIR", (drives_.Root() + "/run").c_str(), 1);
         setenv("HELP", "C:\\", 1);
-        App() = AppState{};
+        testsupport::FreshProgramState();
         Layout() = WindowLayout{};
         MessageLog::clear();
         AutomationStart();

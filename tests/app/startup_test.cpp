@@ -28,6 +28,7 @@
 #include "platform/pmprf.h"
 #include "platform/pmwin.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,7 @@ protected:
         setenv("HELP", "C:\\", 1);
         SeenMessages().clear();
         // A window from an earlier test of this process leaves its state behind.
-        ProfileStateReset();
-        AppState& app = App();
-        for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
-                                &app.dropWindowList, &app.maskPatterns})
-            ItemListFree(list);
-        app = AppState{};
+        testsupport::FreshProgramState();
         Layout() = WindowLayout{};
     }
     // Everything before the message loop; false when a step failed.

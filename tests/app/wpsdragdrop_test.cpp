@@ -28,6 +28,7 @@
 namespace {
 
 using testsupport::MakeDirs;
+using testsupport::ScopedEnvironment;
 using testsupport::WriteFile;
 
 struct TransferCall {
@@ -441,28 +442,27 @@ TEST_F(WpsDragDropTest, OpenObjectHandsTheFileToTheDefaultApplication)
         std::ofstream apps(root + "/config/mimeapps.list");
         apps << "[Default Applications]\ntext/plain=ostrel-stub.desktop\n";
     }
-    // xdg-open asks the desktop's defaults only where it believes a display runs; the MIME
-    // database of the system tells it the file's type.
-    const char* display = getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":99", 1);
-    setenv("XDG_DATA_DIRS", (root + "/share:/usr/share").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_CURRENT_DESKTOP", "X-Generic", 1);
-    OpenObject("D:\\GRID\\A.TXT");
+    // xdg-open asks the desktop's defaults only where it believes a display runs. On a desktop
+    // it does not know it takes the file's type from `mimetype` (by the name) where that is
+    // installed, else from `file` (by the contents, which calls a file of a few bytes data):
+    // the file holds a line that both call plain text, so the test holds either way.
+    ASSERT_TRUE(WriteFile(drives_.Host('D', "GRID/NOTES.TXT"), "Notes for the meeting on Monday, in plain words.\n"));
+    const ScopedEnvironment environment({{"DISPLAY", ":99"},
+                                         {"XDG_DATA_DIRS", root + "/share:/usr/share"},
+                                         {"XDG_DATA_HOME", root + "/share"},
+                                         {"XDG_CONFIG_HOME", root + "/config"},
+                                         {"XDG_CONFIG_DIRS", root + "/config"},
+                                         {"XDG_CURRENT_DESKTOP", "X-Generic"}});
+    OpenObject("D:\\GRID\\NOTES.TXT");
+    // The handler writes the file it was given; the wait ends when it has.
     std::string opened;
-    for (int round = 0; round < 400 && opened.empty(); ++round) {
+    for (int round = 0; round < 1000 && opened.empty(); ++round) {
         std::ifstream in(out);
         std::getline(in, opened);
         if (opened.empty())
             usleep(10000);
     }
-    if (savedDisplay.empty())
-        unsetenv("DISPLAY");
-    else
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    EXPECT_EQ(opened, drives_.Host('D', "GRID/A.TXT"));
+    EXPECT_EQ(opened, drives_.Host('D', "GRID/NOTES.TXT"));
 }
 
 // A file the default application cannot open is reported with the opener's reason, though the

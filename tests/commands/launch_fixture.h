@@ -23,6 +23,7 @@
 #include "platform/pmwin.h"
 #include "resources/resourceset.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ protected:
         WithoutDisplay();
         ASSERT_TRUE(WinRegisterResources(OstrelResources()));
         FileItemRegisterKind();
-        App() = AppState{};
+        testsupport::FreshProgramState();
         AppState& app = App();
         app.anchorBlock = WinInitialize(0);
         app.messageQueue = WinCreateMsgQueue(app.anchorBlock, 0);

@@ -130,12 +130,13 @@ TEST_F(LaunchFileTest, ANameTakenOnDiskIsPassedOver)
 TEST_F(LaunchFileTest, ConcurrentLaunchesGetFilesOfTheirOwn)
 {
     WithRecordingTerminal();
-    EnsureTempFileList();
+    LaunchRequest state;
+    TakeLaunchState(state);
     constexpr int kLaunches = 16;
     std::vector<std::thread> threads;
     for (int i = 0; i < kLaunches; ++i) {
-        threads.emplace_back([i] {
-            auto* request = new LaunchRequest;
+        threads.emplace_back([i, state] {
+            auto* request = new LaunchRequest(state);
             request->text = "-echo " + std::to_string(i);
             request->context.currentPath = "D:\\";
             LaunchCommand(request);

@@ -14,6 +14,7 @@
 #include "platform/pmwin.h"
 #include "resources/resourceset.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,7 @@ protected:
         AutomationStop();
         ProfileStateReset();
         SetCustomMenuBuilder(nullptr);
-        AppState& app = App();
-        for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
-                                &app.dropWindowList, &app.maskPatterns})
-            ItemListFree(list);
-        const HAB hab = app.anchorBlock;
-        app = AppState{};
-        app.anchorBlock = hab;
+        testsupport::FreshProgramState();
         DiagnosticsAttach(nullptr, 0, 0);
     }
 

@@ -21,6 +21,7 @@
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
 #include "tests/support/tempdrives.h"
+#include "tests/support/program_reset.h"
 
 #include <gtest/gtest.h>
 
@@ -173,12 +174,7 @@ protected:
         setenv("HELP", "C:\\", 1);
         FirstSizeSeen() = FirstSize{};
         // A window from an earlier test of this process leaves its state behind.
-        ProfileStateReset();
-        AppState& app = App();
-        for (ItemList** list : {&app.commandHistory, &app.quickDirList, &app.customMenuList, &app.associationList,
-                                &app.dropWindowList, &app.maskPatterns})
-            ItemListFree(list);
-        app = AppState{};
+        testsupport::FreshProgramState();
         Layout() = WindowLayout{};
         AutomationStart();
     }

@@ -87,6 +87,9 @@ TEST_F(ThreadsTest, MainThreadIsOrdinalOne)
 
 TEST_F(ThreadsTest, SmallStackRequestStillRunsDeepRecursion)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's record of a thread's calls holds 65536 frames; this recursion is 100000 deep";
+#endif
     ASSERT_GT(_beginthread(RecurseDeeply, nullptr, 50000, &report), 0);
     ASSERT_EQ(DosWaitEventSem(report.done, SEM_INDEFINITE_WAIT), NO_ERROR);
     EXPECT_EQ(report.depth, 100000ul);

@@ -69,6 +69,18 @@ protected:
         heard_.changes = 0;
         heard_.reports = 0;
     }
+    // Whether a change was heard that should not have been, without waiting for nothing:
+    // the watched directory (a top one, whose parent is not watched) is moved away, which
+    // is reported as WATCH_GONE alone. The host keeps its reports in order, so once that one
+    // is heard any report of what happened before it has been heard too; the changes heard
+    // by then are answered, WATCH_GONE alone when nothing else was.
+    ULONG CloseWithAKnownReport(const char* relative)
+    {
+        const std::string moved = drives.Host('D', "MOVED");
+        if (std::system(("mv " + Host(relative) + " " + moved).c_str()) != 0)
+            return 0;
+        return WaitFor(WATCH_GONE);
+    }
 
     std::string Host(const char* relative) const { return drives.Host('D', relative); }
 
@@ -109,8 +121,7 @@ TEST_F(WatchTest, ReadingIsNeverReported)
     ULONG count = 1;
     EXPECT_EQ(DosFindFirst("D:\\TOP\\*", &handle, 0x37, &find, &count), NO_ERROR);
     DosFindClose(handle);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(heard_.reports.load(), 0u);
+    EXPECT_EQ(CloseWithAKnownReport("TOP"), WATCH_GONE) << "the reading was reported";
 }
 
 TEST_F(WatchTest, TheDirectoryItselfGoing)
@@ -141,10 +152,15 @@ TEST_F(WatchTest, ASetBeyondTheLimitFallsBackToItsFirstDirectory)
     EXPECT_EQ(info.watched, 1u);
     EXPECT_TRUE(info.fellBack);
     ASSERT_EQ(std::system(("touch " + Host("TOP/SUB/DEEP.TXT")).c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(heard_.reports.load(), 0u) << "the sub-directories are not watched";
+    EXPECT_EQ(CloseWithAKnownReport("TOP"), WATCH_GONE) << "the sub-directories are not watched, the first one is";
+}
+
+TEST_F(WatchTest, ASetBeyondTheLimitStillHearsItsFirstDirectorysEntries)
+{
+    setenv("OSTREL_WATCH_LIMIT", "5", 1);
+    ASSERT_EQ(Watch({"D:\\TOP\\", "D:\\TOP\\SUB\\", "D:\\TOP\\OTHER\\"}), NO_ERROR);
     ASSERT_EQ(std::system(("touch " + Host("TOP/SHALLOW.TXT")).c_str()), 0);
-    EXPECT_NE(WaitFor(WATCH_ENTRIES), 0u) << "the first one is";
+    EXPECT_NE(WaitFor(WATCH_ENTRIES), 0u);
 }
 
 TEST_F(WatchTest, ChangingTheSetKeepsWatchingWhatStays)
@@ -156,9 +172,8 @@ TEST_F(WatchTest, ChangingTheSetKeepsWatchingWhatStays)
     EXPECT_EQ(watch_, first) << "the same watch";
     EXPECT_EQ(info.watched, 2u);
     ASSERT_EQ(std::system(("touch " + Host("TOP/SUB/GONE.TXT")).c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(heard_.reports.load(), 0u) << "a directory left out is no longer watched";
-    ASSERT_EQ(std::system(("touch " + Host("TOP/OTHER/NEW.TXT")).c_str()), 0);
+    EXPECT_EQ(CloseWithAKnownReport("TOP"), WATCH_GONE) << "a directory left out is no longer watched";
+    ASSERT_EQ(std::system(("touch " + Host("MOVED/OTHER/NEW.TXT")).c_str()), 0);
     EXPECT_NE(WaitFor(WATCH_ENTRIES), 0u) << "one taken in is";
 }
 

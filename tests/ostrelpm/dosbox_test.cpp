@@ -244,8 +244,17 @@ TEST_F(DosBoxTest, ACommandHoldingACarriageReturnIsNotSent)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "COMMAND ERROR");
     EXPECT_EQ(boxes[0].text, "The Command holds a Carriage Return and was not Sent to the DOS Box");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(testsupport::ReadFile(output).find("echo"), std::string::npos) << "the box got nothing";
+    // The box runs what it gets in order: once a command sent after the refused one has run,
+    // the refused one would have shown before it.
+    ItemListFree(&app.commandEntries);
+    ProcessCommand("dos echo SENT-AFTERWARDS");
+    std::string printed;
+    for (int round = 0; round < 500 && printed.find("SENT-AFTERWARDS\n") == std::string::npos; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        printed = testsupport::ReadFile(output);
+    }
+    ASSERT_NE(printed.find("SENT-AFTERWARDS\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("PWNED"), std::string::npos) << "the box got the refused command\n" << printed;
     struct stat status {};
     EXPECT_NE(stat(drives_.Host('D', "PWNED").c_str(), &status), 0);
 }

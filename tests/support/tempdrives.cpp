@@ -96,6 +96,25 @@ std::string TempDrives::Host(char letter, std::string_view relative) const
     return path;
 }
 
+ScopedEnvironment::ScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values)
+{
+    for (const auto& [name, value] : values) {
+        const char* before = std::getenv(name.c_str());
+        saved_.push_back(Saved{name, before != nullptr, before != nullptr ? before : ""});
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->wasSet)
+            ::setenv(it->name.c_str(), it->value.c_str(), 1);
+        else
+            ::unsetenv(it->name.c_str());
+    }
+}
+
 bool MakeDirs(const std::string& hostPath)
 {
     if (hostPath.empty() || hostPath[0] != '/')

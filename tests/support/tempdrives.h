@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,6 +46,24 @@ private:
 class TempDrivesTest : public ::testing::Test {
 protected:
     TempDrives drives{"CD"};
+};
+
+// Environment variables set for a scope and put back as they were when it ends (unset when
+// they were unset), so that what one test sets does not reach the tests after it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    struct Saved {
+        std::string name;
+        bool wasSet = false;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
 };
 
 // Creates every missing directory of an absolute host path. True on success.
