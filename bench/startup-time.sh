@@ -44,8 +44,8 @@ else
 fi
 entries=$(find "$dir" -mindepth 1 -maxdepth 1 | wc -l)
 # The entry the anchors' first screen shows: the first directory by name, else the first file.
-first=$(cd "$dir" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort | head -n1; })
-[ -n "$first" ] || first=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | head -n1)
+first=$(cd "$dir" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort | sed -n 1p; })
+[ -n "$first" ] || first=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | sed -n 1p)
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
