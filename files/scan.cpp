@@ -115,6 +115,21 @@ void EnterCurrentPath()
     ChangeDirectory("\\");
 }
 
+// Calls visit for every item in the list's order, through the index of the last layout when
+// it still holds the chain (see ItemListInOrder).
+template <typename Visit> void EachInOrder(ItemList* list, Visit visit)
+{
+    if (list == nullptr)
+        return;
+    if (const std::vector<Item*>* inOrder = ItemListInOrder(list)) {
+        for (Item* item : *inOrder)
+            visit(item);
+        return;
+    }
+    for (Item* item = list->first; item != nullptr; item = item->next)
+        visit(item);
+}
+
 // The cursor on the first entry, which is also the only marked one. One walk takes the mark
 // and the cursor off every entry that has either (and flags it for repaint).
 void ResetSelection(ItemList* list)
@@ -122,17 +137,16 @@ void ResetSelection(ItemList* list)
     if (list == nullptr)
         return;
     ItemListForgetMarked(list);
-    for (Item* item = list->first; item != nullptr; item = item->next) {
+    EachInOrder(list, [](Item* item) {
         if (item->flags & (ITEM_CURSOR | ITEM_MARKED))
             item->flags = static_cast<USHORT>((item->flags & ~(ITEM_CURSOR | ITEM_MARKED)) | ITEM_REPAINT);
-    }
+    });
     MarkFirstEntry(list);
 }
 
 void FlagAllForRepaint(ItemList* list)
 {
-    for (Item* item = list != nullptr ? list->first : nullptr; item != nullptr; item = item->next)
-        item->flags |= ITEM_REPAINT;
+    EachInOrder(list, [](Item* item) { item->flags |= ITEM_REPAINT; });
 }
 
 void Serve(ULONG code)
