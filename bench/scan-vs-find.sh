@@ -7,9 +7,7 @@
 # thread's) is the fair measure of the work it does. Each round of ours is one process: its
 # first scan is the one a start makes, then it rescans, re-sorts and lays out once. A rescan
 # reads the stored attributes only of entries changed since the last reading
-# (platform/dos/storedmemo.h); the first scan of a process finds them in the cache the last
-# process left ("ours"), or reads them all when there is none ("ours_cold", its cache removed
-# before every round).
+# (platform/dos/storedmemo.h); the first scan of a process reads them all.
 #   bench/scan-vs-find.sh BUILD_DIR TMPDIR [COUNT...]     (counts default to 100000 1000000)
 # ROUNDS (default 5) sets the rounds. The directories are made by bench/make-tree.sh inside
 # TMPDIR and kept for the next run.
@@ -22,24 +20,18 @@ rounds=${ROUNDS:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 cmake --build "$build" --target scan_bench >/dev/null
 bench=$build/bench/scan_bench
-cache=$(mktemp -d /tmp/ostrel-scan-cache-XXXXXX)
-trap 'rm -rf "$cache"' EXIT
 
 for count in "$@"; do
   dir=$("$here/make-tree.sh" "$tmp" "$count")
   find "$dir" >/dev/null  # the same warm cache for every contender
-  mkdir -p "$cache/warm" "$cache/cold"
-  OSTREL_BENCH_DIR=$dir XDG_CACHE_HOME=$cache/warm "$bench" --once >/dev/null  # leaves the cache
   "$here/rounds.py" --rounds "$rounds" --title "== $count entries" \
     --ratio "first scan / rescan=ours.first_ms/ours.rescan_ms" \
-    --ratio "first scan (no cache) / rescan=ours_cold.first_ms/ours_cold.rescan_ms" \
+    --ratio "first scan / rescan, CPU=ours.first_cpu_ms/ours.rescan_cpu_ms" \
     --ratio "rescan / find, wall=ours.rescan_ms/find.wall_ms" \
     --ratio "rescan / find, CPU=ours.rescan_cpu_ms/find.cpu_ms" \
     --ratio "first scan / find, wall=ours.first_ms/find.wall_ms" \
-    --ratio "first (no cache) / find, wall=ours_cold.first_ms/find.wall_ms" \
     --ratio "rescan / ls -l, wall=ours.rescan_ms/ls.wall_ms" \
     "find=find '$dir' -printf '%s %T@ %p\n' >/dev/null" \
     "ls=ls -l '$dir' >/dev/null" \
-    "ours=OSTREL_BENCH_DIR='$dir' XDG_CACHE_HOME='$cache/warm' '$bench' --once" \
-    "ours_cold=rm -rf '$cache/cold/ostrel' && OSTREL_BENCH_DIR='$dir' XDG_CACHE_HOME='$cache/cold' '$bench' --once"
+    "ours=OSTREL_BENCH_DIR='$dir' '$bench' --once"
 done

@@ -70,10 +70,10 @@ for n in 5 6; do
   line "full rescan to sorted, laid out (10^$n), wall" "$(med "$f" ours rescan_ms)" "$(med "$f" find wall_ms)" \
     "$(ratio "$f" "rescan / find, wall")" "at most 0.8"
   line "  its CPU (all threads)" "$(med "$f" ours rescan_cpu_ms)" "$(med "$f" find cpu_ms)" "$(ratio "$f" "rescan / find, CPU")" "at most 1.2"
-  line "first scan (10^$n) beside the rescan, cache kept" "$(med "$f" ours first_ms)" "$(med "$f" ours rescan_ms)" \
-    "$(ratio "$f" "first scan / rescan")" "at most 1.5"
-  line "first scan (10^$n) beside the rescan, no cache" "$(med "$f" ours_cold first_ms)" "$(med "$f" ours_cold rescan_ms)" \
-    "$(ratio "$f" "first scan (no cache) / rescan")" "-"
+  line "first scan (10^$n) beside the rescan, wall" "$(med "$f" ours first_ms)" "$(med "$f" ours rescan_ms)" \
+    "$(ratio "$f" "first scan / rescan ")" "at most 1.5"
+  line "  its CPU (all threads)" "$(med "$f" ours first_cpu_ms)" "$(med "$f" ours rescan_cpu_ms)" \
+    "$(ratio "$f" "first scan / rescan, CPU")" "-"
   line "memory kept per entry (10^$n), B" "$(med "$f" ours kept_bytes_per_entry)" "-" "-" "at most 120 at 10^6"
 done
 for step in rescan resort layout; do
