@@ -47,6 +47,7 @@ bool EnsureWindowSystem()
         PrepareApplicationStart();
         ownApplication = new QApplication(ownArgc, ownArgv);
         FinishApplicationStart();
+        InstallStartStyle();
     }
     if (!OnWindowThread()) {
         return false;
