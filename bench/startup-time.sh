@@ -76,7 +76,8 @@ command -v dbus-run-session >/dev/null 2>&1 && contenders+=("ostrel32_bus=BUS=1 
 if command -v tmux >/dev/null 2>&1; then
     for anchor in nnn mc; do
         command -v "$anchor" >/dev/null 2>&1 || { echo "$anchor: not installed (apt-get install $anchor)"; continue; }
-        contenders+=("$anchor=HOME='$work/home' '$here/termpaint.py' 1 '$first' $anchor '$dir' | awk '{ print \"figure start_ms \" \$2 }'")
+        # Its figure only when it painted: a failed round is counted as failed, not as a time.
+        contenders+=("$anchor=r=\$(HOME='$work/home' '$here/termpaint.py' 1 '$first' $anchor '$dir') && echo \"figure start_ms \${r#* }\"")
     done
 fi
 ratios=()
