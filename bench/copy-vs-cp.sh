@@ -4,13 +4,19 @@
 # build/bench/transfer_bench (the real worker and progress dialog, write verification on, so
 # every copy is on disk when the job ends) beside cp -r, and beside cp -r followed by a sync
 # of the target (what the durability costs cp); the small files also moved across two file
-# systems (a tmpfs mounted as root) beside mv. Prints seconds, throughput and the ratios
-# (goal: at least 1.0 times cp -r on the large files, 0.8 times on the small files and the tree).
+# systems (a tmpfs mounted as root) beside mv; and a small job, 1,000 files of 4 KiB. Each
+# figure comes from interleaved rounds (bench/rounds.py: the order alternates, medians with
+# ranges, the ratio taken within each round, the load): cp -r + sync varies by seconds between
+# rounds on these machines, so one sample gives any ratio. Every contender starts on an empty,
+# synced target. The speed ratios are cp's time over ours (above 1: faster than cp).
+# Goals: large files at least 1.2 times cp -r + sync; 1,000 small files at least 0.8 times cp.
 # The engine copies files on up to four threads beside its worker; cp and mv use one.
-#   bench/copy-vs-cp.sh BUILD_DIR TMPDIR
+#   bench/copy-vs-cp.sh BUILD_DIR TMPDIR        (ROUNDS, default 5, sets the rounds)
 # The sources are made inside TMPDIR/copy-bench and kept for the next run; the copies go.
 set -eu
 build=${1:?usage: copy-vs-cp.sh BUILD_DIR TMPDIR}
+rounds=${ROUNDS:-5}
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=${2:?usage: copy-vs-cp.sh BUILD_DIR TMPDIR}
 cmake --build "$build" --target transfer_bench >/dev/null
 bench=$build/bench/transfer_bench
@@ -30,6 +36,13 @@ if [ ! -f "$base/src/small.complete" ]; then
     xargs -n 1000 sh -c 'tee "$@" <"$0" >/dev/null' "$base/block"
   touch "$base/src/small.complete"
 fi
+if [ ! -f "$base/src/few.complete" ]; then
+  rm -rf "$base/src/few"; mkdir -p "$base/src/few"
+  head -c 4096 /dev/urandom >"$base/block"
+  seq 1 1000 | awk -v d="$base/src/few" '{ printf "%s/f%04d.dat\n", d, $1 }' |
+    xargs -n 1000 sh -c 'tee "$@" <"$0" >/dev/null' "$base/block"
+  touch "$base/src/few.complete"
+fi
 if [ ! -f "$base/src/tree.complete" ]; then
   rm -rf "$base/src/tree"; mkdir -p "$base/src/tree"
   head -c 1024 /dev/urandom >"$base/leaf"
@@ -46,45 +59,60 @@ fi
 cat "$base/src/large"/* >/dev/null  # the same warm cache for every contender
 find "$base/src" -type f -exec cat {} + >/dev/null
 
-now() { date +%s.%N; }
-clean() { rm -rf "$base/out"; mkdir -p "$base/out"; sync; }
-seconds() {  # seconds COMMAND...: wall time of the command
-  start=$(now); "$@" >/dev/null 2>&1; end=$(now)
-  echo "$start $end" | awk '{ printf "%.3f", $2 - $1 }'
-}
-cp_sync() { cp -r "$1" "$2" && sync -f "$2"; }
+# One timed step, as bench/rounds.py reads it: empties and syncs its target first (untimed),
+# then times the command; it fails when the command made no TARGET/NAME.
+step=$base/step.sh
+cat >"$step" <<'STEP'
+#!/bin/sh
+# step.sh TARGET NAME COMMAND...
+target=$1; name=$2; shift 2
+rm -rf "$target"; mkdir -p "$target"; sync
+start=$(date +%s%N)
+"$@" >/dev/null 2>&1
+end=$(date +%s%N)
+[ -e "$target/$name" ] || { echo "no $target/$name" >&2; exit 1; }
+echo "figure s $(echo "$start $end" | awk '{ printf "%.4f", ($2 - $1) / 1e9 }')"
+STEP
+chmod +x "$step"
+trap 'rm -rf "$base/out" "$step"' EXIT
 
-report() {  # report NAME UNITS UNIT
-  name=$1; units=$2; unit=$3
-  clean; t_cp=$(seconds cp -r "$base/src/$name" "$base/out/")
-  clean; t_cps=$(seconds cp_sync "$base/src/$name" "$base/out/")
-  clean; t_ours=$(seconds "$bench" copy "$base/src/$name" "$base/out")
-  [ -e "$base/out/$name" ] || { echo "FAIL: the engine made no $base/out/$name"; exit 1; }
-  echo "$name $units $unit $t_cp $t_cps $t_ours" | awk '{
-    printf "%-6s cp -r %7.3f s (%9.1f %s/s)   cp -r + sync %7.3f s (%9.1f %s/s)   ostrel %7.3f s (%9.1f %s/s)   ratio %.2f (%.2f to cp + sync)\n",
-      $1, $4, $2 / $4, $3, $5, $2 / $5, $3, $6, $2 / $6, $3, $4 / $6, $5 / $6 }'
+report() {  # report NAME
+  name=$1
+  "$here/rounds.py" --rounds "$rounds" --title "== copy $name ($(find "$base/src/$name" -type f | wc -l) files)" \
+    --ratio "speed x cp -r=cp.s/ours.s" --ratio "speed x cp -r + sync=cp_sync.s/ours.s" \
+    "cp=$step '$base/out/cp' $name cp -r '$base/src/$name' '$base/out/cp/'" \
+    "cp_sync=$step '$base/out/cps' $name sh -c 'cp -r \"\$0\" \"\$1\" && sync -f \"\$1\"' '$base/src/$name' '$base/out/cps/'" \
+    "ours=$step '$base/out/ours' $name '$bench' copy '$base/src/$name' '$base/out/ours'"
+  rm -rf "$base/out"; mkdir -p "$base/out"
 }
 
 echo "copy, write verification on (the sources warm in the page cache)"
-report large 2048 MiB
-report small 50000 files
-report tree 200000 files
+report large
+report few
+report small
+report tree
 
-# A move across two file systems: from TMPDIR onto a tmpfs, beside mv.
+# A move across two file systems: from TMPDIR onto a tmpfs, beside mv. Each round moves a
+# fresh copy of the small files (made and synced before the clock).
 mnt=$base/tmpfs
 mkdir -p "$mnt"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=2g tmpfs "$mnt" 2>/dev/null; then
-  cp -r "$base/src/small" "$base/move-src-1"; sync
-  t_mv=$(seconds mv "$base/move-src-1" "$mnt/")
-  rm -rf "$mnt"/*; cp -r "$base/src/small" "$base/move-src-2"; sync
-  mkdir -p "$base/move-src-2-parent"; mv "$base/move-src-2" "$base/move-src-2-parent/small"
-  t_ours=$(seconds "$bench" move "$base/move-src-2-parent/small" "$mnt")
-  [ -e "$mnt/small" ] && [ ! -e "$base/move-src-2-parent/small" ] || { echo "FAIL: the move did not happen"; umount "$mnt"; exit 1; }
-  echo "$t_mv $t_ours" | awk '{ printf "move small across file systems: mv %.3f s (%.1f files/s)   ostrel %.3f s (%.1f files/s)   ratio %.2f\n",
-    $1, 50000 / $1, $2, 50000 / $2, $1 / $2 }'
+  mover=$base/move.sh
+  cat >"$mover" <<MOVE
+#!/bin/sh
+# move.sh mv|ours: a fresh source, then the timed move onto the tmpfs
+rm -rf "$mnt/small" "$base/move-src"; mkdir -p "$base/move-src"; cp -r "$base/src/small" "$base/move-src/"; sync
+start=\$(date +%s%N)
+if [ "\$1" = mv ]; then mv "$base/move-src/small" "$mnt/"; else "$bench" move "$base/move-src/small" "$mnt" >/dev/null 2>&1; fi
+end=\$(date +%s%N)
+[ -e "$mnt/small" ] && [ ! -e "$base/move-src/small" ] || { echo "the move did not happen" >&2; exit 1; }
+echo "figure s \$(echo "\$start \$end" | awk '{ printf "%.4f", (\$2 - \$1) / 1e9 }')"
+MOVE
+  chmod +x "$mover"
+  "$here/rounds.py" --rounds "$rounds" --title "== move small (50,000 files) across file systems" \
+    --ratio "speed x mv=mv.s/ours.s" "mv=$mover mv" "ours=$mover ours" || true
   umount "$mnt"
-  rm -rf "$base/move-src-2-parent"
+  rm -rf "$base/move-src" "$mover"
 else
   echo "move across file systems: skipped (needs root to mount a tmpfs)"
 fi
-clean

@@ -8,7 +8,9 @@
 //   time the whole process used per second (the goal: none);
 // - BM_BurstOf100000Files: 100,000 files created one after another into a directory the window
 //   shows; the rescans that cost (the goal: one or two).
-//   build/bench/follow_bench [--benchmark_filter=...]
+// Every benchmark reports the same counters (those that do not apply as 0), as the CSV format
+// requires, and the tree is removed however the program ends.
+//   build/bench/follow_bench [--benchmark_filter=...] [--benchmark_format=csv]
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/diskwatch.h"
@@ -35,7 +37,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -56,6 +60,34 @@ MRESULT CountingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     if (msg == UM_SCAN_FINISHED)
         ++scansFinished;
     return result;
+}
+
+// The counters of every benchmark here, each set by the one it belongs to.
+void SetCounters(benchmark::State& state, std::initializer_list<std::pair<const char*, double>> values)
+{
+    for (const char* name : {"entries", "rescans", "cpu_ms_per_s", "watched", "burst_ms"})
+        state.counters[name] = 0;
+    for (const auto& [name, value] : values)
+        state.counters[name] = value;
+}
+
+// A child that removes the tree once this process has ended, by any way (a failed check of the
+// benchmark library aborts): it waits for the end of a pipe that only this process holds.
+void RemoveTreeAtEnd()
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[1]);
+        char byte;
+        while (read(ends[0], &byte, 1) > 0) {
+        }
+        execlp("rm", "rm", "-rf", root.c_str(), static_cast<char*>(nullptr));
+        _exit(1);
+    }
+    close(ends[0]);  // ends[1] stays open, unseen by the programs this one starts
 }
 
 void Settle()
@@ -161,7 +193,7 @@ void BM_RescanAndRepaint(benchmark::State& state)
         RequestDirectoryScan();
         state.SetIterationTime(UntilRepainted(seen, start));
     }
-    state.counters["entries"] = double(ItemListCount(App().fileList));
+    SetCounters(state, {{"entries", double(ItemListCount(App().fileList))}});
 }
 BENCHMARK(BM_RescanAndRepaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -179,8 +211,8 @@ void BM_ChangeToRepaintedListing(benchmark::State& state)
         other.join();
         state.SetIterationTime(UntilRepainted(seen, start));
     }
-    state.counters["entries"] = double(ItemListCount(App().fileList));
-    state.counters["rescans"] = double(FollowDiskRescans() - rescans);
+    SetCounters(state, {{"entries", double(ItemListCount(App().fileList))},
+                        {"rescans", double(FollowDiskRescans() - rescans)}});
 }
 BENCHMARK(BM_ChangeToRepaintedListing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -196,8 +228,7 @@ void BM_IdleWatching(benchmark::State& state)
         busy += ProcessSeconds() - before;
         wall += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.counters["cpu_ms_per_s"] = busy * 1000 / wall;
-    state.counters["watched"] = FollowDiskWatched();
+    SetCounters(state, {{"cpu_ms_per_s", busy * 1000 / wall}, {"watched", double(FollowDiskWatched())}});
 }
 BENCHMARK(BM_IdleWatching)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -209,6 +240,7 @@ void BM_BurstOf100000Files(benchmark::State& state)
     UntilRepainted(scansFinished, Clock::now());
     Quiet();
     const ULONG rescans = FollowDiskRescans();
+    double burstMs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         std::atomic<bool> written{false};
@@ -223,15 +255,16 @@ void BM_BurstOf100000Files(benchmark::State& state)
         while (!written)
             RunFor(std::chrono::milliseconds(20));
         writer.join();
-        state.counters["burst_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        burstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         // The parent entry and the burst, all shown.
         while (ItemListCount(App().fileList) < ULONG(kEntries) + 1 && Clock::now() - start < std::chrono::minutes(2))
             RunFor(std::chrono::milliseconds(50));
         Quiet();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    state.counters["rescans"] = double(FollowDiskRescans() - rescans);
-    state.counters["entries"] = double(ItemListCount(App().fileList));
+    SetCounters(state, {{"rescans", double(FollowDiskRescans() - rescans)},
+                        {"entries", double(ItemListCount(App().fileList))},
+                        {"burst_ms", burstMs}});
 }
 BENCHMARK(BM_BurstOf100000Files)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -239,7 +272,10 @@ BENCHMARK(BM_BurstOf100000Files)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 int main(int argc, char** argv)
 {
-    if (!MakeTree()) {
+    const bool made = MakeTree();
+    if (!root.empty())
+        RemoveTreeAtEnd();
+    if (!made) {
         std::fprintf(stderr, "follow_bench: cannot make the tree\n");
         return 1;
     }

@@ -3,6 +3,8 @@
 // on the scan's finishing message), and the memory the listing takes per entry.
 // The directory comes from OSTREL_BENCH_DIR (bench/make-tree.sh makes one); it is mapped as
 // drive D: and shown from its root. bench/scan-vs-find.sh runs this beside find and ls.
+// With --once it times one of each step instead (the first scan, a rescan, a re-sort, a layout)
+// and prints them as "figure NAME VALUE" lines, one process a round for bench/rounds.py.
 #include "app/state.h"
 #include "files/scan.h"
 #include "items/item.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +148,29 @@ bool SetUpProgram()
     return DosSetDefaultDisk(4) == NO_ERROR && DosSetCurrentDir("D:\\") == NO_ERROR && FileScanStart() == NO_ERROR;
 }
 
+// One of each step, timed on the steady clock, wall and CPU, as bench/rounds.py reads them.
+void TimeEachStepOnce(double firstMs, double firstCpu)
+{
+    std::printf("figure first_ms %.3f\nfigure first_cpu_ms %.3f\n", firstMs, firstCpu);
+    auto timed = [](const char* name, auto step) {
+        const double cpu = ProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+        std::printf("figure %s_ms %.3f\nfigure %s_cpu_ms %.3f\n", name, wall.count(), name, ProcessCpuMs() - cpu);
+    };
+    timed("rescan", FullScanAndLayout);
+    timed("resort", [] {
+        RequestResort();
+        DosWaitEventSem(App().scanDone, SEM_INDEFINITE_WAIT);
+        ULONG posts = 0;
+        DosResetEventSem(App().scanDone, &posts);
+    });
+    timed("layout", [] { ItemListLayout(App().fileList, layoutSpace, 1600); });
+    std::printf("figure entries %u\nfigure kept_bytes_per_entry %.1f\nfigure peak_bytes_per_entry %.1f\n", entries,
+                keptPerEntry, peakPerEntry);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +189,11 @@ int main(int argc, char** argv)
     setenv("OSTREL_DRIVES", ("C=" + system + ",D=" + dir).c_str(), 1);
     setenv("OSTREL_NO_DEFAULT_PATH", "1", 1);
 
-    benchmark::Initialize(&argc, argv);
+    bool once = false;
+    for (int i = 1; i < argc; ++i)
+        once = once || std::string(argv[i]) == "--once";
+    if (!once)
+        benchmark::Initialize(&argc, argv);
     if (!SetUpProgram()) {
         std::fprintf(stderr, "cannot set up the program's state\n");
         return 1;
@@ -171,10 +201,17 @@ int main(int argc, char** argv)
     // The first scan, as at start-up, gives the memory figures.
     const double keptBefore = Resident();
     const double peakBefore = PeakResident();
+    const double firstCpu = ProcessCpuMs();
+    const auto firstStart = std::chrono::steady_clock::now();
     FullScanAndLayout();
+    const std::chrono::duration<double, std::milli> firstMs = std::chrono::steady_clock::now() - firstStart;
     entries = ItemListCount(App().fileList);
     keptPerEntry = (Resident() - keptBefore) / entries;
     peakPerEntry = (PeakResident() - peakBefore) / entries;
+    if (once) {
+        TimeEachStepOnce(firstMs.count(), ProcessCpuMs() - firstCpu);
+        return 0;
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

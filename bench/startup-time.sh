@@ -6,9 +6,11 @@
 # whose listing area shows a light background with text on it was asked for, never at a
 # black or empty window. In the same run the anchors nnn and mc (when installed, with tmux)
 # are timed on the same directory, from start to their first screen showing its first entry
-# (bench/termpaint.py). Best and median of RUNS each.
+# (bench/termpaint.py). RUNS interleaved rounds (bench/rounds.py: order alternated, medians with
+# ranges and ratios to ours, the load); ours both without a session bus and inside one
+# (dbus-run-session), as on a desktop.
 #   bench/startup-time.sh BUILD_DIR [RUNS] [DIRECTORY]
-# RUNS defaults to 7; DIRECTORY to one made here of 95 files and 5 directories. KEEP_SHOT=FILE
+# RUNS defaults to 7 (at least 5 for a figure to quote); DIRECTORY to one made here of 95 files and 5 directories. KEEP_SHOT=FILE
 # keeps the last capture taken as painted (a PPM image).
 set -euo pipefail
 
@@ -42,8 +44,8 @@ else
 fi
 entries=$(find "$dir" -mindepth 1 -maxdepth 1 | wc -l)
 # The entry the anchors' first screen shows: the first directory by name, else the first file.
-first=$(cd "$dir" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort | head -n1; })
-[ -n "$first" ] || first=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | head -n1)
+first=$(cd "$dir" && { find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | LC_ALL=C sort | sed -n 1p; })
+[ -n "$first" ] || first=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | sed -n 1p)
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
@@ -54,30 +56,37 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-summary() {  # summary NAME TIMES...: best and median
-    local name=$1
-    shift
-    local sorted
-    sorted=$(printf '%s\n' "$@" | sort -n)
-    echo "$name $(echo "$sorted" | head -n1) $(echo "$sorted" | sed -n "$(( ($# + 1) / 2 ))p")"
+# One start of ours per call, printed as a figure for bench/rounds.py; BUS=1 runs it inside a
+# session bus of its own (as on a desktop), started before the clock.
+cat >"$work/ours.sh" <<OURS
+#!/bin/sh
+set -e
+run() {
+    env -u HELP -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+        OSTREL_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+        XDG_CACHE_HOME="$work/home/cache" OSTREL_PATH='C:\\' OSTREL_DRIVES="C=$work/c,D=$dir" \
+        "\$@" "$build/bench/firstpaint" 'Ostrel/PM - D:\\' 60 "$program" 'D:\\' 2>>"$work/firstpaint.log"
 }
-
-times=()
-for run in $(seq 1 "$runs"); do
-    ms=$(env -u HELP QT_QPA_PLATFORM=xcb HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OSTREL_RUNTIME_DIR="$work/run" \
-        XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" OSTREL_PATH='C:\' \
-        OSTREL_DRIVES="C=$work/c,D=$dir" "$build/bench/firstpaint" 'Ostrel/PM - D:\' 60 "$program" 'D:\' \
-        2>"$work/firstpaint.log") || { echo "run $run: no painted listing"; cat "$work/firstpaint.log"; exit 1; }
-    times+=("$ms")
-    echo "run $run: ${ms} ms"
-done
-printf '%-10s %8s %8s\n' program best_ms median_ms
-summary ostrel32 "${times[@]}" | awk '{ printf "%-10s %8.1f %8.1f\n", $1, $2, $3 }'
+if [ "\${BUS:-0}" = 1 ]; then ms=\$(run dbus-run-session --); else ms=\$(run); fi
+echo "figure start_ms \$ms"
+OURS
+chmod +x "$work/ours.sh"
+contenders=("ostrel32=$work/ours.sh")
+command -v dbus-run-session >/dev/null 2>&1 && contenders+=("ostrel32_bus=BUS=1 $work/ours.sh")
 if command -v tmux >/dev/null 2>&1; then
     for anchor in nnn mc; do
         command -v "$anchor" >/dev/null 2>&1 || { echo "$anchor: not installed (apt-get install $anchor)"; continue; }
-        result=$(HOME="$work/home" "$here/termpaint.py" "$runs" "$first" "$anchor" "$dir") || { echo "$anchor: failed"; continue; }
-        echo "$anchor $result" | awk '{ printf "%-10s %8.1f %8.1f\n", $1, $2, $3 }'
+        # Its figure only when it painted: a failed round is counted as failed, not as a time.
+        contenders+=("$anchor=r=\$(HOME='$work/home' '$here/termpaint.py' 1 '$first' $anchor '$dir') && echo \"figure start_ms \${r#* }\"")
     done
 fi
-echo "start-up to first painted listing ($entries entries)"
+ratios=()
+for c in "${contenders[@]}"; do
+    case ${c%%=*} in
+        nnn|mc) ratios+=(--ratio "ours / ${c%%=*}=ostrel32.start_ms/${c%%=*}.start_ms")
+            [ ${#contenders[@]} -gt 1 ] && [ "${contenders[1]%%=*}" = ostrel32_bus ] &&
+                ratios+=(--ratio "ours, session bus / ${c%%=*}=ostrel32_bus.start_ms/${c%%=*}.start_ms") ;;
+    esac
+done
+"$here/rounds.py" --rounds "$runs" "${ratios[@]}" --title "start-up to first painted listing ($entries entries), ms" "${contenders[@]}" || {
+    echo "a start failed"; cat "$work/firstpaint.log"; exit 1; }

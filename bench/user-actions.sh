@@ -1,17 +1,23 @@
-#!/bin/sh
-# The actions a user waits for, each beside its anchor, in one run, with the ratios and the
-# goals: a pointer move with button 1 held and a one-row scroll at 10^3, 10^5 and 10^6
-# entries (one 16 ms frame); the tree view, Ctrl+X to the painted listing of 2*10^5 files in
-# 2*10^4 directories and of 2*10^6 files in 2*10^5 directories (find -printf); the full rescan to the sorted, laid-out listing at 10^5
-# and 10^6 entries, wall and CPU time (find -printf); the start to the first painted listing
-# of 100 and of 10^5 entries (nnn and mc in tmux, when installed). Our walks and the rescan
-# read on several threads where the anchors use one; the CPU columns count every thread. The trees are made inside TMPDIR by bench/make-tree.sh and make-tree-walk.sh and
-# kept for the next run (about 2 GB of directory entries at 10^6).
-#   bench/user-actions.sh BUILD_DIR TMPDIR [RUNS]     (RUNS of each start-up, default 7)
+#!/bin/bash
+# The actions a user waits for, each beside its anchor, in one run, as one table with the
+# ratios and the goals. Every figure comes from interleaved rounds (bench/rounds.py: the order
+# alternates, the median of the rounds with their range, a ratio taken within each round, the
+# load before and after): a pointer move with button 1 held and a one-row scroll at 10^3, 10^5
+# and 10^6 entries (one 16 ms frame); the tree view, Ctrl+X to the painted listing of 2*10^5
+# files in 2*10^4 directories and of 2*10^6 files in 2*10^5 directories (find -printf); the
+# first scan and the full rescan to the sorted, laid-out listing at 10^5 and 10^6 entries, wall
+# and CPU time (find -printf), the re-sort and the layout alone, the memory kept per entry;
+# the start to the first painted listing of 100 and of 10^5 entries, with and without a
+# session bus (nnn and mc in tmux, when installed); with JOBS=1 also the copy, move and delete
+# engines beside cp, mv and rm (bench/copy-vs-cp.sh, bench/delete-vs-rm.sh: long, and about
+# 30 GB written). Our walks and scans read on several threads where the anchors use one; the
+# CPU columns count every thread. The trees are made inside TMPDIR by bench/make-tree.sh and
+# make-tree-walk.sh and kept for the next run (about 2 GB of directory entries at 10^6).
+#   bench/user-actions.sh BUILD_DIR TMPDIR [RUNS]     (RUNS rounds of each, default 5)
 set -eu
 build=${1:?usage: user-actions.sh BUILD_DIR TMPDIR [RUNS]}
 tmp=${2:?usage: user-actions.sh BUILD_DIR TMPDIR [RUNS]}
-runs=${3:-7}
+export ROUNDS=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d /tmp/ostrel-user-actions-XXXXXX)
 trap 'rm -rf "$out"' EXIT
@@ -22,44 +28,75 @@ echo "== tree view (bench/walks-vs-find.sh)"
 "$here/walks-vs-find.sh" "$build" "$tmp" | tee "$out/walks"
 echo "== tree view at 2*10^6 files (bench/walks-vs-find.sh, scale 10)"
 "$here/walks-vs-find.sh" "$build" "$tmp" 10 | tee "$out/walks2m"
-echo "== full rescan (bench/scan-vs-find.sh)"
-"$here/scan-vs-find.sh" "$build" "$tmp" 100000 1000000 | tee "$out/scan"
+echo "== first scan and full rescan (bench/scan-vs-find.sh)"
+"$here/scan-vs-find.sh" "$build" "$tmp" 100000 | tee "$out/scan5"
+"$here/scan-vs-find.sh" "$build" "$tmp" 1000000 | tee "$out/scan6"
 echo "== start-up, 100 entries (bench/startup-time.sh)"
-"$here/startup-time.sh" "$build" "$runs" | tee "$out/start100"
+"$here/startup-time.sh" "$build" "$ROUNDS" | tee "$out/start100"
 echo "== start-up, 10^5 entries"
-"$here/startup-time.sh" "$build" "$runs" "$("$here/make-tree.sh" "$tmp" 100000)" | tee "$out/start100k"
+"$here/startup-time.sh" "$build" "$ROUNDS" "$("$here/make-tree.sh" "$tmp" 100000)" | tee "$out/start100k"
+if [ "${JOBS:-0}" = 1 ]; then
+  echo "== copy and move (bench/copy-vs-cp.sh)"
+  "$here/copy-vs-cp.sh" "$build" "$tmp" | tee "$out/copy"
+  echo "== delete (bench/delete-vs-rm.sh)"
+  "$here/delete-vs-rm.sh" "$build" "$tmp" | tee "$out/delete"
+fi
 
-row() { awk -v k="$2" '$1 == k' "$1"; }  # row FILE FIRST_FIELD
-median_of() { row "$1" "$2" | awk '{ print $3 }'; }
+med() { awk -v n="$2" -v f="$3" '$1 == n && $2 == f { print $4; exit }' "$1"; }  # med FILE NAME FIGURE
+xr() { awk -v n="$2" -v f="$3" '$1 == n && $2 == f && NF > 9 { print $(NF - 1), $NF; exit }' "$1"; }  # its ratio to the anchor
+ratio() { grep -F -- "$2" "$1" | grep ' ratio ' | head -n1 | sed 's/.* ratio *//'; }  # ratio FILE LABEL
+line() { printf '%-56s %11s %11s  %-20s %s\n' "$@"; }
+
 echo
-echo "== the table (medians; ratios are ours / anchor)"
-printf '%-52s %12s %12s %8s  %s\n' action ours anchor ratio goal
-for name in BM_PointerMoveButton1HeldAndPaint BM_OneRowScroll; do
-  row "$out/paint" "$name" | awk -v n="$name" '{
-    label = n == "BM_OneRowScroll" ? "one-row scroll and its paint, ms" : "pointer move, button 1 held, and its paint, ms"
-    printf "%-52s %12.3f %12.3f %8.3f  %s\n", label " (10^6)", $4, 16, $4 / 16, "under 2 ms"
-    printf "%-52s %12.3f %12.3f %8.2f  %s\n", "  the same at 10^6 beside 10^3", $4, $2, $4 / $2, "about 1" }'
+echo "== the table: medians of $ROUNDS interleaved rounds; ratio = ours / anchor, its range over the rounds"
+echo "   (a shared machine: other helpers' builds and tests ran beside; loads as printed above)"
+line action ours anchor "ratio (range)" goal
+for n in 1000000; do
+  for f in pointer_move_and_paint_ms one_row_scroll_ms; do
+    ours=$(med "$out/paint" "n$n" "$f")
+    line "$f at 10^6 beside one 16 ms frame" "$ours" 16 "$(echo "$ours" | awk '{ printf "%.3f", $1 / 16 }')" "under 2 ms"
+    line "  the same at 10^6 beside 10^3" "$ours" "$(med "$out/paint" n1000 "$f")" "$(xr "$out/paint" "n$n" "$f")" "about 1"
+  done
 done
 for size in walks walks2m; do
-  grep '^tree view (Ctrl+X' "$out/$size" | awk -v s="$size" '{ n = NF
-    label = s == "walks" ? "2*10^5" : "2*10^6"
-    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "tree view (" label "), Ctrl+X to painted, ms (wall)", $(n - 5), $(n - 3), $(n - 1), "at most 1.0"
-    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "  its CPU, ms (all threads)", $(n - 4), $(n - 2), $n, "-" }'
+  label=$([ $size = walks ] && echo "2*10^5" || echo "2*10^6")
+  line "tree view ($label), Ctrl+X to painted, wall" "$(med "$out/$size" view view_ms)" "$(med "$out/$size" find wall_ms)" \
+    "$(ratio "$out/$size" "tree view (Ctrl+X")" "at most 1.0"
+  line "  its CPU (all threads)" "$(med "$out/$size" view view_cpu_ms)" "$(med "$out/$size" find cpu_ms)" \
+    "$(ratio "$out/$size" "its CPU")" "-"
 done
-for count in 100000 1000000; do
-  row "$out/scan" "$count" | awk -v c="$count" '{
-    label = c == 100000 ? "10^5" : "10^6"
-    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "full rescan to sorted, laid out (" label "), ms wall", $6, $2, $6 / $2, "at most 0.8"
-    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "  its CPU, ms (all threads)", $7, $3, $7 / $3, "at most 1.2" }'
+for n in 5 6; do
+  f=$out/scan$n
+  line "full rescan to sorted, laid out (10^$n), wall" "$(med "$f" ours rescan_ms)" "$(med "$f" find wall_ms)" \
+    "$(ratio "$f" "rescan / find, wall")" "at most 0.8"
+  line "  its CPU (all threads)" "$(med "$f" ours rescan_cpu_ms)" "$(med "$f" find cpu_ms)" "$(ratio "$f" "rescan / find, CPU")" "at most 1.2"
+  line "first scan (10^$n) beside the rescan, wall" "$(med "$f" ours first_ms)" "$(med "$f" ours rescan_ms)" \
+    "$(ratio "$f" "first scan / rescan ")" "at most 1.5"
+  line "  its CPU (all threads)" "$(med "$f" ours first_cpu_ms)" "$(med "$f" ours rescan_cpu_ms)" \
+    "$(ratio "$f" "first scan / rescan, CPU")" "-"
+  line "memory kept per entry (10^$n), B" "$(med "$f" ours kept_bytes_per_entry)" "-" "-" "at most 120 at 10^6"
 done
-ours=$(median_of "$out/start100" ostrel32)
-for anchor in nnn mc; do
-  theirs=$(median_of "$out/start100" "$anchor")
-  [ -n "$theirs" ] || continue
-  echo "$ours $theirs $anchor" | awk '{
-    printf "%-52s %12.1f %12.1f %8.2f  %s\n", "start to first painted listing (100) beside " $3 ", ms", $1, $2, $1 / $2, "under 50 ms" }'
+for step in rescan resort layout; do
+  a=$(med "$out/scan5" ours ${step}_ms); b=$(med "$out/scan6" ours ${step}_ms)
+  line "$step, 10^6 beside 10^5 (10 x the entries)" "$b" "$a" "$(echo "$a $b" | awk '{ printf "%.1f", $2 / $1 }')" "at most 13"
 done
-ours=$(median_of "$out/start100k" ostrel32)
-theirs=$(median_of "$out/start100k" nnn)
-[ -z "$theirs" ] || echo "$ours $theirs" | awk '{
-  printf "%-52s %12.1f %12.1f %8.2f  %s\n", "start to first painted listing (10^5) beside nnn, ms", $1, $2, $1 / $2, "at most 1.0" }'
+for file in start100 start100k; do
+  label=$([ $file = start100 ] && echo 100 || echo "10^5")
+  for anchor in nnn mc; do
+    theirs=$(med "$out/$file" "$anchor" start_ms)
+    [ -n "$theirs" ] || continue
+    line "start to painted listing ($label) beside $anchor" "$(med "$out/$file" ostrel32 start_ms)" "$theirs" \
+      "$(ratio "$out/$file" "ours / $anchor")" "under 50 ms; 2 x mc; 1.0 x nnn at 10^5"
+    line "  the same in a session bus" "$(med "$out/$file" ostrel32_bus start_ms)" "$theirs" \
+      "$(ratio "$out/$file" "ours, session bus / $anchor")" ""
+  done
+done
+if [ "${JOBS:-0}" = 1 ]; then
+  for name in large few small tree; do
+    line "copy $name, speed x cp -r + sync (x cp -r)" "$(awk -v t="== copy $name" 'index($0, t) == 1 { on = 1 } on && $1 == "ours" { print $4; exit }' "$out/copy")" "" \
+      "$(awk -v t="== copy $name" 'index($0, t) == 1 { on = 1 } on && /cp -r \+ sync/ && / ratio / { sub(/.* ratio */, ""); print; exit }' "$out/copy")" \
+      "large 1.2; 1,000 files 0.8 x cp"
+  done
+  line "move 50,000 files onto a tmpfs, speed x mv" "" "" "$(ratio "$out/copy" "speed x mv")" "1.0"
+  line "Delete of a tree, speed x rm -rf" "$(med "$out/delete" ours ms)" "$(med "$out/delete" rm ms)" "$(ratio "$out/delete" "speed x rm")" "speed at least 0.9"
+fi

@@ -129,24 +129,39 @@ void EnterCurrentPath()
     ChangeDirectory("\\");
 }
 
+// Calls visit for every item in the list's order, through the index of the last layout when
+// it still holds the chain (see ItemListInOrder).
+template <typename Visit> void EachInOrder(ItemList* list, Visit visit)
+{
+    if (list == nullptr)
+        return;
+    if (const std::vector<Item*>* inOrder = ItemListInOrder(list)) {
+        for (Item* item : *inOrder)
+            visit(item);
+        return;
+    }
+    for (Item* item = list->first; item != nullptr; item = item->next)
+        visit(item);
+}
+
+// Which entries the reset of the selection flags for repaint: those whose mark or cursor it
+// takes off, or every entry (after a re-sort, which draws the whole listing again).
+enum class Repaint { Changed, Every };
+
 // The cursor on the first entry, which is also the only marked one. One walk takes the mark
-// and the cursor off every entry that has either (and flags it for repaint).
-void ResetSelection(ItemList* list)
+// and the cursor off every entry that has either and flags the entries for repaint.
+void ResetSelection(ItemList* list, Repaint repaint)
 {
     if (list == nullptr)
         return;
     ItemListForgetMarked(list);
-    for (Item* item = list->first; item != nullptr; item = item->next) {
+    const USHORT every = repaint == Repaint::Every ? ITEM_REPAINT : 0;
+    EachInOrder(list, [every](Item* item) {
         if (item->flags & (ITEM_CURSOR | ITEM_MARKED))
             item->flags = static_cast<USHORT>((item->flags & ~(ITEM_CURSOR | ITEM_MARKED)) | ITEM_REPAINT);
-    }
+        item->flags |= every;
+    });
     MarkFirstEntry(list);
-}
-
-void FlagAllForRepaint(ItemList* list)
-{
-    for (Item* item = list != nullptr ? list->first : nullptr; item != nullptr; item = item->next)
-        item->flags |= ITEM_REPAINT;
 }
 
 void Serve(ULONG code)
@@ -154,8 +169,7 @@ void Serve(ULONG code)
     AppState& app = App();
     switch (code) {
     case SCAN_RESORT:
-        SortFileList(app.fileList);
-        FlagAllForRepaint(app.fileList);
+        SortFileList(app.fileList);  // every entry is flagged for repaint with the selection's reset
         break;
     case SCAN_DIRECTORY:
         ReadCurrentDirectory();
@@ -289,7 +303,7 @@ void FileScan(void*)
             PostOrLog(app.clientWindow, UM_SCAN_STARTED, 0, 0);
         EnterCurrentPath();
         Serve(code);
-        ResetSelection(app.fileList);
+        ResetSelection(app.fileList, code == SCAN_RESORT ? Repaint::Every : Repaint::Changed);
         FinishRequest();
         if (scanNotify)
             PostOrLog(app.clientWindow, UM_SCAN_FINISHED, 0, 0);

@@ -113,7 +113,7 @@ bool ExtensionTexts(const Item* item, OrderTexts& texts)
     const FileItem* record = RecordOrNull(item);
     // A directory without an extension keeps its lone backslash, which ranks it behind the
     // directories with one, as before; an extension itself compares without it.
-    std::string_view ext = record != nullptr ? record->ext() : "";
+    std::string_view ext = record != nullptr ? record->extView() : "";
     std::string_view bare = WithoutDirectoryEnd(ext);
     texts = OrderTexts{bare.empty() && !ext.empty() && ext[0] == '\\' ? ext.substr(0, 1) : bare,
                        WithoutDirectoryEnd(NameOf(item)), DirectoriesFirst(item)};
@@ -328,10 +328,25 @@ template <typename Key> void PermuteShared(const std::vector<Item*>& items, cons
     }
 }
 
-// Moves the entries into the order of the sorted keys. shared: every entry has the kind and
-// the own text of every other, and is not a plain item (whose data is its own text).
-template <typename Key> void MoveIntoOrder(const std::vector<Item*>& items, std::vector<Key>& keys, bool shared)
+// Whether every entry has the kind and the own text of every other, and is not a plain item
+// (whose data is its own text): then only tags, flags and records move. Asked only of a list
+// that is to move, so that a re-sort of a sorted one does not walk it for this.
+bool SharedContents(const std::vector<Item*>& items)
 {
+    const Item* model = items.front();
+    if (model->kind == KIND_PLAIN)
+        return false;
+    for (const Item* item : items) {
+        if (item->kind != model->kind || item->text != model->text)
+            return false;
+    }
+    return true;
+}
+
+// Moves the entries into the order of the sorted keys.
+template <typename Key> void MoveIntoOrder(const std::vector<Item*>& items, std::vector<Key>& keys)
+{
+    const bool shared = SharedContents(items);
     for (Key& key : keys)
         key.bits &= ~kRankBit;
     if (shared)
@@ -342,14 +357,14 @@ template <typename Key> void MoveIntoOrder(const std::vector<Item*>& items, std:
 
 // Sorts the keys and moves the entries into their order.
 template <typename Key, typename Order>
-void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order, bool shared)
+void SortByKeys(const std::vector<Item*>& items, std::vector<Key>& keys, Order order)
 {
     // A listing that is already in order (a re-sort, a rescan of an unchanged directory)
     // is recognised in one pass and left as it is: nothing moves, nothing is repainted.
     if (std::is_sorted(keys.begin(), keys.end(), order))
         return;
     std::sort(keys.begin(), keys.end(), order);
-    MoveIntoOrder(items, keys, shared);
+    MoveIntoOrder(items, keys);
 }
 
 // Whether every entry already stands where the order puts it: one pass that reads each entry
@@ -361,6 +376,7 @@ bool TextsInOrder(const UpperTable& up, const std::vector<Item*>& items, TextsMa
     if (!makeTexts(items.front(), previous))
         return false;
     for (std::size_t i = 1; i < items.size(); ++i) {
+        ItemAskAhead(items, i);
         OrderTexts texts;
         if (!makeTexts(items[i], texts))
             return false;
@@ -412,7 +428,7 @@ struct CountryOrder {
 };
 
 // The texts stay where the entries hold them: only the keys move while sorting.
-void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
+void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
     std::vector<CountryKey> keys(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -422,7 +438,7 @@ void SortByCountryOrder(const std::vector<Item*>& items, TextsMaker makeTexts, D
         keys[i] =
             CountryKey{texts.first, texts.second, (texts.rank != 0 ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, CountryOrder{direction}, shared);
+    SortByKeys(items, keys, CountryOrder{direction});
 }
 
 // Orders again, on the texts' following 16 bytes, every run of keys that tie on their bytes
@@ -471,21 +487,21 @@ void RefineTies(const UpperTable& up, const std::vector<Item*>& items, TextsMake
 // How the text orders compare their texts; its sort stands for the whole text order, since
 // the upper-casing order sorts by key bytes rather than by a comparison.
 struct NameOrder {
-    void (*sortByText)(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared);
+    void (*sortByText)(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction);
 };
 
 namespace {
 
-void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared);
+void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction);
 
 const NameOrder* nameOrder = &kUpperCaseNameOrder;
 
-void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
+void SortByText(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
-    nameOrder->sortByText(items, makeTexts, direction, shared);
+    nameOrder->sortByText(items, makeTexts, direction);
 }
 
-void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction, bool shared)
+void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Direction direction)
 {
     UpperTable up;
     if (TextsInOrder(up, items, makeTexts, direction))
@@ -516,6 +532,7 @@ void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Dire
     std::vector<TextKey> keys(items.size());
     auto makeKeys = [&](std::size_t first, std::size_t second) {
         for (std::size_t i = 0; i < items.size(); ++i) {
+            ItemAskAhead(items, i);
             OrderTexts texts;
             if (!makeTexts(items[i], texts))
                 return false;
@@ -534,7 +551,7 @@ void SortByUpperCase(const std::vector<Item*>& items, TextsMaker makeTexts, Dire
     // their texts. TextsInOrder above has told already that the entries are not in order.
     std::sort(keys.begin(), keys.end(), TextOrder{direction});
     RefineTies(up, items, makeTexts, skipFirst, skipSecond, direction, keys);
-    MoveIntoOrder(items, keys, shared);
+    MoveIntoOrder(items, keys);
 }
 
 // The decimal value of a size text with its blanks trimmed; 0 for a text without digits.
@@ -550,17 +567,18 @@ ULONGLONG SizeValue(const Item* item)
     return value;
 }
 
-void SortBySize(const std::vector<Item*>& items, bool shared)
+void SortBySize(const std::vector<Item*>& items)
 {
     // With the sizes of sub-directories shown, directories and files are ranked together.
     bool mixed = App().showDirSizes != 0;
     std::vector<SizeKey> keys(items.size());
     // Read each size once; the keys then tell in one pass whether anything is to move.
     for (std::size_t i = 0; i < items.size(); ++i) {
+        ItemAskAhead(items, i);
         bool file = !mixed && DirectoriesFirst(items[i]) != 0;
         keys[i] = SizeKey{SizeValue(items[i]), (file ? kRankBit : 0) | static_cast<std::uint32_t>(i)};
     }
-    SortByKeys(items, keys, SizeOrder{}, shared);
+    SortByKeys(items, keys, SizeOrder{});
 }
 
 }  // namespace
@@ -600,28 +618,29 @@ void SortFileList(ItemList* list)
     if (app.treeMode == 0 && app.sortOrder == SORT_PATH)
         app.sortOrder = SORT_NAME;
 
-    // Sized once: growing by doubling would hold two arrays at once on the largest listings.
-    std::size_t count = 0;
-    for (const Item* item = list->first; item != nullptr; item = item->next)
-        ++count;
+    // The position index of the last layout when it still holds the chain; else the chain,
+    // walked to count it first (sized once: growing by doubling would hold two arrays at once
+    // on the largest listings) and then to gather it.
     std::vector<Item*> items;
-    items.reserve(count);
-    const Item* model = list->first;
-    bool shared = model->kind != KIND_PLAIN;
-    for (Item* item = list->first; item != nullptr; item = item->next) {
-        items.push_back(item);
-        shared = shared && item->kind == model->kind && item->text.size() == model->text.size() &&
-            std::equal(item->text.begin(), item->text.end(), model->text.begin());
+    if (const std::vector<Item*>* inOrder = ItemListInOrder(list)) {
+        items = *inOrder;
+    } else {
+        std::size_t count = 0;
+        for (const Item* item = list->first; item != nullptr; item = item->next)
+            ++count;
+        items.reserve(count);
+        for (Item* item = list->first; item != nullptr; item = item->next)
+            items.push_back(item);
     }
     // Positions share a word with the rank; no listing comes near a thousand million entries.
     ASSERT(items.size() <= kPositionMask);
 
     switch (app.sortOrder) {
-    case SORT_NAME: SortByText(items, NameTexts, Direction::Ascending, shared); break;
-    case SORT_EXTENSION: SortByText(items, ExtensionTexts, Direction::Ascending, shared); break;
-    case SORT_DATE: SortByText(items, DateTexts, Direction::Descending, shared); break;
-    case SORT_SIZE: SortBySize(items, shared); break;
-    case SORT_PATH: SortByText(items, PathTexts, Direction::Ascending, shared); break;
+    case SORT_NAME: SortByText(items, NameTexts, Direction::Ascending); break;
+    case SORT_EXTENSION: SortByText(items, ExtensionTexts, Direction::Ascending); break;
+    case SORT_DATE: SortByText(items, DateTexts, Direction::Descending); break;
+    case SORT_SIZE: SortBySize(items); break;
+    case SORT_PATH: SortByText(items, PathTexts, Direction::Ascending); break;
     default: break;
     }
 }

@@ -376,12 +376,22 @@ void FileListMeasure(ItemList* list, HPS hps)
         }
         run.clear();
     };
-    for (const Item* item = list->first; item != nullptr; item = item->next) {
+    auto take = [&](const Item* item) {
         if (const FileItem* record = FileItemOf(item)) {
             run.push_back(record);
             if (run.size() == kRun)
                 measureRun();
         }
+    };
+    // Through the index of the last layout while it holds the chain: its reads overlap.
+    if (const std::vector<Item*>* inOrder = ItemListInOrder(list)) {
+        for (std::size_t i = 0; i < inOrder->size(); ++i) {
+            ItemAskAhead(*inOrder, i);
+            take((*inOrder)[i]);
+        }
+    } else {
+        for (const Item* item = list->first; item != nullptr; item = item->next)
+            take(item);
     }
     measureRun();
     LONG* const columns[kColumns] = {&widths.sizeWidth, &widths.attrWidth, &widths.dateWidth, &widths.timeWidth};

@@ -41,6 +41,7 @@ struct FileItem {
     const char* plain() const { return plainAt != 0 ? Texts() + plainAt : nullptr; }
     // The same texts with their lengths, which the offsets give without searching for the NUL.
     std::string_view nameView() const { return std::string_view(Texts(), sizeAt - 1u); }
+    std::string_view extView() const { return std::string_view(Texts() + extAt, sizeAt - 1u - extAt); }
     std::string_view sizeView() const { return std::string_view(Texts() + sizeAt, attrsAt - sizeAt - 1u); }
     std::string_view attrsView() const { return std::string_view(Texts() + attrsAt, dateAt - attrsAt - 1u); }
     std::string_view dateView() const { return std::string_view(Texts() + dateAt, timeAt - dateAt - 1u); }

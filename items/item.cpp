@@ -99,8 +99,11 @@ LONG RowsFor(ULONG count, LONG columns)
 template <typename Place> void ForEachInOrder(ItemList* list, bool indexed, Place place)
 {
     if (indexed) {
-        for (Item* item : list->grid.items)
-            place(item);
+        const std::vector<Item*>& items = list->grid.items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ItemAskAhead(items, i);
+            place(items[i]);
+        }
     } else {
         for (Item* item = list->first; item != nullptr; item = item->next)
             place(item);
@@ -145,14 +148,20 @@ void PlaceInRows(ItemList* list, bool indexed, LONG columnWidth, LONG rowHeight,
 
 // Gathers the position index of a file list about to be laid out (other kinds are short and
 // walked); true when it did. The index keeps its room from layout to layout.
+// An index that still holds the chain (a layout again after a re-sort, a new width) is kept.
 bool GatherGrid(ItemList* list)
 {
     ItemList::Grid& grid = list->grid;
+    const bool holds = grid.fresh;
     grid.fresh = false;
-    grid.items.clear();
     grid.offered.clear();
-    if (list->kind != KIND_FILE)
+    if (list->kind != KIND_FILE) {
+        grid.items.clear();
         return false;
+    }
+    if (holds)
+        return true;
+    grid.items.clear();
     for (Item* item = list->first; item != nullptr; item = item->next)
         grid.items.push_back(item);
     return true;
@@ -419,6 +428,11 @@ void ItemListNoteCursor(ItemList* list, Item* item)
 {
     if (list != nullptr && item != nullptr && (item->flags & ITEM_CURSOR) != 0)
         list->cursorHint = item;
+}
+
+const std::vector<Item*>* ItemListInOrder(const ItemList* list)
+{
+    return list != nullptr && list->kind == KIND_FILE && list->grid.fresh ? &list->grid.items : nullptr;
 }
 
 ULONG ItemListCount(const ItemList* list)

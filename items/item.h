@@ -101,6 +101,28 @@ void ItemListInsertAfter(ItemList* list, Item* existing, Item* item);
 void ItemListPrepend(ItemList* list, Item* item);
 // 1 when the item was in the list and is now unlinked (not freed), 0 otherwise.
 int ItemListUnlink(ItemList* list, Item* item);
+// The items in the chain's order while the position index of the last layout still holds
+// them (nothing linked or unlinked since), else null. A walk over it reads the items without
+// waiting for each link in turn: in a listing larger than the processor's caches every link
+// is a wait for memory, and the waits of a walk along the chain never overlap.
+const std::vector<Item*>* ItemListInOrder(const ItemList* list);
+// Asks for the item some places after position i, and for the record (data) of one nearer,
+// while a walk over the items in order reads item i. In a listing larger than the
+// processor's caches each item and record would otherwise be waited for in turn (after a
+// sort the records lie in the order the directory was read, not in the listing's); asked
+// for ahead, the waits overlap. Both lines of a record, which with its texts spans two.
+inline void ItemAskAhead(const std::vector<Item*>& items, std::size_t i)
+{
+    constexpr std::size_t kItemAhead = 32;
+    constexpr std::size_t kRecordAhead = 16;
+    if (i + kItemAhead < items.size())
+        __builtin_prefetch(items[i + kItemAhead]);
+    if (i + kRecordAhead < items.size()) {
+        const char* record = static_cast<const char*>(items[i + kRecordAhead]->data);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+    }
+}
 // Exchanges the contents (kind, tag, flags, data) of two items; links and cells stay.
 void ItemSwap(ItemList* list, Item* a, Item* b);
 // The item when it is in the list, else the first item; the result becomes `current`.

@@ -48,6 +48,7 @@ bool EnsureWindowSystem()
         PrepareApplicationStart();
         ownApplication = new QApplication(ownArgc, ownArgv);
         FinishApplicationStart();
+        InstallStartStyle();
     }
     if (!OnWindowThread()) {
         return false;

@@ -6,6 +6,7 @@
 
 #include "app/state.h"
 #include "items/fileitem.h"
+#include "tests/support/pmcanvas.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,54 @@ TEST_F(SortTest, MarksAndTheCursorMoveWithTheirEntries)
     EXPECT_NE(list->first->flags & ITEM_REPAINT, 0) << "moved entries are drawn again";
     EXPECT_EQ(list->first, b) << "positions stay, contents move";
     EXPECT_EQ(list->first->rect.xLeft, firstCell.xLeft);
+}
+
+// A laid-out listing is read through the index of its layout; once an entry is added or taken
+// away the index no longer holds the chain, and sorting and laying out walk the chain itself.
+// Each layout places the entries in the chain's order, one cell below the other.
+TEST_F(SortTest, ALaidOutListingSortsAndLaysOutInTheChainsOrder)
+{
+    pmtest::Canvas canvas(200, 400);
+    auto cellsFollowTheChain = [this](const char* step) {
+        const std::vector<Item*>* inOrder = ItemListInOrder(list);
+        ASSERT_NE(inOrder, nullptr) << step << ": a layout leaves the index";
+        std::size_t at = 0;
+        for (const Item* item = list->first; item != nullptr; item = item->next, ++at) {
+            ASSERT_LT(at, inOrder->size()) << step;
+            EXPECT_EQ((*inOrder)[at], item) << step << ": position " << at;
+            if (item->next != nullptr) {
+                EXPECT_GT(item->rect.yBottom, item->next->rect.yBottom) << step << ": position " << at;
+            }
+        }
+        EXPECT_EQ(at, inOrder->size()) << step;
+    };
+    Fill({{"b", " b", "", "      1", "2000/01/01", "00:00", F},
+          {"c", " c", "", "      1", "2000/01/01", "00:00", F},
+          {"a", " a", "", "      1", "2000/01/01", "00:00", F}});
+    App().sortOrder = SORT_NAME;
+    ItemListLayout(list, canvas.hps(), 1);
+    cellsFollowTheChain("first layout");
+    SortFileList(list);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"a", "b", "c"}));
+    ItemListLayout(list, canvas.hps(), 1);
+    cellsFollowTheChain("layout after the sort");
+
+    Item* added = FileItemCreate(" 0", "", "      1", "----", "2000/01/01", "00:00", F);
+    ids[added->data] = "0";
+    ItemListAppend(list, added);
+    EXPECT_EQ(ItemListInOrder(list), nullptr) << "an added entry makes the index stale";
+    SortFileList(list);
+    EXPECT_EQ(Order(), (std::vector<std::string>{"0", "a", "b", "c"}));
+    ItemListLayout(list, canvas.hps(), 1);
+    cellsFollowTheChain("layout after an entry was added");
+
+    Item* gone = list->first->next;
+    ASSERT_EQ(ItemListUnlink(list, gone), 1);
+    ItemFree(&gone);
+    EXPECT_EQ(ItemListInOrder(list), nullptr) << "a removed entry makes the index stale";
+    ItemListLayout(list, canvas.hps(), 1);
+    cellsFollowTheChain("layout after an entry was taken away");
+    EXPECT_EQ(ItemListInOrder(list)->size(), 3u);
 }
 
 TEST_F(SortTest, ShortListsAreLeftAlone)

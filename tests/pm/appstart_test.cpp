@@ -1,8 +1,10 @@
 // The window system's start around the application object: the session-bus address is set
-// only while no bus can be reached in any way, and the environment is the one the program was
-// given again once the start is over.
+// only while no bus is running (no address, no bus socket; a launcher on the PATH is not
+// waited for), and the environment is the one the program was given again once the start is
+// over. The icon the start's style draws for the menu bar's extension button.
 #include "platform/pm/appstart.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,8 +108,6 @@ protected:
 TEST_P(AppStart, SetsTheBusAddressOnlyWhenNoBusCanBeReachedAndGivesTheEnvironmentBack)
 {
     const Case& c = GetParam();
-    if (c.given == Given::Nothing && access("/usr/bin/dbus-launch", X_OK) == 0)
-        GTEST_SKIP() << "dbus-launch is installed in /usr/bin, where the bus library looks first";
     switch (c.given) {
     case Given::Nothing: break;
     case Given::Address: ::setenv(kBus, "unix:path=/run/user/0/bus", 1); break;
@@ -136,7 +136,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppStart,
                          ::testing::Values(Case{"no address, no bus socket, no launcher", Given::Nothing, "disabled:"},
                                            Case{"an address given", Given::Address, "unix:path=/run/user/0/bus"},
                                            Case{"the runtime directory's bus socket", Given::BusSocket, "(unset)"},
-                                           Case{"a launcher on the PATH", Given::Launcher, "(unset)"}),
+                                           Case{"a launcher on the PATH", Given::Launcher, "disabled:"}),
                          CaseName);
+
+// Both forms of the icon are drawn, 16 pels square, with something on them.
+TEST(StartStyle, DrawsTheExtensionButtonsIcon)
+{
+    for (bool vertical : {false, true}) {
+        const QIcon icon = pm::ExtensionIcon(vertical);
+        ASSERT_FALSE(icon.isNull()) << (vertical ? "vertical" : "horizontal");
+        const QImage image = icon.pixmap(16, 16).toImage();
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                drawn += qAlpha(image.pixel(x, y)) != 0;
+        EXPECT_GT(drawn, 10) << (vertical ? "vertical" : "horizontal");
+    }
+}
 
 }  // namespace
