@@ -2,10 +2,10 @@
 // opens, centred over the main window.
 #include "app/aboutdialog.h"
 
-#include "app/commandids.h"
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 
 #include <string>

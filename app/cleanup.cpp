@@ -1,9 +1,9 @@
 // Closing, exiting and removing the temporary command files of finished sessions.
 #include "app/cleanup.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "items/item.h"
 #include "platform/crt.h"

@@ -3,7 +3,7 @@
 // notices, the internal error, the focus and the way out. Layout and painting are layout.h's.
 #pragma once
 
-#include "app/windowclasses.h"
+#include "core/windowclasses.h"
 #include "platform/pmdef.h"
 
 MRESULT ClientWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

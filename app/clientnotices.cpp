@@ -1,12 +1,12 @@
 // Focus changes, the key snapshot, the help manager's notices and the instance query.
 #include "app/clientnotices.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
 #include "resources/helptables.h"

@@ -1,8 +1,8 @@
 // Building the clipboard lines from the marked entries and handing them to the clipboard.
 #include "app/clipboardlines.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "dragdrop/clipboard.h"
 #include "items/fileitem.h"
 #include "platform/pmdlg.h"

@@ -2,9 +2,9 @@
 // program's directory, then the start argument's drive, mask and directory.
 #include "app/cmdline.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "items/currentdir.h"
 #include "platform/doscalls.h"

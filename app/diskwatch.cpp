@@ -4,12 +4,12 @@
 // entries, and refreshing it would wake every volume on each change.
 #include "app/diskwatch.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "app/keptselection.h"
 #include "app/layout.h"
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "app/rescanpace.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "items/fileitem.h"
 #include "items/item.h"

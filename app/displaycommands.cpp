@@ -1,10 +1,10 @@
 // The display form and the font commands.
 #include "app/displaycommands.h"
 
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/layout.h"
 #include "app/menustate.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "config/fontservice.h"
 #include "items/fonts.h"
 #include "platform/pmwin.h"

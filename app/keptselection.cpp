@@ -6,7 +6,7 @@
 #include "app/layout.h"
 #include "app/scroll.h"
 #include "app/selection.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"

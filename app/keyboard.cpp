@@ -4,13 +4,13 @@
 // asks for a key snapshot (UM_KEY_SNAPSHOT) and passes the key on.
 #include "app/keyboard.h"
 
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/layout.h"
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "app/mouse.h"
 #include "app/selection.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "commands/entercommand.h"
 #include "commands/openentry.h"
 #include "items/drives.h"

@@ -3,8 +3,8 @@
 // and of the entry grid below it, the scroll bar, the title, and the end of the start-up dialog.
 #include "app/layout.h"
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "config/winpos.h"
 #include "dragdrop/title.h"
 #include "items/diskitem.h"

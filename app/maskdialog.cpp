@@ -2,10 +2,10 @@
 // installing what was typed.
 #include "app/maskdialog.h"
 
-#include "app/blanks.h"
-#include "app/commandids.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "resources/commandids.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "platform/pmdlg.h"
 

@@ -1,9 +1,9 @@
 // Check marks, disabled items and the tree view's extra sort item of the main menu bar.
 #include "app/menustate.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/layout.h"
 #include "app/selection.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "commands/openentry.h"
 #include "dragdrop/drag.h"
 #include "files/scan.h"

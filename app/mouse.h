@@ -8,7 +8,7 @@
 
 #include "platform/pmdef.h"
 
-#include "app/pointerstate.h"
+#include "core/pointerstate.h"
 
 // The handlers; mp1 holds the pointer position (x low, y high, client coordinates). Each
 // answers what its message asks, or what the default procedure answers when it passes the

@@ -2,11 +2,11 @@
 // redraw, the pending rows of the grid scrolled by copying its pixels, then the drive row and
 // the entry grid, each entry drawing itself only when flagged for repaint; while a scan runs,
 // the centred busy text instead of the lists.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/layout.h"
 
 #include "app/menustate.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "files/sort.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"

@@ -4,7 +4,7 @@
 // pair together once, at start. Tests that run as the 16-bit program select it here too.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 // Called once by main, before the start-up sequence; a test may switch between the programs.
 void SelectProgram(const ProgramRecord& program);

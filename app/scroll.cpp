@@ -5,8 +5,8 @@
 #include "app/scroll.h"
 
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"
 #include "platform/pmgpi.h"

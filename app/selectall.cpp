@@ -1,7 +1,7 @@
 // Marking and unmarking every entry of the listing.
 #include "app/selectall.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/item.h"
 #include "operations/sizeinfowindow.h"
 #include "platform/pmgpi.h"

@@ -3,8 +3,8 @@
 #include "app/selection.h"
 
 #include "app/layout.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "platform/pmgpi.h"
 #include "platform/pmwin.h"

@@ -2,14 +2,14 @@
 // is finished inside window creation, before the window is first shown; window creation also
 // reads the profile (app/client.cpp).
 #include "app/startup.h"
-#include "app/program.h"
+#include "core/program.h"
 
 #include "app/cleanup.h"
 #include "app/client.h"
 #include "app/cmdline.h"
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "app/startupdialog.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "commands/command.h"
 #include "config/listeditors.h"
 #include "config/profile.h"

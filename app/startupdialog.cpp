@@ -1,10 +1,10 @@
 // The start-up dialog's procedure: its initialisation and the three status texts.
 #include "app/startupdialog.h"
 
-#include "app/messages.h"
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 

@@ -1,7 +1,7 @@
 // The --help and --version answers of ostrel32 and ostrelpm, from the program record.
 #include "app/usage.h"
 
-#include "app/program.h"
+#include "core/program.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // loop. One run deletes the tree, so it is a plain program rather than a repeated benchmark;
 // bench/delete-vs-rm.sh runs it beside rm -rf.
 //   delete_bench HOST_DIRECTORY NAME     (deletes HOST_DIRECTORY/NAME, prints milliseconds)
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/commands.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "files/dirpath.h"
 #include "files/scan.h"
 #include "files/sort.h"

@@ -13,7 +13,7 @@
 #include "app/cmdline.h"
 #include "app/layout.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "items/fontmetrics.h"
 #include "items/item.h"
 #include "platform/pm/window.h"

@@ -5,7 +5,7 @@
 // drive D: and shown from its root. bench/scan-vs-find.sh runs this beside find and ls.
 // With --once it times one of each step instead (the first scan, a rescan, a re-sort, a layout)
 // and prints them as "figure NAME VALUE" lines, one process a round for bench/rounds.py.
-#include "app/state.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "items/item.h"
 #include "platform/doscalls.h"

@@ -2,7 +2,7 @@
 // re-sort of input that is already sorted (the case a re-sort command or a rescan of an
 // unchanged directory meets, which must stay well under half a second for a million).
 // Entries are made as a scan makes them; nothing touches the disk.
-#include "app/state.h"
+#include "core/state.h"
 #include "files/sort.h"
 #include "items/fileitem.h"
 

@@ -5,7 +5,7 @@
 //   build/bench/transfer_bench copy|move SOURCE_DIRECTORY TARGET_DIRECTORY
 // prints the seconds the job took. Both are host directories; the source directory itself
 // is transferred into the target directory.
-#include "app/state.h"
+#include "core/state.h"
 #include "files/countfiles.h"
 #include "items/fileitem.h"
 #include "operations/transfer.h"

@@ -3,7 +3,7 @@
 // directory named on the command line (bench/make-tree-walk.sh makes one), mapped as drive D:.
 // bench/walks-vs-find.sh runs this beside find -printf and du -s.
 //   tree_bench DIRECTORY [--benchmark_...]
-#include "app/state.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "files/tree.h"
 #include "items/item.h"

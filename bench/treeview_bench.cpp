@@ -9,7 +9,7 @@
 #include "app/client.h"
 #include "app/cmdline.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "items/item.h"
 #include "platform/pm/window.h"
 #include "platform/pmgpi.h"

@@ -2,9 +2,9 @@
 // and the hand-over of an external command to its launch.
 #include "commands/command.h"
 
-#include "app/blanks.h"
-#include "app/commandids.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "resources/commandids.h"
+#include "core/state.h"
 #include "commands/launch.h"
 #include "commands/parameters.h"
 #include "config/quickdir.h"

@@ -2,9 +2,9 @@
 // through "DOS$", the switch to the task titled "DOS", and the boxes for the three failures.
 #include "commands/dosbox.h"
 
-#include "app/messages.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/program.h"
+#include "core/state.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"

@@ -1,10 +1,10 @@
 // The "Enter Command" dialog (307) with its history, and the entries a typed command gets.
 #include "commands/entercommand.h"
 
-#include "app/blanks.h"
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "commands/command.h"
 #include "commands/expand.h"
 #include "commands/launch.h"

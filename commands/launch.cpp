@@ -1,10 +1,10 @@
 // LaunchCommand and its command files: prefixes, names, the file's lines, the session start.
 #include "commands/launch.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "commands/dosbox.h"
 #include "items/diskitem.h"
 #include "platform/cmdproc.h"

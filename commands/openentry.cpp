@@ -1,9 +1,9 @@
 // Opening an entry of the directory window and the argument of a second window.
 #include "commands/openentry.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "commands/command.h"
 #include "dragdrop/wpsdrag.h"
 #include "files/scan.h"

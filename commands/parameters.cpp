@@ -2,8 +2,8 @@
 // marked form of a substituted value.
 #include "commands/parameters.h"
 
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "operations/destination.h"
 #include "platform/pmdlg.h"
 

@@ -3,9 +3,9 @@
 // command on the marked entries through the command language.
 #include "config/listeditors.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "items/fileitem.h"
 #include "items/item.h"

@@ -2,9 +2,9 @@
 // association with the dialog, and the help-file message when the library is not there.
 #include "config/dialoghelp.h"
 
-#include "app/diagnostics.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/program.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
 #include "resources/stringids.h"

@@ -2,8 +2,8 @@
 // are items/fonts.cpp's and items/userfont.cpp's; this file ties each to the key it lives in.
 #include "config/fontservice.h"
 
-#include "app/program.h"
-#include "app/state.h"
+#include "core/program.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "items/fonts.h"
 #include "items/userfont.h"

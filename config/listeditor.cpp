@@ -4,9 +4,9 @@
 // the profile (the custom menu is rebuilt first). The custom menu itself is custommenu.cpp's.
 #include "config/listeditors.h"
 
-#include "app/diagnostics.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/dialoghelp.h"
 #include "config/profile.h"
 #include "files/listing.h"

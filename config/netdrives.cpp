@@ -2,12 +2,12 @@
 // their own (see netdrives.h).
 #include "config/netdrives.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "files/scan.h"
 #include "items/currentdir.h"

@@ -4,9 +4,9 @@
 // at once.
 #include "config/settingsdialogs.h"
 
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/dialoghelp.h"
 #include "config/profile.h"
 #include "files/scan.h"

@@ -5,7 +5,7 @@
 // the window position are files of their own. Window thread only.
 #pragma once
 
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "platform/os2def.h"
 #include "platform/pmdef.h"
 #include "platform/pmprf.h"

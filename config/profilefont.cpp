@@ -4,8 +4,8 @@
 // items/fonts.cpp's; the settings profilesettings.cpp's.
 #include "config/profile.h"
 
-#include "app/program.h"
-#include "app/state.h"
+#include "core/program.h"
+#include "core/state.h"
 #include "config/fontservice.h"
 #include "items/fonts.h"
 

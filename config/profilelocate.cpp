@@ -4,10 +4,10 @@
 // Loading and creating the profile once it is found are profilesettings.cpp's.
 #include "config/profile.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/program.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/program.h"
+#include "core/state.h"
 #include "items/drives.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"

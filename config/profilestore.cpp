@@ -5,8 +5,8 @@
 // profilesettings.cpp's.
 #include "config/profile.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"
 #include "resources/stringids.h"

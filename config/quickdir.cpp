@@ -1,9 +1,9 @@
 // Pushing onto the quick-change list, and the two commands that use it without its dialog.
 #include "config/quickdir.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "files/scan.h"
 #include "items/currentdir.h"

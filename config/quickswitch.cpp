@@ -3,8 +3,8 @@
 // directory it left. The list itself is quickdir.cpp's.
 #include "config/listeditors.h"
 
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "items/currentdir.h"
 #include "items/item.h"

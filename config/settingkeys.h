@@ -6,7 +6,7 @@
 // winpos.cpp's, and are not in it.
 #pragma once
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/os2def.h"
 #include "platform/pmdef.h"
 

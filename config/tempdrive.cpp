@@ -2,8 +2,8 @@
 // files, the first character of the prefix CFPREFIX. OK writes the prefix to the profile.
 #include "config/settingsdialogs.h"
 
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "items/fonts.h"
 #include "items/item.h"

@@ -2,7 +2,7 @@
 // 16-bit build's, so both programs share one saved place.
 #include "config/winpos.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "dragdrop/title.h"
 #include "items/fontmetrics.h"
 #include "platform/pmwin.h"

@@ -4,8 +4,8 @@
 // Beside the text go the exact lines (which the program reads back first) and the files.
 #include "dragdrop/clipboard.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"

@@ -4,11 +4,11 @@
 // button 2 is released.
 #include "dragdrop/drag.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/pointerstate.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/pointerstate.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "dragdrop/dragentries.h"
 #include "dragdrop/dragprotocol.h"
 #include "dragdrop/dropblock.h"

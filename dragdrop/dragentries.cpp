@@ -3,7 +3,7 @@
 // attributes), never through a symbolic link to a directory.
 #include "dragdrop/dragentries.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "files/walklevel.h"
 #include "items/fileitem.h"

@@ -1,7 +1,7 @@
 // The two drag protocols and the choice between them.
 #include "dragdrop/dragprotocol.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "dragdrop/wpsdrag.h"
 
 namespace {

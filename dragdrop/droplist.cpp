@@ -3,10 +3,10 @@
 // sender's wait ends, since the sender frees the block as soon as the answer is back.
 #include "dragdrop/droplist.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "dragdrop/dropblock.h"
 #include "dragdrop/dropservices.h"
 #include "dragdrop/droptransfer.h"

@@ -2,8 +2,8 @@
 // instance query, then the window titles of the DROPLIST entries in list order.
 #include "dragdrop/droptarget.h"
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "dragdrop/dropservices.h"
 #include "files/listing.h"
 #include "items/currentdir.h"

@@ -2,9 +2,9 @@
 // exclude each other, OK and Cancel (also Esc).
 #include "dragdrop/droptransfer.h"
 
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 
 namespace {

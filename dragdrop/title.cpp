@@ -2,8 +2,8 @@
 // program's instances in the switch list.
 #include "dragdrop/title.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/drives.h"
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"

@@ -3,8 +3,8 @@
 // desktop gets file URLs), the discard mechanism and the print mechanism.
 #include "dragdrop/wpsdrag.h"
 
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "items/icons.h"
 #include "platform/pmdlg.h"

@@ -5,8 +5,8 @@
 // render are asked for with DM_RENDER, retried while the source asks for it.
 #include "dragdrop/wpsdrag.h"
 
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "dragdrop/dragprotocol.h"
 #include "dragdrop/droplist.h"
 #include "dragdrop/dropservices.h"

@@ -1,7 +1,7 @@
 // The files of a desktop drop handed to the copy engine's list transfer.
 #include "dragdrop/wpsfiles.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "dragdrop/dropservices.h"
 #include "files/listing.h"
 

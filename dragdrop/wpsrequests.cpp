@@ -3,9 +3,9 @@
 // to the printer's port by the internal copy command); and opening a file as a desktop object.
 #include "dragdrop/wpsdrag.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "dragdrop/dropservices.h"
 #include "platform/pmdrag.h"
 #include "platform/pmdlg.h"

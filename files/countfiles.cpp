@@ -6,7 +6,7 @@
 // a link or enters a mount point.
 #include "files/countfiles.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "files/walklevel.h"
 

@@ -4,10 +4,10 @@
 // itself would have made it wait.
 #include "files/dirpath.h"
 
-#include "app/diagnostics.h"
-#include "app/program.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "core/diagnostics.h"
+#include "core/program.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "files/names.h"
 #include "items/currentdir.h"
 #include "items/fileitem.h"

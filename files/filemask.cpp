@@ -3,8 +3,8 @@
 // the profile installs to the same list as the one typed.
 #include "files/filemask.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/item.h"
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // Pieces shared by the directory passes; see listing.h.
 #include "files/listing.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "files/wildcard.h"
 #include "items/fileitem.h"
 #include "platform/doscalls.h"

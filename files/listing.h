@@ -4,7 +4,7 @@
 // step into a directory before it is read.
 #pragma once
 
-#include "app/blanks.h"
+#include "core/blanks.h"
 #include "items/item.h"
 #include "platform/os2def.h"
 

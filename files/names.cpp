@@ -3,8 +3,8 @@
 // time without a lock.
 #include "files/names.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
 #include "platform/doscalls.h"
 
 #include <array>

@@ -4,11 +4,11 @@
 // the window thread, because boxes belong to that thread.
 #include "files/scan.h"
 
-#include "app/diagnostics.h"
-#include "app/messagenames.h"
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "core/diagnostics.h"
+#include "resources/messagenames.h"
+#include "resources/messages.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "files/listing.h"
 #include "files/sort.h"
 #include "files/tree.h"

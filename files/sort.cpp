@@ -9,8 +9,8 @@
 // the caller's thread; sharing the sort out cost more in all than the wait it saved.
 #include "files/sort.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "platform/pmwin.h"
 

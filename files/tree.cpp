@@ -9,8 +9,8 @@
 // of the list, which still takes each up in the queue's order.
 #include "files/tree.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "files/countfiles.h"
 #include "files/listing.h"
 #include "files/scan.h"

@@ -3,7 +3,7 @@
 // between a directory and a link to one.
 #include "files/walklevel.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "files/listing.h"
 #include "files/wildcard.h"
 

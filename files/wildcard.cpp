@@ -3,8 +3,8 @@
 // old system's copy and rename commands gave to "*" and "?", so a mask means what users expect.
 #include "files/wildcard.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
 #include "platform/doscalls.h"
 
 #include <cctype>

@@ -3,9 +3,9 @@
 // currentdir.h. Only the platform's drive calls are used, never the host's working directory.
 #include "items/currentdir.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "resources/texts.h"
 

@@ -4,7 +4,7 @@
 // icons.cpp's.
 #include "items/diskitem.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "items/driverules.h"
 #include "items/drives.h"
 #include "items/fontmetrics.h"

@@ -1,7 +1,7 @@
 // The two sets of drive rules and the choice between them.
 #include "items/driverules.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "items/diskitem.h"
 #include "items/drives.h"
 

@@ -4,8 +4,8 @@
 // diskitem.cpp's; layout and painting are the shared item-list code's (item.cpp).
 #include "items/drives.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/diskitem.h"
 #include "items/driverules.h"
 #include "items/itemkinds.h"

@@ -4,9 +4,9 @@
 // entry. Reading directories and sorting them are the scan's and the sort's (files/).
 #include "items/fileitem.h"
 
-#include "app/blanks.h"
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/blanks.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/entryblocks.h"
 #include "items/fontmetrics.h"
 #include "items/fonts.h"

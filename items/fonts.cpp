@@ -4,8 +4,8 @@
 // fontAttrs and customFont for it. The 16-bit program's font is userfont.cpp's.
 #include "items/fonts.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "platform/pmwin.h"
 #include "resources/texts.h"
 

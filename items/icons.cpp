@@ -4,8 +4,8 @@
 // marked (inverted) button too. Which bitmap a drive gets is diskitem.cpp's.
 #include "items/icons.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/driverules.h"
 
 namespace {

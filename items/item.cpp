@@ -4,7 +4,7 @@
 // nor the drawing frame (itemframe.cpp). Nothing here locks; callers do, as item.h says.
 #include "items/item.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "items/entryblocks.h"
 #include "items/fontmetrics.h"
 #include "items/itemkinds.h"

@@ -3,9 +3,9 @@
 // window keeps at most one logical font of the program besides the one the dialog is trying.
 #include "items/userfont.h"
 
-#include "app/diagnostics.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "items/fonts.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"

@@ -5,10 +5,10 @@
 // singleitem.cpp's.
 #include "operations/singleitem.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/quickdir.h"
 #include "files/scan.h"
 #include "items/fileitem.h"

@@ -3,9 +3,9 @@
 // end the dialog. What is deleted afterwards is delete.cpp's.
 #include "operations/confirmdelete.h"
 
-#include "app/commandids.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/quickdir.h"
 #include "items/item.h"
 #include "platform/pmdlg.h"

@@ -4,7 +4,7 @@
 // their own and never gone into.
 #include "operations/transferthread.h"
 
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "files/listing.h"
 #include "files/names.h"
 #include "files/sort.h"

@@ -5,9 +5,9 @@
 // running job goes on. The worker is deletejob.cpp, its dialog deletingdialog.cpp.
 #include "operations/delete.h"
 
-#include "app/commandids.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "files/dirpath.h"
 #include "files/walklevel.h"
 #include "items/fileitem.h"

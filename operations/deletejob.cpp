@@ -5,10 +5,10 @@
 // keep browsing while a long delete runs.
 #include "operations/deletejob.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "files/dirpath.h"
 #include "files/listing.h"
 #include "files/names.h"

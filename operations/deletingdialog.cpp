@@ -5,11 +5,11 @@
 // deletejob.cpp's.
 #include "operations/deletejob.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 #include "resources/texts.h"

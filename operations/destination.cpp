@@ -3,11 +3,11 @@
 // to the directory it was in), and FillDirectoryList.
 #include "operations/destination.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/program.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "core/program.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "files/scan.h"
 #include "files/sort.h"

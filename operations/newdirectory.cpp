@@ -4,9 +4,9 @@
 // transfer makes are files/dirpath.cpp's.
 #include "operations/singleitem.h"
 
-#include "app/commandids.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/quickdir.h"
 #include "files/listing.h"
 #include "files/scan.h"

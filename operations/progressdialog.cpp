@@ -3,11 +3,11 @@
 // line of bytes done and time left that a timer keeps current.
 #include "operations/progressdialog.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/dirpath.h"
 #include "operations/transferjob.h"
 #include "operations/transferthread.h"

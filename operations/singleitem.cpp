@@ -5,9 +5,9 @@
 // another spelling is no conflict: a rename gives it the spelling, a clone refuses.
 #include "operations/singleitem.h"
 
-#include "app/commandids.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "config/quickdir.h"
 #include "files/listing.h"
 #include "files/scan.h"

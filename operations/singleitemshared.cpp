@@ -1,7 +1,7 @@
 // The shared pieces of the single-entry operations (see singleitemshared.h).
 #include "operations/singleitemshared.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The texts of the Size Information window's value controls, in each program's form.
 #include "operations/sizeinfoform.h"
 
-#include "app/program.h"
+#include "core/program.h"
 #include "resources/dialogids.h"
 
 namespace {

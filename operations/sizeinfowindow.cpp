@@ -5,11 +5,11 @@
 
 #include "operations/sizeinfoform.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/shared.h"
-#include "app/state.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/shared.h"
+#include "core/state.h"
 #include "files/listing.h"
 #include "items/fileitem.h"
 #include "items/item.h"

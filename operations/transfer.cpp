@@ -3,9 +3,9 @@
 // given its progress dialog and handed to its worker thread.
 #include "operations/transfer.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "config/quickdir.h"
 #include "files/countfiles.h"
 #include "files/filemask.h"

@@ -1,7 +1,7 @@
 // Making a job's copies durable in batches and deleting a move's sources after them.
 #include "operations/transferbatch.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "files/dirpath.h"
 #include "platform/doscalls.h"
 

@@ -1,7 +1,7 @@
 // The job record's life and the worker's half of the hand-shake with its dialog.
 #include "operations/transferjob.h"
 
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "items/item.h"
 #include "operations/copypool.h"
 #include "operations/transferbatch.h"

@@ -3,9 +3,9 @@
 // conflict rules, the transfer itself and the error table; then the end of the job.
 #include "operations/transferthread.h"
 
-#include "app/commandids.h"
-#include "app/diagnostics.h"
-#include "app/messages.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
 #include "files/dirpath.h"
 #include "files/listing.h"
 #include "files/names.h"

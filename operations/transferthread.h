@@ -1,7 +1,7 @@
 // The copy/move worker: `TransferThread` runs a job's entries in order, one step at a time
 // as the conflict rules, the error table and the end of a job say, and `CopyTree` carries a
 // directory's contents through a nested pass of the same job on the same thread. It talks to
-// the user only through its progress dialog (UM_XFER_* messages, app/messages.h) and ends
+// the user only through its progress dialog (UM_XFER_* messages, resources/messages.h) and ends
 // every job by closing that dialog, which releases the job.
 #pragma once
 

@@ -3,7 +3,7 @@
 // panel, so that F1 on a highlighted item explains the item's menu.
 #include "resources/helptables.h"
 
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "platform/pmdlg.h"
 #include "platform/pmshl.h"
 

@@ -1,6 +1,6 @@
 // The About dialog: the texts it writes in when it opens, and OK and Esc ending it.
 #include "app/aboutdialog.h"
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "tests/app/command_fixture.h"
 
 namespace {

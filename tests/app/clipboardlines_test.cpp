@@ -3,7 +3,7 @@
 // parent entry makes no line but counts for the width; the lines reach the clipboard joined
 // by line feeds.
 #include "app/clipboardlines.h"
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "dragdrop/clipboard.h"
 #include "tests/app/command_fixture.h"
 

@@ -3,7 +3,7 @@
 // window receives, and program paths with blanks in them.
 #include "app/cmdline.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/currentdir.h"
 #include "items/item.h"
 #include "platform/doscalls.h"

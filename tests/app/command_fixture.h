@@ -7,8 +7,8 @@
 
 #include "app/cleanup.h"
 #include "app/commands.h"
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "items/fileitem.h"
 #include "items/item.h"

@@ -2,7 +2,7 @@
 // orders' check marks, the tree view's menu changes, Exit's question, Select All, the
 // clipboard copy with nothing marked, Ctrl+W, the commands dropped while a scan runs and the
 // key snapshot cleared after every command.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/menustate.h"
 #include "dragdrop/clipboard.h"
 #include "items/currentdir.h"

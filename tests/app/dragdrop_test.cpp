@@ -10,8 +10,8 @@
 #include "dragdrop/droptarget.h"
 #include "dragdrop/droptransfer.h"
 
-#include "app/messages.h"
-#include "app/pointerstate.h"
+#include "resources/messages.h"
+#include "core/pointerstate.h"
 #include "items/currentdir.h"
 #include "items/drives.h"
 #include "items/fonts.h"

@@ -4,7 +4,7 @@
 // Command dialog, and keys while a scan runs; the mouse wheel's scrolling beside the keys'.
 #include "app/keyboard.h"
 
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "items/drives.h"
 #include "tests/app/mainwindow_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "app/layout.h"
 #include "app/mouse.h"
 #include "app/startup.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "files/scan.h"
 #include "items/fileitem.h"
 #include "items/fontmetrics.h"

@@ -1,7 +1,7 @@
 // The Directory Mask dialog through the File Mask command and the automation hook: what is
 // typed is tidied to one semicolon between masks and installed, the check box chooses the
 // search attributes, "~Set *" and Cancel, Esc as Cancel.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/maskdialog.h"
 #include "tests/app/command_fixture.h"
 

@@ -2,7 +2,7 @@
 // off the window thread through sshfs and an SSH server on 127.0.0.1 (set up by the test),
 // shows as a drive with the remote picture, is kept in the profile under our own keys, comes
 // back at start, and goes again on Unmap; bad locations and taken letters are refused.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "config/netdrives.h"
 #include "config/profile.h"
 #include "items/diskitem.h"

@@ -5,7 +5,7 @@
 // to the name order after the paint.
 #include "tests/app/painting_fixture.h"
 
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/menustate.h"
 #include "resources/stringtable.h"
 

@@ -1,7 +1,7 @@
 // Centring a dialog over the main window, kept inside the screen.
-#include "app/shared.h"
+#include "core/shared.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmres.h"
 #include "platform/pmwin.h"

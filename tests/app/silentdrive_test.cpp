@@ -1,7 +1,7 @@
 // The main window with a drive whose server stops answering (a FUSE passthrough that hangs
 // on demand as F:): changing to it, typing and changing away never wait for it, the title
 // says "F:\ not responding", and once the server answers the listing comes back by itself.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "items/drives.h"
 #include "resources/dialogids.h"
 #include "tests/app/mainwindow_fixture.h"

@@ -7,8 +7,8 @@
 #include "dragdrop/droptransfer.h"
 #include "dragdrop/wpsdrag.h"
 
-#include "app/pointerstate.h"
-#include "app/shared.h"
+#include "core/pointerstate.h"
+#include "core/shared.h"
 #include "dragdrop/drag.h"
 #include "items/icons.h"
 #include "platform/pm/dragint.h"

@@ -8,9 +8,9 @@
 
 #include "app/cleanup.h"
 #include "app/commands.h"
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/workerboxes.h"
+#include "resources/messages.h"
+#include "core/state.h"
+#include "core/workerboxes.h"
 #include "commands/launch.h"
 #include "items/currentdir.h"
 #include "items/diskitem.h"

@@ -2,7 +2,7 @@
 // window on a directory entry or a drive button.
 #include "commands/openentry.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/diskitem.h"
 #include "items/fileitem.h"
 #include "items/item.h"

@@ -1,7 +1,7 @@
 // The custom menu: BuildCustomMenu's items and pull-downs in the real menu bar of the main
 // frame, their accelerator texts, the exit item with and without its separator, and the
 // commands the items send, which reach the command language with the marked entries.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "tests/config/listeditor_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // Top with the entries they leave selected, Save (the list, its tags, the profile key, the
 // custom menu rebuilt) against Cancel and Esc, long entries, and help with and without the
 // help library.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "tests/config/listeditor_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // this folder.
 #pragma once
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "items/item.h"
 #include "platform/dos/dosint.h"

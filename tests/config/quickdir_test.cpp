@@ -1,6 +1,6 @@
 // Pushing onto the quick-change list: one entry per directory, newest first, each keeping its
 // case and its whole length, at most twenty; command 400's box and command 401 (Ctrl+W).
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "config/quickdir.h"
 #include "tests/app/command_fixture.h"
 

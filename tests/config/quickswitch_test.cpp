@@ -1,7 +1,7 @@
 // The quick-switch dialog (397) through command 399 and the automation hook: Switch to with a
 // chosen or typed directory, a double-click as Switch to, Delete acting on the list at once,
 // Cancel and Esc leaving the directory alone.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "config/quickdir.h"
 #include "tests/config/listeditor_fixture.h"
 

@@ -2,8 +2,8 @@
 // setting saves back the same line; a profile of every key saves back the same lines, so the
 // keys loaded and the keys saved never differ; ostrelpm neither reads nor touches the keys of
 // ostrel32 alone; and every row of the key table has its case here and the state's start value.
-#include "app/commandids.h"
-#include "app/program.h"
+#include "resources/commandids.h"
+#include "core/program.h"
 #include "app/programchoice.h"
 #include "config/settingkeys.h"
 #include "tests/config/listeditor_fixture.h"

@@ -2,7 +2,7 @@
 // automation hook: the settings the controls open with, the exclusive replace boxes, the keys
 // OK writes in their order with the rescan, Cancel, the help-file message, and the drive list
 // with a vanished drive.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "tests/config/listeditor_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The message-box helpers and the internal-error stop, answered through the automation hook:
 // each box's title, text, style and owner, and the stop's exit code 99.
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 #include "platform/pmautomate.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"

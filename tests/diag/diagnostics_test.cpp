@@ -2,9 +2,9 @@
 // from writers on two threads, the log turning itself off when drive C: cannot be written,
 // the assertion stop, the internal error reaching the main window from another thread, and
 // the program ending when there is no window to reach.
-#include "app/diagnostics.h"
-#include "app/messagenames.h"
-#include "app/messages.h"
+#include "core/diagnostics.h"
+#include "resources/messagenames.h"
+#include "resources/messages.h"
 #include "platform/dos/dosint.h"
 #include "platform/doscalls.h"
 #include "platform/pmwin.h"

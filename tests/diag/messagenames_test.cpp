@@ -1,8 +1,8 @@
 // The message-name table of the debug log: the window system's and the program's own messages
 // by name, an unknown number by its value.
-#include "app/messagenames.h"
+#include "resources/messagenames.h"
 
-#include "app/messages.h"
+#include "resources/messages.h"
 
 #include <gtest/gtest.h>
 

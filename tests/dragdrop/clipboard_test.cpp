@@ -2,7 +2,7 @@
 // last) and read back into lines (CR LF ends, a last line without an end, empty lines).
 #include "dragdrop/clipboard.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
 #include "platform/pmshl.h"

@@ -2,7 +2,7 @@
 // step with the title, and the count of the program's instances in the switch list.
 #include "dragdrop/title.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/pmshl.h"
 #include "platform/pmwin.h"
 

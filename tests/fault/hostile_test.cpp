@@ -5,7 +5,7 @@
 // links removed; a directory that vanishes or turns into a file while it is listed, counted or
 // deleted, an unreadable sub-directory and a path deeper than the platform's limit are
 // reported and touch nothing else.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "dragdrop/clipboard.h"
 #include "files/countfiles.h"
 #include "files/scan.h"

@@ -4,7 +4,7 @@
 // listed (logged, the rest still counted).
 #include "files/countfiles.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "files/scan.h"
 #include "items/fileitem.h"

@@ -5,9 +5,9 @@
 // asked for on a worker thread), and the way back after a removal on another drive.
 #include "files/dirpath.h"
 
-#include "app/workerboxes.h"
+#include "core/workerboxes.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "items/currentdir.h"
 #include "platform/doscalls.h"

@@ -2,7 +2,7 @@
 // a table; installing again replaces the list.
 #include "files/filemask.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/item.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // messages it posts to the main window.
 #include "files/scan.h"
 
-#include "app/messages.h"
-#include "app/state.h"
+#include "resources/messages.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "items/currentdir.h"
 #include "items/fileitem.h"

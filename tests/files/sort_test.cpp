@@ -4,7 +4,7 @@
 // re-sorts of sorted input. Timing is the benchmark's (bench/sort_bench.cpp).
 #include "files/sort.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/fileitem.h"
 #include "tests/support/pmcanvas.h"
 #include "tests/support/tempdrives.h"

@@ -5,7 +5,7 @@
 // sub-directories, hidden-only ones included.
 #include "files/tree.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "files/filemask.h"
 #include "files/scan.h"
 #include "items/fileitem.h"

@@ -6,7 +6,7 @@
 set -u
 root=${1:?usage: check-comments.sh SOURCE_ROOT}
 cd "$root" || exit 2
-found=$(find app items files operations commands config dragdrop resources platform tests bench \
+found=$(find app core items files operations commands config dragdrop resources platform tests bench \
     -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.cc' -o -name '*.hpp' \) -print0 2>/dev/null |
     xargs -0 grep -nE '^[[:space:]]*//[[:space:]]*(Module [A-Z]+[:/ ]|Steps? [0-9]+[.:, ])' 2>/dev/null)
 if [ -n "$found" ]; then

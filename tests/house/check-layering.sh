@@ -9,7 +9,7 @@ set -u
 root=${1:?usage: check-layering.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
-folders=(app items files operations commands config dragdrop resources)
+folders=(app core items files operations commands config dragdrop resources)
 # The headers of the C++ standard library these folders may use. <filesystem> and <fstream>
 # are left out on purpose: every file the system touches is reached through the platform.
 std_headers=" algorithm any array atomic barrier bit bitset charconv chrono compare complex
@@ -23,7 +23,7 @@ std_headers=" algorithm any array atomic barrier bit bitset charconv chrono comp
   cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype "
 std_headers=$(echo $std_headers)" "
 
-own_prefix='^(app|items|files|operations|commands|config|dragdrop|resources|platform)/'
+own_prefix='^(app|core|items|files|operations|commands|config|dragdrop|resources|platform)/'
 failures=0
 fail() {
     echo "$1: $2" >&2

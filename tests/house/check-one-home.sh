@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every number and text of the system has one home, and this check keeps it so:
 #  - message numbers, command ids, control and dialog ids, string ids and help panels are
-#    defined only in their headers (app/messages.h, app/commandids.h, resources/dialogids.h,
+#    defined only in their headers (resources/messages.h, resources/commandids.h, resources/dialogids.h,
 #    resources/stringids.h, resources/helptables.h), each name once;
 #  - a record of control ids names them instead of writing bare numbers;
 #  - no call that shows a box (WinMessageBox, ShowBox, ShowErrorCodeBox, ...) writes its text
@@ -13,8 +13,8 @@ set -u
 root=${1:?usage: check-one-home.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
-folders=(app items files operations commands config dragdrop resources)
-homes=" app/messages.h app/commandids.h resources/dialogids.h resources/stringids.h resources/helptables.h "
+folders=(app core items files operations commands config dragdrop resources)
+homes=" resources/messages.h resources/commandids.h resources/dialogids.h resources/stringids.h resources/helptables.h "
 texts=resources/texts.h
 id_name='(IDM|IDS|DLG|ID|DID|WM|UM|PANEL|HELPTABLE|HELPSUBTABLE|MENU)_[A-Z0-9_]+'
 

@@ -7,7 +7,7 @@
 set -u
 root=${1:?usage: check-program-record.sh SOURCE_ROOT}
 cd "$root" || exit 2
-found=$(find items files operations commands config dragdrop resources \
+found=$(find core items files operations commands config dragdrop resources \
     -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null |
     xargs -0 awk '{ code = $0; sub(/\/\/.*/, "", code) }
         code ~ /(\.|->)[[:space:]]*features[[:space:]]*(\.|->)/ { print FILENAME ":" FNR ": " $0 }' 2>/dev/null)

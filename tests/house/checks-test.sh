@@ -8,8 +8,8 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 failures=0
 
-mkdir -p "$tree"/{app,items,files,operations,commands,config,dragdrop,resources,platform}
-cat >"$tree/app/commandids.h" <<'H'
+mkdir -p "$tree"/{app,core,items,files,operations,commands,config,dragdrop,resources,platform}
+cat >"$tree/resources/commandids.h" <<'H'
 #pragma once
 #include "platform/os2def.h"
 constexpr USHORT IDM_EXIT = 263;  // a comment may say IDM_EXIT = 263 or "Ostrel/PM"
@@ -26,7 +26,7 @@ H
 touch "$tree/platform/os2def.h"
 cat >"$tree/app/clean.cpp" <<'H'
 // A clean file: standard headers, ours, the platform's, ids and texts from their homes.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "resources/texts.h"
 #include <string>
 #include <vector>

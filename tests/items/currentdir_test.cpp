@@ -4,7 +4,7 @@
 // directory each drive remembers.
 #include "items/currentdir.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/dos/dosint.h"
 #include "platform/doscalls.h"
 #include "platform/pmautomate.h"

@@ -4,8 +4,8 @@
 // the current drive, the default drive given back) and the classification tests.
 #include "items/drives.h"
 
-#include "app/diagnostics.h"
-#include "app/state.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 #include "items/diskitem.h"
 #include "platform/dos/dosint.h"
 #include "platform/doscalls.h"

@@ -4,7 +4,7 @@
 // the dimmed tree path, entries outside the view).
 #include "items/fileitem.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "items/fontmetrics.h"
 #include "items/fonts.h"
 #include "items/itemkinds.h"

@@ -4,7 +4,7 @@
 // platform's font-dialog seam, and the busy and normal pointers.
 #include "items/fonts.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/pm/fontdlg.h"
 #include "platform/pmautomate.h"
 #include "platform/pmgpi.h"

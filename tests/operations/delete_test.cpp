@@ -1,7 +1,7 @@
 // The Delete command through the real dispatch, its dialogs and its worker: what is
 // confirmed, what the directory prompts and the mask leave, the read-only settings, Cancel,
 // links inside trees, a second Delete while one runs, a failure and its box, the refresh.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/menustate.h"
 #include "items/currentdir.h"
 #include "operations/delete.h"

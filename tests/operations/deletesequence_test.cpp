@@ -3,7 +3,7 @@
 // first job leaves behind (its refresh, the marks kept over a rescan, the follower's rescans)
 // the second takes the link as the link: the directory it points to stays, and no
 // "DELETE SUB-DIRECTORY ?" box is asked for it.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "config/profile.h"
 #include "operations/deletejob.h"
 #include "platform/pmprf.h"

@@ -1,7 +1,7 @@
 // The Delete command with "Delete to Trash" on: entries go to the desktop's trash with their
 // .trashinfo, the read-only rules and the mask still hold, and a volume whose trash cannot be
 // used asks before anything is deleted for good.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "tests/operations/operations_fixture.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The keys of the file operations in the real main window: Del and the accelerators reach
 // their commands' dialogs, and a delete confirmed there leaves a listing read again without
 // the entry.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "operations/deletejob.h"
 #include "tests/app/mainwindow_fixture.h"
 

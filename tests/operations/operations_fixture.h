@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/startup.h"
-#include "app/workerboxes.h"
+#include "core/workerboxes.h"
 #include "files/dirpath.h"
 #include "files/scan.h"
 #include "files/sort.h"

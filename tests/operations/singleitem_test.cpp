@@ -2,7 +2,7 @@
 // their dialogs: existing targets with Yes and No, the same file under another spelling,
 // moves across directories, long names, attributes read back through the platform, the tree
 // view, failures and their boxes.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "items/item.h"
 #include "resources/stringids.h"
 #include "tests/operations/operations_fixture.h"

@@ -1,7 +1,7 @@
 // The Size Information window as command 257 opens it: modeless, owned by the main frame,
 // opened once however often the command comes, forgotten and announced closed after OK,
 // and the figures it shows.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "operations/sizeinfowindow.h"
 #include "tests/app/command_fixture.h"
 

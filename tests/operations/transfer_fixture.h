@@ -5,8 +5,8 @@
 // Header only, shared by the tests of operations/.
 #pragma once
 
-#include "app/commandids.h"
-#include "app/messages.h"
+#include "resources/commandids.h"
+#include "resources/messages.h"
 #include "items/drives.h"
 #include "operations/destination.h"
 #include "operations/progressdialog.h"

@@ -3,9 +3,9 @@
 // outside, a link to /, and a directory that a second thread keeps swapping for a link to the
 // outside while the job runs. The files outside stay byte-identical, and the user hears of a
 // mount point once per job. Mounting needs root: those cases are skipped otherwise.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/startup.h"
-#include "app/workerboxes.h"
+#include "core/workerboxes.h"
 #include "files/countfiles.h"
 #include "operations/delete.h"
 #include "operations/deletejob.h"

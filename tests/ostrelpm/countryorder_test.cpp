@@ -2,9 +2,9 @@
 // base letters, case only breaking ties, directories still first, the extension order by the
 // same rule; and the country-dependent comparison itself. ostrel32 keeps its upper-casing
 // byte order on the same names.
-#include "app/program.h"
+#include "core/program.h"
 #include "app/programchoice.h"
-#include "app/state.h"
+#include "core/state.h"
 #include "files/sort.h"
 #include "items/fileitem.h"
 #include "platform/pmwin.h"

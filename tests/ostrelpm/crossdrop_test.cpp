@@ -3,7 +3,7 @@
 // window's socket, asks with its own Drop Transfer dialog (509, its own radio ids) and starts
 // the list transfer with the paths and the mask. The sending side runs as one program and the
 // receiving window as the other, in one process.
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "app/programchoice.h"
 #include "dragdrop/drag.h"
 #include "dragdrop/dropblock.h"

@@ -2,7 +2,7 @@
 // reading of them, and "dos" commands reaching the real stand-in (ostreldos): run in their
 // directory, refused while one runs, refused for a directory that is not there, and the three
 // boxes the main window shows when the box did not take a command.
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "app/programchoice.h"
 #include "commands/dosbox.h"
 #include "commands/expand.h"
@@ -13,7 +13,7 @@
 #include "platform/pmshl.h"
 #include "tests/ostrelpm/ostrelpm_fixture.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "commands/command.h"
 #include "items/item.h"
 

@@ -3,7 +3,7 @@
 // Header only.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 #include "app/programchoice.h"
 #include "resources/resourceset.h"
 #include "tests/app/mainwindow_fixture.h"

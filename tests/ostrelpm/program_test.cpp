@@ -2,8 +2,8 @@
 // lines, the dialogs whose controls differ, the drive row of letters only, and the commands
 // it does not have (Sub-Directory sizes, Preferences), which change nothing when they arrive.
 #include "app/aboutdialog.h"
-#include "app/commandids.h"
-#include "app/diagnostics.h"
+#include "resources/commandids.h"
+#include "core/diagnostics.h"
 #include "items/diskitem.h"
 #include "platform/pmdlg.h"
 #include "tests/ostrelpm/ostrelpm_fixture.h"

@@ -1,7 +1,7 @@
 // Selecting a program puts in use every strategy that goes with its record, and selecting the
 // other one puts back all of its own: a strategy left behind would run the full program with
 // a piece of the 16-bit one (or the reverse) without any branch to show it.
-#include "app/program.h"
+#include "core/program.h"
 #include "app/programchoice.h"
 #include "config/fontservice.h"
 #include "dragdrop/dragprotocol.h"

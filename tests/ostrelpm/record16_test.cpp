@@ -2,8 +2,8 @@
 // radio buttons of the destination chooser (314) and of Drop Transfer (509) under their
 // 16-bit ids, the Size Information window's one column of pairs, no desktop drag and drop
 // (Alt does not choose it, drags from the desktop are refused), and the DosRmDir log line.
-#include "app/commandids.h"
-#include "app/pointerstate.h"
+#include "resources/commandids.h"
+#include "core/pointerstate.h"
 #include "dragdrop/drag.h"
 #include "dragdrop/droptransfer.h"
 #include "dragdrop/wpsdrag.h"

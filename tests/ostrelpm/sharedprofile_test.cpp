@@ -1,7 +1,7 @@
 // One profile for both programs: a profile written by ostrel32 opened by ostrelpm (the shared
 // keys read, FONT32 and the eight preference keys neither read nor touched when it saves, the
 // default font) and opened by ostrel32 again with its keys as they were.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "app/programchoice.h"
 #include "config/profile.h"
 #include "items/fonts.h"

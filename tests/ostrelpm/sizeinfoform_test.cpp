@@ -1,6 +1,6 @@
 // The Size Information window's texts: ostrelpm's one column of pairs, ostrel32's two columns,
 // numbers grouped by threes, sizes past 4 GiB whole in both.
-#include "app/program.h"
+#include "core/program.h"
 #include "app/programchoice.h"
 #include "operations/sizeinfoform.h"
 

@@ -1,6 +1,6 @@
 // The 16-bit program's font: a FONT text naming a missing font (one box, the default font), a
 // FONT text naming a listed font, and the dialog 402 with the public fonts, OK and Cancel.
-#include "app/commandids.h"
+#include "resources/commandids.h"
 #include "config/profile.h"
 #include "items/fonts.h"
 #include "items/userfont.h"

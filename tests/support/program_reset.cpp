@@ -6,8 +6,8 @@
 
 #include "app/keyboard.h"
 #include "app/layout.h"
-#include "app/pointerstate.h"
-#include "app/state.h"
+#include "core/pointerstate.h"
+#include "core/state.h"
 #include "config/profile.h"
 #include "items/icons.h"
 #include "items/item.h"

@@ -1,7 +1,7 @@
 // The reasons in words under an error box's own text: a return code alone ("COPY ERROR (31)")
 // tells a user nothing. One table from the return codes the file services answer to a
 // sentence; a code the table does not know is named by its number.
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
 // The object window that shows the workers' boxes on the window thread.
-#include "app/workerboxes.h"
+#include "core/workerboxes.h"
 
-#include "app/messages.h"
-#include "app/state.h"
-#include "app/windowclasses.h"
+#include "resources/messages.h"
+#include "core/state.h"
+#include "core/windowclasses.h"
 #include "platform/doscalls.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"

@@ -2,7 +2,7 @@
 // hands the showing of its box to an object window there: it either waits for the answer
 // (the box's button) or goes on at once (a report that must never hold the worker up, as the
 // scan's). On the window thread itself, and before the channel starts, a box is shown at once.
-// Serves UM_WORKER_BOX (app/messages.h).
+// Serves UM_WORKER_BOX (resources/messages.h).
 #pragma once
 
 #include "platform/os2def.h"

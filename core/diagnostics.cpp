@@ -2,9 +2,9 @@
 // raising of an internal error. Any thread may log; the log lock keeps writers from
 // interleaving, and every entry is built whole before the file is opened, so even a writer
 // that gave up waiting for the lock adds whole lines. The boxes live in diagnostics_boxes.cpp.
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 
-#include "app/messages.h"
+#include "resources/messages.h"
 #include "platform/crt.h"
 #include "platform/pmwin.h"
 #include "resources/stringtable.h"

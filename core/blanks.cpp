@@ -1,5 +1,5 @@
 // The one blank-trimming rule.
-#include "app/blanks.h"
+#include "core/blanks.h"
 
 std::string_view TrimBlanks(std::string_view text)
 {

@@ -1,7 +1,7 @@
 // The key snapshot and the centring of dialogs over the main window.
-#include "app/shared.h"
+#include "core/shared.h"
 
-#include "app/state.h"
+#include "core/state.h"
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"
 

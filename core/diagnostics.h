@@ -2,7 +2,7 @@
 // and the message-box helpers every module reports trouble through.
 // The log operations may be called from any thread; the boxes and the internal-error stop
 // run on the user-interface thread. The log is for the support contact: normal operation
-// writes nothing to it. Serves message UM_INTERNAL_ERROR (app/messages.h).
+// writes nothing to it. Serves message UM_INTERNAL_ERROR (resources/messages.h).
 #pragma once
 
 #include "platform/doscalls.h"

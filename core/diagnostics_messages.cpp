@@ -1,8 +1,8 @@
 // The message-name table of the debug log, and the post that logs its failures.
-#include "app/messagenames.h"
+#include "resources/messagenames.h"
 
-#include "app/diagnostics.h"
-#include "app/messages.h"
+#include "core/diagnostics.h"
+#include "resources/messages.h"
 #include "platform/pmdrag.h"
 #include "platform/pmwin.h"
 

@@ -2,7 +2,7 @@
 // stop (the main window's answer to UM_INTERNAL_ERROR). Texts come from the string table
 // directly, so the boxes work even before the program has handed its resources to the
 // window system. User-interface thread only; the debug log is diagnostics.cpp's.
-#include "app/diagnostics.h"
+#include "core/diagnostics.h"
 
 #include "platform/pmdlg.h"
 #include "platform/pmwin.h"

@@ -1,5 +1,5 @@
 // The program records and the choice main makes between them.
-#include "app/program.h"
+#include "core/program.h"
 
 #include "resources/dialogids.h"
 #include "resources/resourceset.h"

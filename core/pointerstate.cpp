@@ -1,5 +1,5 @@
 // The one mouse state of the main window.
-#include "app/pointerstate.h"
+#include "core/pointerstate.h"
 
 PointerInput& Pointer()
 {

@@ -136,7 +136,7 @@ static_assert(UM_STARTUP_DRIVES == 4178);
 // ---------------------------------------------------------------------------------------
 // Messages private to a module's own object window.
 
-// The workers' box window (app/workerboxes.h): show the box of the request in mp1. Sent by a
+// The workers' box window (core/workerboxes.h): show the box of the request in mp1. Sent by a
 // worker that waits for the answer (mp2 0, the sender keeps the request) or posted by one
 // that goes on (mp2 1, the window takes the request over).
 constexpr ULONG UM_WORKER_BOX = WM_USER + 0x60;  // 4192

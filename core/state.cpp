@@ -1,5 +1,5 @@
 // The one application state of the process; see state.h for its fields.
-#include "app/state.h"
+#include "core/state.h"
 
 AppState& App()
 {
