@@ -283,8 +283,10 @@ TEST_F(FollowDiskTest, ADirectoryGoneBeforeItsWatchBeganFallsBackToo)
     AutomationQueueMessageBox(MBID_OK);
     FollowDiskScanFinished(App().clientWindow);
     ASSERT_GE(WaitUntil([] { return App().currentPath == "D:\\"; }), 0);
+    // The root's watch begins when the scan of the root has finished, a little after the
+    // path changed: wait for it rather than look at once.
+    EXPECT_GE(WaitUntil([] { return FollowDiskWatched() == 1u; }), 0) << "the root is watched";
     EXPECT_EQ(FollowDiskRescans(), 1u);
-    EXPECT_EQ(FollowDiskWatched(), 1u) << "the root is watched";
 }
 
 // ---------------------------------------------------------------------------------------
