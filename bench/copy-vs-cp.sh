@@ -60,7 +60,10 @@ cat "$base/src/large"/* >/dev/null  # the same warm cache for every contender
 find "$base/src" -type f -exec cat {} + >/dev/null
 
 # One timed step, as bench/rounds.py reads it: empties and syncs its target first (untimed),
-# then times the command; it fails when the command made no TARGET/NAME.
+# then times the command; it fails when the command made no TARGET/NAME. A command that
+# prints its own seconds (transfer_bench: the job alone, from its start to its end, without
+# the process's and Qt's start and exit, which a running program does not pay per job) gives
+# them as the figure job_s beside the whole process's s.
 step=$base/step.sh
 cat >"$step" <<'STEP'
 #!/bin/sh
@@ -68,10 +71,11 @@ cat >"$step" <<'STEP'
 target=$1; name=$2; shift 2
 rm -rf "$target"; mkdir -p "$target"; sync
 start=$(date +%s%N)
-"$@" >/dev/null 2>&1
+own=$("$@" 2>/dev/null | tail -n 1)
 end=$(date +%s%N)
 [ -e "$target/$name" ] || { echo "no $target/$name" >&2; exit 1; }
 echo "figure s $(echo "$start $end" | awk '{ printf "%.4f", ($2 - $1) / 1e9 }')"
+case $own in [0-9]*.[0-9]*) echo "figure job_s $own" ;; esac
 STEP
 chmod +x "$step"
 trap 'rm -rf "$base/out" "$step"' EXIT
@@ -80,6 +84,7 @@ report() {  # report NAME
   name=$1
   "$here/rounds.py" --rounds "$rounds" --title "== copy $name ($(find "$base/src/$name" -type f | wc -l) files)" \
     --ratio "speed x cp -r=cp.s/ours.s" --ratio "speed x cp -r + sync=cp_sync.s/ours.s" \
+    --ratio "speed x cp -r, the job alone=cp.s/ours.job_s" \
     "cp=$step '$base/out/cp' $name cp -r '$base/src/$name' '$base/out/cp/'" \
     "cp_sync=$step '$base/out/cps' $name sh -c 'cp -r \"\$0\" \"\$1\" && sync -f \"\$1\"' '$base/src/$name' '$base/out/cps/'" \
     "ours=$step '$base/out/ours' $name '$bench' copy '$base/src/$name' '$base/out/ours'"

@@ -2,8 +2,9 @@
 // asks for at its end: the real dispatch, the Confirm Delete dialog (answered Yes through the
 // automation hook), the worker with its Deleting Files dialog and the window thread's message
 // loop. One run deletes the tree, so it is a plain program rather than a repeated benchmark;
-// bench/delete-vs-rm.sh runs it beside rm -rf.
+// bench/delete-vs-rm.sh runs it beside rm -rf and rm.
 //   delete_bench HOST_DIRECTORY NAME     (deletes HOST_DIRECTORY/NAME, prints milliseconds)
+//   delete_bench HOST_DIRECTORY --all    (marks every entry of HOST_DIRECTORY and deletes them)
 #include "resources/commandids.h"
 #include "app/commands.h"
 #include "core/state.h"
@@ -45,7 +46,7 @@ MRESULT BenchClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: delete_bench HOST_DIRECTORY NAME\n");
+        std::fprintf(stderr, "usage: delete_bench HOST_DIRECTORY NAME|--all\n");
         return 2;
     }
     setenv("OSTREL_DRIVES", (std::string("C=") + argv[1] + ",D=" + argv[1]).c_str(), 1);
@@ -67,15 +68,21 @@ int main(int argc, char** argv)
     app.currentPath = "D:\\";
     if (ReadDirectory(&app.fileList, "D:\\", "*", app.searchAttributes) != NO_ERROR)
         return 1;
+    // With --all every entry is marked, as Ctrl+A marks them; the parent entry never is.
+    const bool all = std::string(argv[2]) == "--all";
     const std::string wanted = std::string(argv[2]) + "\\";
     bool found = false;
     for (Item* item = app.fileList->first; item != nullptr; item = item->next) {
-        const bool match = wanted == ItemPlainName(item);
+        const std::string name = ItemPlainName(item);
+        const bool match = all ? name != "..\\" && item->tag != TAG_EMPTY : wanted == name;
         item->flags = match ? ITEM_MARKED : 0;
         found = found || match;
     }
     if (!found) {
-        std::fprintf(stderr, "no directory %s in %s\n", argv[2], argv[1]);
+        if (all)
+            std::fprintf(stderr, "nothing to delete in %s\n", argv[1]);
+        else
+            std::fprintf(stderr, "no directory %s in %s\n", argv[2], argv[1]);
         return 1;
     }
     AutomationStart();

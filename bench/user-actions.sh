@@ -99,4 +99,7 @@ if [ "${JOBS:-0}" = 1 ]; then
   done
   line "move 50,000 files onto a tmpfs, speed x mv" "" "" "$(ratio "$out/copy" "speed x mv")" "1.0"
   line "Delete of a tree, speed x rm -rf" "$(med "$out/delete" ours ms)" "$(med "$out/delete" rm ms)" "$(ratio "$out/delete" "speed x rm")" "speed at least 0.9"
+  sed -n '/10,000 marked files/,$p' "$out/delete" >"$out/delete-marked"
+  line "Delete of 10,000 marked files, speed x rm" "$(med "$out/delete-marked" ours ms)" "$(med "$out/delete-marked" rm ms)" \
+    "$(ratio "$out/delete-marked" "speed x rm")" "speed at least 0.9"
 fi

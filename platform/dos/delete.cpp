@@ -24,8 +24,10 @@ APIRET DosDelete(const std::string& path)
     if (APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved)) {
         return rc;
     }
-    struct stat status;
-    if (::lstat(resolved.hostPath.c_str(), &status) != 0) {
+    // The look-up usually took the entry's own status on its way: a delete of many files
+    // then asks the file system once per file before the unlink, not twice.
+    struct stat status = resolved.status;
+    if (!resolved.statusKnown && ::lstat(resolved.hostPath.c_str(), &status) != 0) {
         return dos::ApiretFromErrno(errno, dos::NotFound::File);
     }
     if (S_ISDIR(status.st_mode)) {
