@@ -195,6 +195,13 @@ TEST_F(NetworkMountTest, GioMountsAnSftpLocationInItsFuseView)
     EXPECT_EQ(again, hostRoot);
     EXPECT_EQ(DosUnmountNetworkLocation(url, again, againEngine), NO_ERROR);
     EXPECT_EQ(testsupport::ReadFile(hostRoot + "/REMOTE.TXT"), "over ssh") << "a mount found is left alone";
+    // A directory of the same server whose name has a blank, escaped in the location.
+    ASSERT_TRUE(testsupport::WriteFile(served + "/with blank/IN.TXT", "inside"));
+    std::string escaped;
+    ASSERT_EQ(DosMountNetworkLocation(url + "/with%20blank", escaped, &againEngine), NO_ERROR);
+    EXPECT_EQ(againEngine, NETMOUNT_FOUND);
+    EXPECT_EQ(escaped, hostRoot + "/with blank");
+    EXPECT_EQ(testsupport::ReadFile(escaped + "/IN.TXT"), "inside");
 
     EXPECT_EQ(DosUnmapDrive('G'), NO_ERROR);
     ASSERT_EQ(DosUnmountNetworkLocation(url, hostRoot, engine), NO_ERROR);
