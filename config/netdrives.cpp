@@ -42,7 +42,7 @@ struct Job {
     char letter = 0;
     std::string location;  // the network location
     std::string hostRoot;  // where it shows (set by the mounting)
-    ULONG engine = 0;      // NETMOUNT_GVFS or NETMOUNT_SSHFS
+    ULONG engine = 0;      // NETMOUNT_GVFS, NETMOUNT_SSHFS or NETMOUNT_FOUND
     APIRET rc = NO_ERROR;  // the outcome
 };
 
@@ -214,7 +214,7 @@ std::string NetworkDriveValue(unsigned long engine, const std::string& location)
 
 bool ParseNetworkDriveValue(const std::string& value, unsigned long& engine, std::string& location)
 {
-    if (value.size() < 3 || (value[0] != '1' && value[0] != '2') || value[1] != ' ')
+    if (value.size() < 3 || value[0] < '1' || value[0] > '3' || value[1] != ' ')
         return false;
     engine = static_cast<unsigned long>(value[0] - '0');
     location = value.substr(2);

@@ -84,5 +84,10 @@ void ShowHelpFileBox();
 // of an error box: "Permission denied", "No space left on the target disk", ...
 std::string FailureReason(APIRET rc);
 
+// The same for a failure on the drive of drivePath: ERROR_NOT_READY on a drive whose volume
+// can stop answering (a network or FUSE file system) is its server's silence, not a disk
+// taken out, and is named so.
+std::string FailureReasonOn(APIRET rc, const std::string& drivePath);
+
 // A box's text with its reason as a second line; the text alone when there is no reason.
 std::string WithReason(const std::string& text, const std::string& reason);

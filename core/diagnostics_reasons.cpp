@@ -1,6 +1,7 @@
 // The reasons in words under an error box's own text: a return code alone ("COPY ERROR (31)")
 // tells a user nothing. One table from the return codes the file services answer to a
-// sentence; a code the table does not know is named by its number.
+// sentence; a code the table does not know is named by its number. A drive whose server is
+// silent is named as such: its calls give up with the code of a drive without a disk.
 #include "core/diagnostics.h"
 
 #include <iterator>
@@ -45,6 +46,16 @@ std::string FailureReason(APIRET rc)
             return row.reason;
     }
     return "System error code " + std::to_string(rc);
+}
+
+std::string FailureReasonOn(APIRET rc, const std::string& drivePath)
+{
+    ULONG answer = DRIVE_ANSWERS;
+    const char letter = drivePath.empty() ? '\0' : static_cast<char>(drivePath[0] & ~0x20);
+    if (rc == ERROR_NOT_READY && letter >= 'A' && letter <= 'Z' && drivePath.size() > 1 && drivePath[1] == ':' &&
+        DosQueryDriveAnswer(ULONG(letter - 'A' + 1), &answer) == NO_ERROR && answer != DRIVE_ANSWERS)
+        return "The drive's server does not answer";
+    return FailureReason(rc);
 }
 
 std::string WithReason(const std::string& text, const std::string& reason)

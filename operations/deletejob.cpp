@@ -88,7 +88,7 @@ std::string DeleteReason(const std::string& path, APIRET rc, USHORT readOnlyAllo
 {
     if (rc == ERROR_ACCESS_DENIED && !readOnlyAllowed && ReadOnly(path))
         return "The file is read-only, and the Preferences do not allow deleting read-only files";
-    return FailureReason(rc);
+    return FailureReasonOn(rc, path);
 }
 
 void ReportFailure(DeleteJob& job, const std::string& path, APIRET rc, USHORT readOnlyAllowed)

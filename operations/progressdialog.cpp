@@ -242,9 +242,14 @@ void AskGoOn(TransferJob& job, const std::string& text)
 }
 
 // Why the copy failed, in words: a target directory that is gone (its disk removed, most
-// often) is named as such, whatever the code the failing write answered.
+// often) is named as such, whatever the code the failing write answered. A drive whose
+// server does not answer is named first: asking it about the directory would only wait.
 std::string CopyReason(const TransferJob& job, ULONG rc)
 {
+    if (rc == ERROR_NOT_READY) {
+        const std::string onTarget = FailureReasonOn(APIRET(rc), job.targetPath);
+        return onTarget != FailureReason(APIRET(rc)) ? onTarget : FailureReasonOn(APIRET(rc), job.sourcePath);
+    }
     ULONG kind = ENTRY_NONE;
     if (rc != ERROR_NOT_SUPPORTED && DosQueryEntryKind(TransferDirectoryPart(job.targetPath), &kind) != NO_ERROR)
         return "The target directory is gone (was its disk removed?)";

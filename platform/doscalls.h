@@ -192,6 +192,7 @@ const std::atomic<USHORT>* DosSetCancelFlag(const std::atomic<USHORT>* flag);
 // the location. Unmount takes back only what Mount made (its engine and directory).
 constexpr ULONG NETMOUNT_GVFS = 1;
 constexpr ULONG NETMOUNT_SSHFS = 2;
+constexpr ULONG NETMOUNT_FOUND = 3;  // already mounted through GVfs by another: never unmounted
 APIRET DosCheckNetworkLocation(const std::string& url);
 APIRET DosMountNetworkLocation(const std::string& url, std::string& hostRoot, ULONG* engine);
 APIRET DosUnmountNetworkLocation(const std::string& url, const std::string& hostRoot, ULONG engine);

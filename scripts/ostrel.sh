@@ -16,7 +16,8 @@ build=${OSTREL_BUILD_DIR:-$top/build}
 
 packages=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libxcb1-dev
           libfontconfig-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps xterm xclip x11-xserver-utils imagemagick xdg-utils
-          file shared-mime-info dosfstools python3 tmux nnn mc fuse3 python3-fusepy sshfs openssh-server)
+          file shared-mime-info dosfstools python3 tmux nnn mc fuse3 python3-fusepy sshfs openssh-server
+          openssh-client gvfs gvfs-backends gvfs-fuse libglib2.0-bin dbus)
 
 install_missing() {
     local missing=()

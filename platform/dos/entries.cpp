@@ -83,6 +83,12 @@ APIRET DosQuerySameEntry(const std::string& first, const std::string& second, BO
         return ERROR_INVALID_PARAMETER;
     }
     *same = FALSE;
+    auto answer = std::make_shared<BOOL>(FALSE);
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(first, second, handed, [first, second, answer] { return DosQuerySameEntry(first, second, answer.get()); })) {
+        *same = handed == NO_ERROR ? *answer : FALSE;
+        return handed;
+    }
     dos::ResolvedPath a;
     dos::ResolvedPath b;
     if (APIRET rc = Resolve(first, a)) {
@@ -118,6 +124,13 @@ APIRET DosQueryPathInside(const std::string& path, const std::string& directory,
         return ERROR_INVALID_PARAMETER;
     }
     *inside = FALSE;
+    auto answer = std::make_shared<BOOL>(FALSE);
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, directory, handed,
+                     [path, directory, answer] { return DosQueryPathInside(path, directory, answer.get()); })) {
+        *inside = handed == NO_ERROR ? *answer : FALSE;
+        return handed;
+    }
     dos::ResolvedPath resolvedPath;
     dos::ResolvedPath resolvedDirectory;
     if (APIRET rc = Resolve(path, resolvedPath)) {

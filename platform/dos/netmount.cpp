@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
@@ -193,21 +194,69 @@ std::string SshfsMountPoint(const Location& location)
     return point;
 }
 
-APIRET MountWithGvfs(const std::string& url, std::string& hostRoot)
+// GVfs's FUSE view names a mount by its server ("sftp:host=H,port=P,user=U", its keys in
+// that order) and shows the server's whole tree under it: the location's own directory is
+// that name and the location's path.
+std::string GvfsName(const Location& location)
 {
-    const std::string view = GvfsView();
-    const std::set<std::string> before = EntriesOf(view);
-    if (Run({"gio", "mount", url}) != 0)
-        return ERROR_BAD_NETPATH;
-    for (const std::string& name : EntriesOf(view)) {
-        if (before.count(name) == 0) {
-            hostRoot = view + "/" + name;
-            return NO_ERROR;
+    std::string name = location.scheme + ":host=" + location.host;
+    if (!location.port.empty())
+        name += ",port=" + location.port;
+    if (!location.user.empty())
+        name += ",user=" + location.user;
+    return name;
+}
+
+// The path part of a location as the FUSE view spells it: percent escapes decoded; for smb
+// the share, which the view's name holds, left out. False when an escape would climb out.
+bool ViewPath(const Location& location, std::string& path)
+{
+    std::string raw = location.path;
+    if (location.scheme == "smb") {
+        const std::size_t slash = raw.find('/', 1);
+        raw = slash == std::string::npos ? std::string() : raw.substr(slash);
+    } else if (location.scheme != "sftp") {
+        raw.clear();  // dav keeps its path in the view's name (prefix=...)
+    }
+    path.clear();
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size() && std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
+            path += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += raw[i];
         }
     }
-    // Mounted before (by the desktop or an earlier run): the view holds it under a name of
-    // GVfs's own; the whole view is the nearest directory that surely holds it.
-    hostRoot = view;
+    const bool climbs = path.find("/../") != std::string::npos || path.find('\0') != std::string::npos ||
+        (path.size() >= 3 && path.compare(path.size() - 3, 3, "/..") == 0) || path == "..";
+    return !climbs;
+}
+
+APIRET MountWithGvfs(const std::string& url, const Location& location, std::string& hostRoot, ULONG& engine)
+{
+    std::string path;
+    if (!ViewPath(location, path))
+        return ERROR_INVALID_NAME;
+    const std::string view = GvfsView();
+    const std::set<std::string> before = EntriesOf(view);
+    // Mounted before (by the desktop or an earlier run; gio refuses to mount it again):
+    // shown, but not ours to take away.
+    std::string name = GvfsName(location);
+    if (before.count(name) != 0) {
+        engine = NETMOUNT_FOUND;
+    } else {
+        if (Run({"gio", "mount", url}) != 0)
+            return ERROR_BAD_NETPATH;
+        name.clear();
+        for (const std::string& entry : EntriesOf(view)) {
+            if (before.count(entry) == 0)
+                name = entry;
+        }
+        if (name.empty())
+            return ERROR_PATH_NOT_FOUND;  // mounted, but the view does not show it
+    }
+    hostRoot = view + "/" + name + path;
     return NO_ERROR;
 }
 
@@ -269,7 +318,7 @@ APIRET DosMountNetworkLocation(const std::string& url, std::string& hostRoot, UL
         return engine == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INVALID_NAME;
     if (UseGvfs()) {
         *engine = NETMOUNT_GVFS;
-        return MountWithGvfs(url, hostRoot);
+        return MountWithGvfs(url, location, hostRoot, *engine);
     }
     if (location.scheme != "sftp")
         return ERROR_NOT_SUPPORTED;  // smb and dav need GVfs (gvfs-backends)
@@ -287,6 +336,8 @@ APIRET DosUnmountNetworkLocation(const std::string& url, const std::string& host
     Location location;
     if (!Parse(url, location))
         return ERROR_INVALID_NAME;
+    if (engine == NETMOUNT_FOUND)
+        return NO_ERROR;  // someone else's mount stays
     if (engine == NETMOUNT_GVFS)
         return Run({"gio", "mount", "-u", url}) == 0 ? NO_ERROR : ERROR_BAD_NETPATH;
     if (engine != NETMOUNT_SSHFS)

@@ -96,6 +96,16 @@ APIRET DosQueryPathInfo(const std::string& path, ULONG infoLevel, std::string& f
 {
     if (infoLevel != FIL_QUERYFULLNAME)
         return ERROR_INVALID_LEVEL;
+    // Resolving and realpath look at every directory on the way: on a network or FUSE
+    // volume they run off this thread, into a name of their own.
+    auto named = std::make_shared<std::string>();
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed,
+                     [path, named] { return DosQueryPathInfo(path, FIL_QUERYFULLNAME, *named); })) {
+        if (handed == NO_ERROR)
+            fullName = *named;
+        return handed;
+    }
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
     if (rc != NO_ERROR)
@@ -124,6 +134,12 @@ APIRET DosSetPathInfo(const std::string& path, ULONG infoLevel, const FILESTATUS
         return ERROR_INVALID_LEVEL;
     if (info == nullptr)
         return ERROR_INVALID_PARAMETER;
+    // The record is copied for the helper: the caller's may be gone when a silent volume
+    // answers at last.
+    APIRET handed = NO_ERROR;
+    if (dos::HandOff(path, std::string(), handed,
+                     [path, wanted = *info, options] { return DosSetPathInfo(path, FIL_STANDARD, &wanted, options); }))
+        return handed;
     dos::ResolvedPath resolved;
     APIRET rc = dos::ResolvePath(path, dos::Lookup::Existing, resolved);
     if (rc != NO_ERROR)

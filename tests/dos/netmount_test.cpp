@@ -3,13 +3,18 @@
 // letter, listed, and unmounted again; a mount the program did not make is never taken away.
 #include "platform/dos/dosint.h"
 #include "platform/doscalls.h"
+#include "tests/support/gvfssession.h"
 #include "tests/support/hangingvolume.h"
 #include "tests/support/loopbacksshfs.h"
 #include "tests/support/tempdrives.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -122,6 +127,87 @@ TEST_F(NetworkMountTest, AnSftpLocationBecomesADriveAndGoesAgain)
     ASSERT_EQ(DosUnmountNetworkLocation(url, hostRoot, NETMOUNT_SSHFS), NO_ERROR);
     EXPECT_FALSE(testsupport::IsMountPoint(hostRoot));
     EXPECT_EQ(testsupport::ReadFile(drives.Root() + "/server/REMOTE.TXT"), "over ssh") << "the server keeps its files";
+}
+
+// The names of a drive-form directory's entries, "." and ".." left out.
+std::set<std::string> Listing(const std::string& directory)
+{
+    std::set<std::string> names;
+    HDIR handle = HDIR_SYSTEM;
+    FILEFINDBUF record;
+    ULONG count = 1;
+    for (APIRET rc = DosFindFirst(directory + "*", &handle, 0x37, &record, &count); rc == NO_ERROR;
+         rc = DosFindNext(handle, &record, &count)) {
+        const std::string name = record.achName;
+        if (name != "." && name != "..")
+            names.insert(name);
+        count = 1;
+    }
+    DosFindClose(handle);
+    return names;
+}
+
+// gio mount against the same loopback server, in a GVfs session of the test's own: the key
+// reaches gvfsd-sftp through the session's ssh agent, and gvfsd-sftp takes 127.0.0.1 as
+// the local machine whose host key it need not know. The drive is the location's directory
+// in the FUSE view; a second mapping of a location already mounted is never unmounted.
+TEST_F(NetworkMountTest, GioMountsAnSftpLocationInItsFuseView)
+{
+    testsupport::GvfsSession session(drives.Root() + "/gvfs", server->Key());
+    if (!session.Missing().empty())
+        GTEST_SKIP() << session.Missing();
+    ::unsetenv("OSTREL_NET_ENGINE");
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('C', "LOCAL.TXT"), "from here"));
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string served = drives.Root() + "/server";
+    const std::string url = "sftp://" + std::string(user->pw_name) + "@127.0.0.1:" +
+        std::to_string(server->Port()) + served;
+    std::string hostRoot;
+    ULONG engine = 0;
+    ASSERT_EQ(DosMountNetworkLocation(url, hostRoot, &engine), NO_ERROR)
+        << url << " (gvfsd's words are in " << drives.Root() << "/gvfs/bus.log)";
+    EXPECT_EQ(engine, NETMOUNT_GVFS);
+    EXPECT_EQ(hostRoot.rfind(session.View() + "/sftp:host=127.0.0.1,", 0), 0u) << hostRoot;
+    EXPECT_TRUE(hostRoot.size() > served.size() &&
+                hostRoot.compare(hostRoot.size() - served.size(), served.size(), served) == 0)
+        << hostRoot << ": the location's own directory, not the server's root";
+    ASSERT_EQ(DosMapDrive('G', hostRoot), NO_ERROR);
+
+    FSQBUFFER2 attach;
+    ULONG length = 200;
+    ASSERT_EQ(DosQueryFSAttach("G:", 0, FSAIL_QUERYNAME, &attach, &length), NO_ERROR);
+    EXPECT_EQ(attach.iType, FSAT_REMOTEDRV) << "GVfs's FUSE view is a network drive";
+    EXPECT_EQ(Listing("G:\\"), (std::set<std::string>{"REMOTE.TXT"}));
+    ASSERT_EQ(DosCopy("G:\\REMOTE.TXT", "C:\\FETCHED.TXT", 0), NO_ERROR);
+    EXPECT_EQ(testsupport::ReadFile(drives.Host('C', "FETCHED.TXT")), "over ssh");
+    ASSERT_EQ(DosCopy("C:\\LOCAL.TXT", "G:\\SENT.TXT", 0), NO_ERROR);
+    EXPECT_EQ(testsupport::ReadFile(served + "/SENT.TXT"), "from here") << "the server holds the copy";
+    EXPECT_EQ(Listing("G:\\"), (std::set<std::string>{"REMOTE.TXT", "SENT.TXT"}));
+    ASSERT_EQ(DosDelete("G:\\SENT.TXT"), NO_ERROR);
+    EXPECT_FALSE((::access((served + "/SENT.TXT").c_str(), F_OK) == 0));
+
+    // The same location again: GVfs has it already, so this mapping only shows it.
+    std::string again;
+    ULONG againEngine = 0;
+    ASSERT_EQ(DosMountNetworkLocation(url, again, &againEngine), NO_ERROR);
+    EXPECT_EQ(againEngine, NETMOUNT_FOUND);
+    EXPECT_EQ(again, hostRoot);
+    EXPECT_EQ(DosUnmountNetworkLocation(url, again, againEngine), NO_ERROR);
+    EXPECT_EQ(testsupport::ReadFile(hostRoot + "/REMOTE.TXT"), "over ssh") << "a mount found is left alone";
+    // A directory of the same server whose name has a blank, escaped in the location.
+    ASSERT_TRUE(testsupport::WriteFile(served + "/with blank/IN.TXT", "inside"));
+    std::string escaped;
+    ASSERT_EQ(DosMountNetworkLocation(url + "/with%20blank", escaped, &againEngine), NO_ERROR);
+    EXPECT_EQ(againEngine, NETMOUNT_FOUND);
+    EXPECT_EQ(escaped, hostRoot + "/with blank");
+    EXPECT_EQ(testsupport::ReadFile(escaped + "/IN.TXT"), "inside");
+
+    EXPECT_EQ(DosUnmapDrive('G'), NO_ERROR);
+    ASSERT_EQ(DosUnmountNetworkLocation(url, hostRoot, engine), NO_ERROR);
+    EXPECT_FALSE((::access((hostRoot).c_str(), F_OK) == 0)) << "gio took the mount away";
+    EXPECT_TRUE(testsupport::IsMountPoint(drives.DriveRoot('S'))) << "the test's own sshfs mount stays";
+    EXPECT_EQ(testsupport::ReadFile(served + "/REMOTE.TXT"), "over ssh") << "the server keeps its files";
 }
 
 }  // namespace

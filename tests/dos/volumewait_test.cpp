@@ -116,6 +116,30 @@ std::vector<Call> CallsOnF()
              FSALLOCATE allocation;
              return DosQueryFSInfo(kDriveF, FSIL_ALLOC, &allocation, 18);
          }},
+        {"DosQueryPathInfo at full name",
+         [] {
+             std::string fullName;
+             const APIRET rc = DosQueryPathInfo("f:\\sub", FIL_QUERYFULLNAME, fullName);
+             return rc == NO_ERROR && fullName != "F:\\SUB" ? ERROR_GEN_FAILURE : rc;
+         }},
+        {"DosSetPathInfo",
+         [] {
+             FILESTATUS3 unchanged{};  // all-zero times are left alone; archived it already is
+             unchanged.attrFile = FILE_ARCHIVED;
+             return DosSetPathInfo("F:\\A.TXT", FIL_STANDARD, &unchanged, 0);
+         }},
+        {"DosQuerySameEntry",
+         [] {
+             BOOL same = TRUE;
+             const APIRET rc = DosQuerySameEntry("F:\\A.TXT", "C:\\LOCAL.TXT", &same);
+             return rc == NO_ERROR && same ? ERROR_GEN_FAILURE : rc;
+         }},
+        {"DosQueryPathInside",
+         [] {
+             BOOL inside = FALSE;
+             const APIRET rc = DosQueryPathInside("F:\\SUB", "F:\\", &inside);
+             return rc == NO_ERROR && !inside ? ERROR_GEN_FAILURE : rc;
+         }},
     };
 }
 

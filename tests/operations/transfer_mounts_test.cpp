@@ -1,13 +1,19 @@
 // Copy and move across host file systems, as root (skipped with a message otherwise): a
 // move between two host file systems inside one drive, a full target disk that keeps the old
 // target whole and no temporary file, a target directory that cannot be created (the job
-// ends with a box, the program runs on), and the FAT-name shortening on an 8.3-only volume.
+// ends with a box, the program runs on), the FAT-name shortening on an 8.3-only volume, and
+// a target drive whose server stops answering mid-job.
 #include "tests/operations/transfer_fixture.h"
+#include "tests/support/hangingvolume.h"
+
+#include "operations/copypool.h"
+#include "platform/dos/volumewait.h"
 
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -146,6 +152,53 @@ TEST_F(TransferMountTest, LongNamesAreShortenedForAFatVolume)
     EXPECT_EQ(boxes[0].title, "COPY ERROR (123)");
     EXPECT_EQ(boxes[0].text, "Cannot Copy to C:\\FAT\\VRYLNGNM.HTML");
     EXPECT_EQ(ReadFile(D("SRC/VERYLONGNAME.HTML")), "html");
+}
+
+// The target's server goes silent after the first file: the copy of the second gives up
+// within the probe's bound, its box says why in the user's words, the source stays whole,
+// and once the server answers again the target holds the first file and no half of the
+// second.
+testsupport::HangingVolume* silentTarget = nullptr;
+
+TEST_F(TransferMountTest, ACopyToADeadServerSaysTheServerDoesNotAnswer)
+{
+    ASSERT_TRUE(MakeDirs(C("BACKING")));
+    ASSERT_TRUE(MakeDirs(C("F")));
+    // Gone before the drives, answering first, whatever the test's end.
+    const auto volume = std::make_unique<testsupport::HangingVolume>(C("BACKING"), C("F"));
+    if (!volume->Missing().empty())
+        GTEST_SKIP() << volume->Missing();
+    silentTarget = volume.get();
+    struct Restore {
+        ~Restore() { dos::SetVolumeWaits(dos::VolumeWaits{}); }
+    } restore;
+    const std::string map = "C=" + drives_.DriveRoot('C') + ",D=" + drives_.DriveRoot('D') + ",F=" + C("F");
+    setenv("OSTREL_DRIVES", map.c_str(), 1);
+    dos::ReloadDriveMap();
+    dos::VolumeWaits waits;
+    waits.probeAfter = 50;
+    waits.notRespondingAfter = 500;
+    dos::SetVolumeWaits(waits);
+    ASSERT_TRUE(WriteFile(D("SRC/A.TXT"), "first"));
+    ASSERT_TRUE(WriteFile(D("SRC/B.TXT"), "second"));
+    MarkIn("D:\\SRC\\", {"A.TXT", "B.TXT"});
+    TransferSetCopyThreads(0);
+    ProgressDialogSetWatcher([](HWND, ULONG msg, TransferJob& job) {
+        if (msg == UM_XFER_PROGRESS && job.fileNumber == 2)
+            silentTarget->Hang();
+    });
+    Transfer(IDM_COPY, "F:\\", {MBID_CANCEL});
+    TransferSetCopyThreads(CopyPool::ThreadsForMachine());
+    const std::vector<ShownWindow> boxes = Boxes();
+    silentTarget->Answer();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "COPY ERROR (21)");
+    EXPECT_EQ(boxes[0].text, "Cannot Copy to F:\\B.TXT\nThe drive's server does not answer");
+    EXPECT_EQ(ReadFile(D("SRC/A.TXT")), "first");
+    EXPECT_EQ(ReadFile(D("SRC/B.TXT")), "second");
+    EXPECT_EQ(ReadFile(C("BACKING/A.TXT")), "first");
+    EXPECT_FALSE(Exists(C("BACKING/B.TXT")));
+    EXPECT_FALSE(HoldsTemporary(C("BACKING")));
 }
 
 }  // namespace
