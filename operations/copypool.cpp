@@ -149,6 +149,12 @@ void CopyPool::Release()
 void CopyPool::Run(Task& task)
 {
     task.ran = true;
+    DIRECTORYID now;
+    if (!task.listedDirectory.empty() &&
+        (DosQueryDirectoryId(task.listedDirectory, 0, &now) != NO_ERROR || now != task.listedId)) {
+        task.rc = kMoved;
+        return;
+    }
     ULONG kind = ENTRY_NONE;
     ULONGLONG size = 0;
     task.rc = DosQueryEntryKind(task.sourcePath, &kind, &size);
