@@ -161,6 +161,12 @@ void CopyPool::Run(Task& task)
     if (task.rc != NO_ERROR)
         return;
     task.kind = kind;
+    if (kind == ENTRY_DIRECTORY && !task.listedDirectory.empty()) {
+        // The walk listed no directory here: one put in the entry's place since is not
+        // copied by its path, which may lead anywhere by now.
+        task.rc = kMoved;
+        return;
+    }
     if (kind == ENTRY_SPECIAL) {
         task.rc = kSpecial;
         return;

@@ -42,7 +42,8 @@ public:
     };
     // The result of a task whose source is a pipe, socket or device.
     static constexpr APIRET kSpecial = 0xFFFF;
-    // The result of a task whose listed directory's path leads elsewhere now: not copied.
+    // The result of a task whose listed directory's path leads elsewhere now, or whose entry
+    // of a tree has become a directory since the walk listed it: not copied.
     static constexpr APIRET kMoved = 0xFFFE;
 
     // The number of copying threads for this machine (0: copy on the worker alone).

@@ -355,7 +355,7 @@ void TakeResult(TransferJob& job, CopyPool::Task& task)
             job.bytesDone += task.bytes;
     }
     if (task.rc == CopyPool::kMoved) {
-        LogFormatted("Left %s in place: its directory is no longer the one listed\n", job.sourcePath.c_str());
+        LogFormatted("Left %s in place: it or its directory is no longer what was listed\n", job.sourcePath.c_str());
         return;
     }
     if (task.rc == CopyPool::kSpecial)
@@ -484,6 +484,12 @@ void TransferFile(TransferJob& job, bool exists)
     ULONGLONG size = 0;
     if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
         ReportTransferError(job, rc);
+        return;
+    }
+    if (kind == ENTRY_DIRECTORY && job.listedDirectories.count(TransferDirectoryPart(job.sourcePath)) != 0) {
+        // The walk listed no directory here: one put in the entry's place since is not
+        // copied by its path, which may lead anywhere by now.
+        LogFormatted("Left %s in place: it is no longer what was listed\n", job.sourcePath.c_str());
         return;
     }
     if (kind == ENTRY_SPECIAL) {
