@@ -149,12 +149,24 @@ void CopyPool::Release()
 void CopyPool::Run(Task& task)
 {
     task.ran = true;
+    DIRECTORYID now;
+    if (!task.listedDirectory.empty() &&
+        (DosQueryDirectoryId(task.listedDirectory, 0, &now) != NO_ERROR || now != task.listedId)) {
+        task.rc = kMoved;
+        return;
+    }
     ULONG kind = ENTRY_NONE;
     ULONGLONG size = 0;
     task.rc = DosQueryEntryKind(task.sourcePath, &kind, &size);
     if (task.rc != NO_ERROR)
         return;
     task.kind = kind;
+    if (kind == ENTRY_DIRECTORY && !task.listedDirectory.empty()) {
+        // The walk listed no directory here: one put in the entry's place since is not
+        // copied by its path, which may lead anywhere by now.
+        task.rc = kMoved;
+        return;
+    }
     if (kind == ENTRY_SPECIAL) {
         task.rc = kSpecial;
         return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/os2def.h"
+#include "platform/treewalk.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +30,10 @@ public:
         std::string pendingKey;  // the target as the drive's case rule compares names
         bool knownFree = false;  // the target's name is free in a directory the job made
         ULONG fileNumber = 0;    // the job's number of the file, for the dialog's counter
+        // The directory of a tree the source was listed in ("" for the user's own entries),
+        // with the id it had: the copy is made only while the path still leads there.
+        std::string listedDirectory;
+        DIRECTORYID listedId;
         // The result, set by the thread that ran it.
         APIRET rc = NO_ERROR;  // kSpecial: a pipe, socket or device, not opened
         ULONG kind = 0;        // ENTRY_FILE or ENTRY_LINK as found
@@ -37,6 +42,9 @@ public:
     };
     // The result of a task whose source is a pipe, socket or device.
     static constexpr APIRET kSpecial = 0xFFFF;
+    // The result of a task whose listed directory's path leads elsewhere now, or whose entry
+    // of a tree has become a directory since the walk listed it: not copied.
+    static constexpr APIRET kMoved = 0xFFFE;
 
     // The number of copying threads for this machine (0: copy on the worker alone).
     static unsigned ThreadsForMachine();

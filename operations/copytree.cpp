@@ -1,7 +1,7 @@
 // CopyTree: one directory of a transfer — its target directory made (or a file in its way
-// replaced when the user agrees), its entries listed by the job's own mask and carried
-// through a nested pass of the same job. Links to directories are listed as entries of
-// their own and never gone into.
+// replaced when the user agrees), its entries read through the walker by the job's own mask
+// and carried through a nested pass of the same job. Links to directories are listed as
+// entries of their own and never gone into.
 #include "operations/transferthread.h"
 
 #include "resources/messages.h"
@@ -91,16 +91,20 @@ struct Listed {
     bool directory = false;
 };
 
-// The directory's entries that the job's mask selects, in name order
-// (directories first, as the name order of a listing puts them).
-ItemList* ListEntries(const TransferJob& job, const std::string& directory)
+// The entries of the open directory that the job's mask selects, in name order
+// (directories first, as the name order of a listing puts them). The walker has said what
+// each is: a link is carried as the link, a mount point as the directory it is, which its
+// pass leaves alone.
+ItemList* ListEntries(const TransferJob& job, HTREE directory, const std::string& shown)
 {
     std::vector<Listed> found;
+    if (directory == 0)
+        return nullptr;  // it could not be opened: logged, nothing to list
     const ULONG directoriesAttribute =
         (job.searchAttributes & FILE_SYSTEM) ? kDirectoriesOnlyWithHidden : kDirectoriesOnly;
-    WalkLevel(directory, WalkPattern(job.mask, job.maskList), job.searchAttributes, job.maskList, directoriesAttribute,
-              [&found](const FILEFINDBUF& find, WalkEntry kind) {
-                  found.push_back({find.achName, kind == WalkEntry::Directory});
+    WalkLevel(directory, shown, WalkPattern(job.mask, job.maskList), job.searchAttributes, job.maskList,
+              directoriesAttribute, [&found](const FILEFINDBUF& find, WalkEntry kind) {
+                  found.push_back({find.achName, kind == WalkEntry::Directory || kind == WalkEntry::MountPoint});
               });
     std::stable_sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
         if (a.directory != b.directory)
@@ -123,6 +127,7 @@ struct Saved {
     ItemList* items;
     std::string sourceDir, targetDir, sourcePath, targetPath;
     USHORT fullPaths, relativePaths, nested;
+    HTREE sourceTree;
 };
 
 }  // namespace
@@ -132,12 +137,16 @@ struct Saved {
 
 void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath)
 {
+    // The directory to list was opened by the pass that met it; it is this call's from here.
+    const HTREE listing = job.listingTree;
+    job.listingTree = 0;
     if (job.cancel || !MakeTargetDirectory(job, targetPath) || job.cancel)
         return;
-    const Saved saved{job.items,      job.sourceDir, job.targetDir,     job.sourcePath,
-                      job.targetPath, job.fullPaths, job.relativePaths, job.nested};
-    ItemList* items = ListEntries(job, sourcePath + '\\');
+    const Saved saved{job.items,      job.sourceDir,     job.targetDir, job.sourcePath, job.targetPath,
+                      job.fullPaths, job.relativePaths, job.nested,    job.sourceTree};
+    ItemList* items = ListEntries(job, listing, sourcePath + '\\');
     if (items != nullptr) {
+        job.sourceTree = listing;
         job.items = items;
         job.sourceDir = sourcePath + '\\';
         job.targetDir = targetPath + '\\';
@@ -158,4 +167,5 @@ void CopyTree(TransferJob& job, std::string& sourcePath, std::string& targetPath
     job.fullPaths = saved.fullPaths;
     job.relativePaths = saved.relativePaths;
     job.nested = saved.nested;
+    job.sourceTree = saved.sourceTree;
 }

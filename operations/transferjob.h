@@ -78,6 +78,10 @@ struct TransferJob {
     // The source directories the job listed (ending with a backslash), each with the directory
     // it was when listed: a move takes a source only while its directory's path leads there.
     std::unordered_map<std::string, DIRECTORYID> listedDirectories;
+    // The source directory of the pass in progress, open for the walk (0 at the top, where
+    // the entries are the user's): a sub-directory is opened from it, never by its path.
+    HTREE sourceTree = 0;
+    HTREE listingTree = 0;  // the directory CopyTree lists next, opened by the entry's pass
     std::vector<std::string> mountsLeft;            // mount points inside the job's trees it left alone
                                                     // (ending with a backslash); their source
                                                     // directories stay after a move

@@ -9,6 +9,7 @@
 #include "files/dirpath.h"
 #include "files/listing.h"
 #include "files/names.h"
+#include "files/walklevel.h"
 #include "items/item.h"
 #include "operations/copypool.h"
 #include "operations/transferbatch.h"
@@ -176,7 +177,7 @@ void NotePlaced(TransferJob& job, ULONGLONG bytes)
 
 // Whether the source entry of a tree still lies where the walk came to it: its directory's
 // path leads to the directory the job listed. A directory swapped for a link while the job ran
-// leads elsewhere; a move then takes nothing from there.
+// leads elsewhere; nothing is then copied from there, and a move takes nothing away.
 bool SourceInPlace(const TransferJob& job)
 {
     const auto listed = job.listedDirectories.find(TransferDirectoryPart(job.sourcePath));
@@ -353,6 +354,10 @@ void TakeResult(TransferJob& job, CopyPool::Task& task)
         if (task.rc == NO_ERROR)
             job.bytesDone += task.bytes;
     }
+    if (task.rc == CopyPool::kMoved) {
+        LogFormatted("Left %s in place: it or its directory is no longer what was listed\n", job.sourcePath.c_str());
+        return;
+    }
     if (task.rc == CopyPool::kSpecial)
         TransferPostAndWait(job, UM_XFER_ERROR, MPFROMLONG(ERROR_NOT_SUPPORTED));
     else
@@ -393,6 +398,11 @@ bool QueueCopy(TransferJob& job, bool exists)
     task.pendingKey = PendingKey(job.targetPath);
     task.fileNumber = job.fileNumber;
     task.knownFree = KnownFree(job, exists);
+    const auto listed = job.listedDirectories.find(TransferDirectoryPart(job.sourcePath));
+    if (listed != job.listedDirectories.end()) {
+        task.listedDirectory = listed->first;
+        task.listedId = listed->second;
+    }
     job.pool->Submit(std::move(task));
     Collect(job, false);
     return true;
@@ -468,10 +478,18 @@ void TransferFile(TransferJob& job, bool exists)
     ShowProgress(job);
     if (job.cancel)
         return;  // cancelled while the dialog showed this file: it is not started
+    if (!SourceInPlace(job))
+        return;
     ULONG kind = ENTRY_NONE;
     ULONGLONG size = 0;
     if (const APIRET rc = DosQueryEntryKind(job.sourcePath, &kind, &size); rc != NO_ERROR) {
         ReportTransferError(job, rc);
+        return;
+    }
+    if (kind == ENTRY_DIRECTORY && job.listedDirectories.count(TransferDirectoryPart(job.sourcePath)) != 0) {
+        // The walk listed no directory here: one put in the entry's place since is not
+        // copied by its path, which may lead anywhere by now.
+        LogFormatted("Left %s in place: it is no longer what was listed\n", job.sourcePath.c_str());
         return;
     }
     if (kind == ENTRY_SPECIAL) {
@@ -507,6 +525,20 @@ bool HoldsMountLeft(const TransferJob& job, const std::string& directory)
     return false;
 }
 
+// Opens the source directory in hand for its listing: from the directory of the pass when
+// there is one, so that neither a link nor a mount met in its place is gone through; by its
+// path at the top, where a link in its own place is refused too. A failure other than those
+// two is logged as a failed search of it and lists nothing.
+APIRET OpenSourceDirectory(const TransferJob& job, TreeHandle& tree)
+{
+    const APIRET rc = job.sourceTree != 0
+        ? DosOpenSubTree(job.sourceTree, TransferLastComponent(job.sourcePath), tree.out())
+        : DosOpenTree(job.sourcePath, tree.out(), 0);
+    if (rc != NO_ERROR && rc != ERROR_NOT_SAME_DEVICE && rc != ERROR_DIRECTORY)
+        LogWalkFailure(job.sourcePath + '\\', rc);
+    return rc;
+}
+
 // A directory's contents through a nested pass, and for a move its removal after.
 void TransferDirectory(TransferJob& job, bool exists)
 {
@@ -524,15 +556,25 @@ void TransferDirectory(TransferJob& job, bool exists)
         LeaveMountPoint(job);
         return;
     }
-    if (!job.copy) {
-        // A directory that is no directory of its own just now (a link stands there) gets an
-        // id no path leads to: nothing listed in it is taken away.
-        DIRECTORYID id;
-        if (DosQueryDirectoryId(job.sourcePath, TREE_NOT_A_LINK, &id) != NO_ERROR)
-            id = DIRECTORYID{};
-        job.listedDirectories[job.sourcePath + '\\'] = id;
+    TreeHandle tree;
+    const APIRET rc = OpenSourceDirectory(job, tree);
+    if (rc == ERROR_NOT_SAME_DEVICE) {
+        LeaveMountPoint(job);  // mounted since the listing that met it
+        return;
     }
+    if (rc == ERROR_DIRECTORY) {
+        LogFormatted("Left %s in place: it is no longer a directory\n", job.sourcePath.c_str());
+        return;
+    }
+    // The files of the directory are copied by their paths once the path is known to lead
+    // to the directory that was read; one that cannot be read gets an id no path leads to.
+    DIRECTORYID id;
+    if (rc != NO_ERROR || DosQueryTreeId(tree.get(), &id) != NO_ERROR)
+        id = DIRECTORYID{};
+    job.listedDirectories[job.sourcePath + '\\'] = id;
+    job.listingTree = tree.get();
     CopyTree(job, job.sourcePath, job.targetPath);
+    job.listingTree = 0;
     NotePlaced(job, 0);
     if (job.copy)
         return;

@@ -63,6 +63,9 @@ struct DIRECTORYID {
 };
 constexpr ULONG TREE_NOT_A_LINK = 0x0004;
 APIRET DosQueryDirectoryId(const std::string& path, ULONG options, DIRECTORYID* id);
+// The id of an open directory of a walk: the directory its entries were read from, whatever
+// its path leads to now. ERROR_INVALID_HANDLE (6) for a handle not open.
+APIRET DosQueryTreeId(HTREE tree, DIRECTORYID* id);
 // Whether any file system is mounted at or below a directory path (drive form), by the mount
 // table; false when the path cannot be resolved.
 bool DosTreeHoldsMount(const std::string& path);

@@ -388,6 +388,24 @@ APIRET DosQueryDirectoryId(const std::string& path, ULONG options, DIRECTORYID* 
 }
 
 // =======================================================================================
+// DosQueryTreeId
+
+APIRET DosQueryTreeId(HTREE tree, DIRECTORYID* id)
+{
+    if (id == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    const std::shared_ptr<TreeNode> node = NodeOf(tree);
+    if (node == nullptr)
+        return ERROR_INVALID_HANDLE;
+    struct stat status;
+    if (::fstat(node->fd, &status) != 0)
+        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    id->device = static_cast<ULONGLONG>(status.st_dev);
+    id->inode = static_cast<ULONGLONG>(status.st_ino);
+    return NO_ERROR;
+}
+
+// =======================================================================================
 // DosTreeHoldsMount
 
 bool DosTreeHoldsMount(const std::string& path)

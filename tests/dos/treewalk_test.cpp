@@ -94,6 +94,30 @@ TEST_F(TreeWalkTest, ADirectorySwappedForALinkIsNotFollowed)
     EXPECT_TRUE(Exists(drives.Host('D', "KEEP/IN.TXT")));
 }
 
+// The id of an open directory is the directory read, whatever its path leads to since: a
+// copy by path checks the path against it before it takes a file from there.
+TEST_F(TreeWalkTest, AnOpenDirectoryKeepsItsIdWhenItsPathIsSwapped)
+{
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "T/SUB/IN.TXT"), "i"));
+    ASSERT_TRUE(testsupport::WriteFile(drives.Host('D', "KEEP/IN.TXT"), "p"));
+    TreeHandle tree;
+    ASSERT_EQ(DosOpenTree("D:\\T", tree.out()), NO_ERROR);
+    TreeHandle sub;
+    ASSERT_EQ(DosOpenSubTree(tree.get(), "SUB", sub.out()), NO_ERROR);
+    DIRECTORYID opened, byPath;
+    ASSERT_EQ(DosQueryTreeId(sub.get(), &opened), NO_ERROR);
+    ASSERT_EQ(DosQueryDirectoryId("D:\\T\\SUB", 0, &byPath), NO_ERROR);
+    EXPECT_EQ(opened, byPath);
+    ASSERT_EQ(::rename(drives.Host('D', "T/SUB").c_str(), drives.Host('D', "MOVED").c_str()), 0);
+    ASSERT_EQ(::symlink("../KEEP", drives.Host('D', "T/SUB").c_str()), 0);
+    DIRECTORYID still, now;
+    ASSERT_EQ(DosQueryTreeId(sub.get(), &still), NO_ERROR);
+    EXPECT_EQ(still, opened);
+    ASSERT_EQ(DosQueryDirectoryId("D:\\T\\SUB", 0, &now), NO_ERROR);
+    EXPECT_NE(now, opened) << "the path leads through the link elsewhere now";
+    EXPECT_EQ(DosQueryTreeId(0, &still), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(TreeWalkTest, MountPointsAreToldAndNeverEntered)
 {
     if (::geteuid() != 0)

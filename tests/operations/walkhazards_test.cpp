@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -99,6 +100,36 @@ protected:
         if (Exists(D("T/TMPFS/ON.TMPFS")))
             files[D("T/TMPFS/ON.TMPFS")] = ReadFile(D("T/TMPFS/ON.TMPFS"));
         return files;
+    }
+
+    // The files of a copy's or move's target that came from outside the tree: a file (links
+    // are not followed) holding what a file outside holds.
+    std::vector<std::string> OutsideFilesIn(const std::string& target) const
+    {
+        std::vector<std::string> found;
+        std::error_code error;
+        if (!std::filesystem::exists(target, error))
+            return found;
+        for (auto it = std::filesystem::recursive_directory_iterator(target, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (!it->is_symlink() && it->is_regular_file()) {
+                const std::string text = ReadFile(it->path().string());
+                if (text == "precious" || text == "more")
+                    found.push_back(it->path().string());
+            }
+        }
+        return found;
+    }
+
+    // Where the engine put the tree.
+    std::string TargetOf(Engine engine) const
+    {
+        switch (engine) {
+        case Engine::Copy: return D("COPIED");
+        case Engine::MoveSameDisk: return D("MOVED");
+        case Engine::MoveAcross: return C("OTHERFS");
+        default: return "";
+        }
     }
 
     // The tree T of D: with its own files and the hazard; false when it cannot be made here.
@@ -255,6 +286,10 @@ TEST_F(WalkHazardsTest, NoEngineTouchesWhatLiesOutsideItsTree)
             StopSwapping();
             EXPECT_TRUE(ran) << name;
             EXPECT_EQ(Outside(), before) << name << ": a file outside the tree changed";
+            if (!TargetOf(engine).empty()) {
+                EXPECT_EQ(OutsideFilesIn(TargetOf(engine)), std::vector<std::string>{})
+                    << name << ": files from outside the tree reached the target";
+            }
             EXPECT_EQ(MountBoxes(), IsMount(hazard) && engine != Engine::Count ? 1 : 0) << name;
             if (engine == Engine::Count && hazard != Hazard::SwappedForALink) {
                 // OWN.TXT, SUB\IN.TXT, and a link counted as a file of its own.
