@@ -90,6 +90,7 @@ MRESULT CreateClient(HWND hwnd)
     LoadDriveBitmaps();
     // A window without its scan thread could never show a listing: creation fails, and the
     // program ends with exit code 99.
+    ScanReportsTo(hwnd);
     if (FileScanStart() != NO_ERROR)
         return 1;
     DosSetDriveNotice(PostDriveAnswer);
@@ -162,6 +163,7 @@ MRESULT DestroyClient()
     AppState& app = App();
     FollowDiskStop(app.clientWindow);
     DiagnosticsAttach(&app.profilePath, 0, app.logLock, app.anchorBlock);
+    ScanReportsTo(0);
     app.clientWindow = 0;
     if (app.clientPS != 0)
         GpiDestroyPS(app.clientPS);
