@@ -90,7 +90,6 @@ MRESULT CreateClient(HWND hwnd)
     LoadDriveBitmaps();
     // A window without its scan thread could never show a listing: creation fails, and the
     // program ends with exit code 99.
-    ScanReportsTo(hwnd);
     if (FileScanStart() != NO_ERROR)
         return 1;
     DosSetDriveNotice(PostDriveAnswer);
