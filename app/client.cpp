@@ -162,6 +162,7 @@ MRESULT DestroyClient()
     AppState& app = App();
     FollowDiskStop(app.clientWindow);
     DiagnosticsAttach(&app.profilePath, 0, app.logLock, app.anchorBlock);
+    ScanReportsTo(0);
     app.clientWindow = 0;
     if (app.clientPS != 0)
         GpiDestroyPS(app.clientPS);

@@ -10,6 +10,7 @@
 #include "core/diagnostics.h"
 #include "app/startupdialog.h"
 #include "core/state.h"
+#include "files/scan.h"
 #include "commands/command.h"
 #include "config/listeditors.h"
 #include "config/profile.h"
@@ -127,6 +128,7 @@ bool CreateMainWindow()
         return false;
     }
     app.clientWindow = client;
+    ScanReportsTo(client);
     DiagnosticsAttach(&app.profilePath, app.clientWindow, app.logLock, app.anchorBlock);
     // What a copy killed half-way left in its target directories goes before anything else
     // is copied.

@@ -20,8 +20,10 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,20 @@ struct Job {
     ULONG engine = 0;      // NETMOUNT_GVFS, NETMOUNT_SSHFS or NETMOUNT_FOUND
     APIRET rc = NO_ERROR;  // the outcome
 };
+
+// Finished jobs waiting for the window thread; UM_NET_DRIVE_MAPPED only wakes it. A job
+// whose message never reached its window (destroyed with the message still queued) stays
+// owned here instead of going with the message. Never destroyed: a mounting may finish
+// while the process ends.
+struct Finished {
+    std::mutex lock;
+    std::vector<std::unique_ptr<Job>> jobs;
+};
+Finished& Done()
+{
+    static Finished* done = new Finished;
+    return *done;
+}
 
 // What this program mounted, by letter: only these are ever unmounted.
 struct Mapped {
@@ -93,8 +109,13 @@ void RunJob(void* argument)
         if (job->rc == NO_ERROR)
             job->rc = DosMapDrive(job->letter, job->hostRoot);
     }
-    if (!WinPostMsg(job->client, UM_NET_DRIVE_MAPPED, MPFROMP(job), 0))
-        delete job;  // the window has gone: nobody to tell
+    const HWND client = job->client;
+    {
+        std::lock_guard guard(Done().lock);
+        Done().jobs.emplace_back(job);
+    }
+    // When the window has gone there is nobody to tell: the next window drops the job.
+    WinPostMsg(client, UM_NET_DRIVE_MAPPED, 0, 0);
 }
 
 void Start(Job* job)
@@ -255,11 +276,11 @@ void RestoreNetworkDrives(HWND client)
         CloseProfile();
 }
 
-MRESULT NetworkDriveMapped(HWND, MPARAM mp1)
+namespace {
+
+// One finished job, on the window thread.
+void TakeBack(const Job* job)
 {
-    Job* job = PVOIDFROMMP<Job>(mp1);
-    if (job == nullptr)
-        return 0;
     if (job->kind == Job::Kind::Unmap) {
         if (job->rc != NO_ERROR)
             LogFormatted("Unmounting %s from %s failed (Error Code = %u)\n", job->location.c_str(),
@@ -275,6 +296,22 @@ MRESULT NetworkDriveMapped(HWND, MPARAM mp1)
         LogFormatted("Network drive %c: (%s) could not be mounted again (Error Code = %u)\n", job->letter,
                      job->location.c_str(), static_cast<unsigned>(job->rc));
     }
-    delete job;
+}
+
+}  // namespace
+
+// Every finished job of this window is taken back; those of a window that has gone are
+// dropped, nobody being left to tell.
+MRESULT NetworkDriveMapped(HWND client, MPARAM)
+{
+    std::vector<std::unique_ptr<Job>> jobs;
+    {
+        std::lock_guard guard(Done().lock);
+        jobs.swap(Done().jobs);
+    }
+    for (const std::unique_ptr<Job>& job : jobs) {
+        if (job->client == client)
+            TakeBack(job.get());
+    }
     return 0;
 }

@@ -19,7 +19,8 @@ inline constexpr const char* NETWORK_DRIVES_APPLICATION = "OSTREL32_NETWORK_DRIV
 void MapNetworkDrive(HWND client);
 // At start: every mapping the profile keeps is mounted again on a thread of its own.
 void RestoreNetworkDrives(HWND client);
-// UM_NET_DRIVE_MAPPED: a mounting or unmounting finished (mp1 its record).
+// UM_NET_DRIVE_MAPPED: a mounting or unmounting finished; the window takes back its records
+// (mp1 unused).
 MRESULT NetworkDriveMapped(HWND client, MPARAM mp1);
 
 // The profile value of a mapping and back; false for a value that is none.

@@ -26,6 +26,10 @@ std::atomic<ULONG> scanNotify{0};
 
 namespace {
 
+// What ScanReportsTo and ScanSizeReportsTo were last given.
+std::atomic<HWND> reportClient{0};
+std::atomic<HWND> reportSizeDialog{0};
+
 constexpr const char* kModule = "FILES";
 
 // The scan thread's stack, as the window thread asks for it; the platform gives at least this.
@@ -269,6 +273,19 @@ APIRET FileScanStart()
 }
 
 // =======================================================================================
+// ScanReportsTo, ScanSizeReportsTo
+
+void ScanReportsTo(HWND client)
+{
+    reportClient = client;
+}
+
+void ScanSizeReportsTo(HWND sizeDialog)
+{
+    reportSizeDialog = sizeDialog;
+}
+
+// =======================================================================================
 // RequestFullScan, RequestDirectoryScan, RequestResort, ScanLeftSilent
 
 bool ScanLeftSilent()
@@ -299,17 +316,17 @@ void FileScan(void*)
     for (;;) {
         const ULONG code = TakeRequest();
         leftSilent = false;
-        if (scanNotify)
-            PostOrLog(app.clientWindow, UM_SCAN_STARTED, 0, 0);
+        if (const HWND client = reportClient; scanNotify && client != 0)
+            PostOrLog(client, UM_SCAN_STARTED, 0, 0);
         EnterCurrentPath();
         Serve(code);
         ResetSelection(app.fileList, code == SCAN_RESORT ? Repaint::Every : Repaint::Changed);
         FinishRequest();
-        if (scanNotify)
-            PostOrLog(app.clientWindow, UM_SCAN_FINISHED, 0, 0);
+        if (const HWND client = reportClient; scanNotify && client != 0)
+            PostOrLog(client, UM_SCAN_FINISHED, 0, 0);
         scanNotify = 1;
-        if (app.sizeInfoDialog != 0)
-            WinPostMsg(app.sizeInfoDialog, UM_SIZE_INFO_REFRESH, 0, 0);
+        if (const HWND dialog = reportSizeDialog; dialog != 0)
+            WinPostMsg(dialog, UM_SIZE_INFO_REFRESH, 0, 0);
     }
 }
 

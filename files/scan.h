@@ -8,6 +8,7 @@
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
+#include "platform/pmdef.h"
 
 #include <atomic>
 #include <string>
@@ -23,6 +24,13 @@ extern std::atomic<ULONG> scanRequest;
 // 0 until the first scan has finished, then 1: only later scans tell the window they start
 // and end, since the first runs while the window is being created.
 extern std::atomic<ULONG> scanNotify;
+
+// The windows the scan thread tells of its scans: the client (UM_SCAN_STARTED,
+// UM_SCAN_FINISHED) and the Size Information window (UM_SIZE_INFO_REFRESH). The state's
+// handles belong to the window thread alone, so that thread hands them over here as the
+// windows come and clears them (0) as they go; the scan thread reads only these.
+void ScanReportsTo(HWND client);
+void ScanSizeReportsTo(HWND sizeDialog);
 
 // Starts the FileScan thread once, while the main window is created (window thread): sets
 // currentPath from the process's current directory, starts the thread and waits until it

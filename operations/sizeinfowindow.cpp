@@ -11,6 +11,7 @@
 #include "core/shared.h"
 #include "core/state.h"
 #include "files/listing.h"
+#include "files/scan.h"
 #include "items/fileitem.h"
 #include "items/item.h"
 #include "platform/doscalls.h"
@@ -107,6 +108,7 @@ MRESULT CloseSizeInformation(HWND dialog)
 {
     AppState& app = App();
     app.sizeInfoDialog = 0;
+    ScanSizeReportsTo(0);
     DosPostEventSem(app.sizeWindowClosed);
     WinDismissDlg(dialog, ID_SIZE_OK);
     WinDestroyWindow(dialog);
@@ -131,6 +133,7 @@ void OpenSizeInformation()
     }
     app.sizeInfoDialog =
         WinLoadDlg(HWND_DESKTOP, app.frameWindow, SizeInfoDialogProc, 0, DLG_SIZE_INFORMATION, nullptr);
+    ScanSizeReportsTo(app.sizeInfoDialog);
     NotifySizeInformation();
 }
 

@@ -38,10 +38,13 @@ struct DriveState {
     std::array<std::string, 26> currentDirectory;  // per drive, "SRC\LIB" in host spelling
 };
 
+// Never destroyed: a helper thread left waiting on a silent network volume (volumewait.cpp)
+// may still resolve a path through a drive when the process ends, so the drives must outlive
+// the static destructors.
 DriveState& State()
 {
-    static DriveState state;
-    return state;
+    static DriveState* state = new DriveState;
+    return *state;
 }
 
 char UpperAscii(char c)

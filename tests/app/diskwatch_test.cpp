@@ -9,6 +9,7 @@
 #include "items/currentdir.h"
 #include "platform/pmdlg.h"
 #include "platform/pmprf.h"
+#include "resources/messages.h"
 #include "tests/app/mainwindow_fixture.h"
 
 #include <fcntl.h>
@@ -85,6 +86,22 @@ protected:
         Settle();
     }
     static bool Listed(const std::string& name) { return IndexOfName(name) >= 0; }
+
+    // The scan messages the client received from the position mark of the message log on.
+    static std::vector<LoggedMessage> ScanMessagesSince(std::size_t mark)
+    {
+        std::vector<LoggedMessage> found;
+        for (const LoggedMessage& m : MessageLog::since(mark)) {
+            if (m.hwnd == App().clientWindow && (m.msg == UM_SCAN_STARTED || m.msg == UM_SCAN_FINISHED))
+                found.push_back(m);
+        }
+        return found;
+    }
+    // Lets the window run until the client has received `count` scan messages since mark.
+    static long WaitForScanMessages(std::size_t mark, std::size_t count)
+    {
+        return WaitUntil([=] { return ScanMessagesSince(mark).size() >= count; });
+    }
 
     // The plain names of the marked entries, of the cursor entry and of the entry that opens
     // the top row.
@@ -249,8 +266,12 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
     // under a command; the change comes meanwhile.
     static std::string dir;
     static bool listedInside;
+    static std::size_t mark;
+    static std::vector<LoggedMessage> heardInside;
     dir = Host("WATCH");
     listedInside = true;
+    mark = MessageLog::size();
+    heardInside.clear();
     struct Looping {
         static MRESULT Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         {
@@ -259,6 +280,7 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
             Shell("touch " + dir + "/INSIDE.TXT");
             WaitUntil([] { return false; }, 1000);
             listedInside = Listed("INSIDE.TXT");
+            heardInside = ScanMessagesSince(mark);
             return 0;
         }
     };
@@ -268,8 +290,12 @@ TEST_F(FollowDiskTest, NoRescanWhileAProcedureWaitsInALoopOfItsOwn)
     ASSERT_NE(looping, 0u);
     WinSendMsg(looping, WM_USER, 0, 0);
     EXPECT_FALSE(listedInside) << "held back while the loop ran";
+    EXPECT_TRUE(SequenceIs(heardInside, {})) << "no scan began while the loop ran";
     EXPECT_EQ(FollowDiskRescans(), rescans);
-    EXPECT_GE(WaitUntil([] { return Listed("INSIDE.TXT"); }), 0) << "served once it is over";
+    // Served once it is over: one rescan, announced and finished, that lists the file.
+    EXPECT_GE(WaitForScanMessages(mark, 2), 0);
+    EXPECT_TRUE(SequenceIs(ScanMessagesSince(mark), {UM_SCAN_STARTED, UM_SCAN_FINISHED}));
+    EXPECT_TRUE(Listed("INSIDE.TXT"));
     WinDestroyWindow(looping);
 }
 
@@ -281,10 +307,14 @@ TEST_F(FollowDiskTest, ADirectoryGoneBeforeItsWatchBeganFallsBackToo)
     Shell("rm -r " + Host("WATCH/SUB"));
     App().followDisk = 1;
     AutomationQueueMessageBox(MBID_OK);
+    const std::size_t mark = MessageLog::size();
     FollowDiskScanFinished(App().clientWindow);
-    ASSERT_GE(WaitUntil([] { return App().currentPath == "D:\\"; }), 0);
-    // The root's watch begins when the scan of the root has finished, a little after the
-    // path changed: wait for it rather than look at once.
+    // One rescan, which fails on the directory and lists the root in its stead.
+    ASSERT_GE(WaitForScanMessages(mark, 2), 0);
+    EXPECT_TRUE(SequenceIs(ScanMessagesSince(mark), {UM_SCAN_STARTED, UM_SCAN_FINISHED}));
+    EXPECT_EQ(App().currentPath, "D:\\");
+    // The root's watch begins when the scan of the root has finished: wait for it rather
+    // than look at once.
     EXPECT_GE(WaitUntil([] { return FollowDiskWatched() == 1u; }), 0) << "the root is watched";
     EXPECT_EQ(FollowDiskRescans(), 1u);
 }

@@ -244,6 +244,8 @@ protected:
         // The size dialog stands in as a second object window of the same class.
         app.sizeInfoDialog =
             WinCreateWindow(HWND_OBJECT, "ScanTestClient", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 2, nullptr, nullptr);
+        ScanReportsTo(app.clientWindow);
+        ScanSizeReportsTo(app.sizeInfoDialog);
         ASSERT_EQ(DosCreateEventSem(nullptr, &app.scanGo, 0, FALSE), NO_ERROR);
         ASSERT_EQ(DosCreateEventSem(nullptr, &app.scanStarted, 0, FALSE), NO_ERROR);
         ASSERT_EQ(DosCreateEventSem(nullptr, &app.scanDone, 0, FALSE), NO_ERROR);
@@ -334,6 +336,29 @@ protected:
         FAIL() << "message " << msg << " never came";
     }
 
+    // Waits until the messages received hold `count` of msg.
+    static void WaitForCount(ULONG msg, std::ptrdiff_t count)
+    {
+        for (int round = 0; round < 60000; ++round) {
+            Pump();
+            {
+                std::lock_guard<std::mutex> guard(gReceivedLock);
+                if (std::count(gReceived.begin(), gReceived.end(), msg) >= count)
+                    return;
+            }
+            DosSleep(1);
+        }
+        FAIL() << "message " << msg << " never came " << count << " times";
+    }
+
+    // Whether the last two messages are a scan's end and the size window's refresh.
+    static bool EndsWithFinishedAndRefresh()
+    {
+        std::lock_guard<std::mutex> guard(gReceivedLock);
+        const std::size_t n = gReceived.size();
+        return n >= 2 && gReceived[n - 2] == UM_SCAN_FINISHED && gReceived[n - 1] == UM_SIZE_INFO_REFRESH;
+    }
+
     static std::vector<ULONG> Received()
     {
         std::lock_guard<std::mutex> guard(gReceivedLock);
@@ -360,6 +385,57 @@ TEST_F(FileScanTest, FirstScanIsSilentAndLaterScansAreAnnounced)
     EXPECT_EQ(scanRequest.load(), SCAN_IDLE);
     std::vector<std::string> names = Names(App().fileList);
     EXPECT_NE(std::find(names.begin(), names.end(), "NEW.TXT"), names.end());
+}
+
+// The window thread clears the scan's report windows as the client goes and the size window
+// closes, here while a scan is under way: that scan tells neither window what it did not
+// tell it yet, and the thread never sees a handle of a window that has gone.
+TEST_F(FileScanTest, ReportWindowsClearedDuringAScanHearNoMore)
+{
+    AppState& app = App();
+    const HWND client = app.clientWindow;
+    const HWND sizeDialog = app.sizeInfoDialog;
+
+    // The client goes while the scan reads: the size window alone hears the scan's end.
+    ItemListLock(app.fileList);
+    RequestDirectoryScan();
+    WaitForMessage(UM_SCAN_STARTED);
+    ScanReportsTo(0);
+    ItemListUnlock(app.fileList);
+    WaitForMessage(UM_SIZE_INFO_REFRESH);
+    EXPECT_EQ(Received(), (std::vector<ULONG>{UM_SCAN_STARTED, UM_SIZE_INFO_REFRESH}));
+    ScanReportsTo(client);
+    WaitUntilIdle();
+
+    // The size window closes while the scan reads: no refresh for it, from this scan or the
+    // next, whose start shows that the thread has gone past the first one's refresh.
+    {
+        std::lock_guard<std::mutex> guard(gReceivedLock);
+        gReceived.clear();
+    }
+    ItemListLock(app.fileList);
+    RequestDirectoryScan();
+    WaitForMessage(UM_SCAN_STARTED);
+    ScanSizeReportsTo(0);
+    ItemListUnlock(app.fileList);
+    WaitForCount(UM_SCAN_FINISHED, 1);
+    RequestDirectoryScan();
+    WaitForCount(UM_SCAN_FINISHED, 2);
+    EXPECT_EQ(Received(), (std::vector<ULONG>{UM_SCAN_STARTED, UM_SCAN_FINISHED, UM_SCAN_STARTED, UM_SCAN_FINISHED}));
+
+    // The window opens again; one more scan shows it heard again, after anything in flight.
+    {
+        std::lock_guard<std::mutex> guard(gReceivedLock);
+        gReceived.clear();
+    }
+    ScanSizeReportsTo(sizeDialog);
+    RequestDirectoryScan();
+    for (int round = 0; round < 60000 && !EndsWithFinishedAndRefresh(); ++round) {
+        Pump();
+        DosSleep(1);
+    }
+    EXPECT_TRUE(EndsWithFinishedAndRefresh());
+    EXPECT_FALSE(Busy());
 }
 
 // Requests made while a scan runs are not queued: the scan in progress completes and exactly
