@@ -163,6 +163,17 @@ APIRET NodeFromFd(int fd, const std::string& hostPath, const TreeNode* top, HTRE
     return NO_ERROR;
 }
 
+// A directory's path as the walk's calls take it, with or without its trailing backslash,
+// resolved to its host path; a missing one answers as a path not found.
+APIRET ResolveDirectory(const std::string& path, dos::ResolvedPath& resolved)
+{
+    std::string bare = path;
+    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
+        bare.pop_back();
+    const APIRET rc = dos::ResolvePath(bare, dos::Lookup::Existing, resolved);
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -173,14 +184,8 @@ APIRET DosOpenTree(const std::string& path, HTREE* tree, ULONG options)
     if (tree == nullptr || (options & ~TREE_FOLLOW_TOP) != 0)
         return ERROR_INVALID_PARAMETER;
     *tree = 0;
-    std::string bare = path;
-    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
-        bare.pop_back();
     dos::ResolvedPath resolved;
-    APIRET rc = dos::ResolvePath(bare, dos::Lookup::Existing, resolved);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return ERROR_PATH_NOT_FOUND;
-    if (rc != NO_ERROR)
+    if (const APIRET rc = ResolveDirectory(path, resolved); rc != NO_ERROR)
         return rc;
     const int follow = (options & TREE_FOLLOW_TOP) ? 0 : O_NOFOLLOW;
     const int fd = ::open(resolved.hostPath.c_str(), O_RDONLY | O_DIRECTORY | follow | O_CLOEXEC);
@@ -190,7 +195,7 @@ APIRET DosOpenTree(const std::string& path, HTREE* tree, ULONG options)
             return ERROR_DIRECTORY;
         return dos::ApiretFromErrno(error, dos::NotFound::Path);
     }
-    rc = NodeFromFd(fd, resolved.hostPath, nullptr, tree);
+    const APIRET rc = NodeFromFd(fd, resolved.hostPath, nullptr, tree);
     if (rc == NO_ERROR)
         NodeOf(*tree)->atRoot = resolved.drivePath.size() == 3;
     else
@@ -332,11 +337,8 @@ APIRET DosDeleteDirInTree(HTREE tree, const std::string& name)
 
 bool DosIsMountPoint(const std::string& path)
 {
-    std::string bare = path;
-    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
-        bare.pop_back();
     dos::ResolvedPath resolved;
-    if (dos::ResolvePath(bare, dos::Lookup::Existing, resolved) != NO_ERROR || resolved.drivePath.size() <= 3)
+    if (ResolveDirectory(path, resolved) != NO_ERROR || resolved.drivePath.size() <= 3)
         return false;
     const std::string& host = resolved.hostPath;
     // The kernel tells a mount's root itself (bind mounts included) in one call; older
@@ -366,14 +368,8 @@ APIRET DosQueryDirectoryId(const std::string& path, ULONG options, DIRECTORYID* 
 {
     if (id == nullptr || (options & ~TREE_NOT_A_LINK) != 0)
         return ERROR_INVALID_PARAMETER;
-    std::string bare = path;
-    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
-        bare.pop_back();
     dos::ResolvedPath resolved;
-    APIRET rc = dos::ResolvePath(bare, dos::Lookup::Existing, resolved);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return ERROR_PATH_NOT_FOUND;
-    if (rc != NO_ERROR)
+    if (const APIRET rc = ResolveDirectory(path, resolved); rc != NO_ERROR)
         return rc;
     struct stat status {};
     const int failed = (options & TREE_NOT_A_LINK) ? ::lstat(resolved.hostPath.c_str(), &status)
@@ -410,11 +406,8 @@ APIRET DosQueryTreeId(HTREE tree, DIRECTORYID* id)
 
 bool DosTreeHoldsMount(const std::string& path)
 {
-    std::string bare = path;
-    while (bare.size() > 3 && (bare.back() == '\\' || bare.back() == '/'))
-        bare.pop_back();
     dos::ResolvedPath resolved;
-    if (dos::ResolvePath(bare, dos::Lookup::Existing, resolved) != NO_ERROR)
+    if (ResolveDirectory(path, resolved) != NO_ERROR)
         return false;
     char real[PATH_MAX];
     if (::realpath(resolved.hostPath.c_str(), real) == nullptr)
