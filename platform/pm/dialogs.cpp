@@ -107,7 +107,14 @@ void DialogWidget::dismiss(ULONG result)
 {
     result_ = result;
     dismissed_ = true;
+    const bool hadFocus = isActiveWindow();
     hide();
+    // A window manager gives the keyboard back to the owner when its dialog goes; without
+    // one nothing does, and the next key would reach no window. The owner takes it here.
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (hadFocus && owner != nullptr && owner->isVisible() && (modal == nullptr || modal == owner))
+        owner->activateWindow();
 }
 
 void DialogWidget::key(QKeyEvent* event)

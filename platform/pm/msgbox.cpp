@@ -5,6 +5,7 @@
 #include "platform/pm/dlgcore.h"
 
 #include <QMessageBox>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -90,7 +91,13 @@ ULONG ShowBox(HWND owner, const std::string& text, const std::string& caption, U
             guarded->activateWindow();
         }
     });
+    QPointer<QWidget> owning(parent);
     RunModalLoop([guarded] { return guarded == nullptr || !guarded->isVisible(); });
+    // As with a dialog, nothing but a window manager gives the keyboard back when the box
+    // goes: its owner takes it, unless another modal window is up.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (owning != nullptr && owning->isVisible() && (modal == nullptr || modal == owning))
+        owning->activateWindow();
     ULONG answer = MBID_ERROR;
     if (guarded != nullptr) {
         for (const auto& [button, id] : made) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Boxes and owned windows on a bare X server (no window manager): the COPY ERROR box of a
 # copy that meets a pipe takes the keyboard, so Enter answers it and opens nothing in the
-# main window; the Size Information window (Ctrl+S) stays above the main window, also after
+# main window, and the keyboard comes back to the main window when the box and the job's
+# dialog are gone; the Size Information window (Ctrl+S) stays above the main window, also after
 # a key typed in it has made the main window active again, and Esc in it closes it without
 # opening Enter Command.
 #   scripts/e2e/boxfocus.sh BUILD/app/ostrel32
@@ -56,6 +57,10 @@ gone 'Transferring Files' || fail "the job did not end"
 sleep 0.5
 [ "$(window_titled_now 'Ostrel/PM - D:\*')" = "$main" ] || fail "Enter reached the main window"
 echo "ok: the COPY ERROR box took the keyboard"
+# With the box and the job's dialog gone, the keyboard is the main window's again: nothing
+# but a window manager would give it back otherwise, and the next key would reach no window.
+[ "$(xdotool getwindowfocus)" = "$main" ] || fail "the keyboard did not come back to the main window"
+echo "ok: the keyboard came back to the main window"
 
 # The Size Information window above its owner.
 focus "$main"
