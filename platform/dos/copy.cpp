@@ -849,62 +849,17 @@ int ReadLink(const std::string& path, std::string& content)
     }
 }
 
-// A symbolic link is copied as a link with the same text; what it points to is not touched.
-APIRET CopyLink(const std::string& source, const std::string& target, const dos::CopyOptions& options,
-                DirectorySync directorySync)
-{
-    struct stat status;
-    if (::lstat(source.c_str(), &status) != 0) {
-        return FileCode(errno);
-    }
-    std::string content;
-    if (int error = ReadLink(source, content)) {
-        return FileCode(error);
-    }
-    TargetState state;
-    if (::lstat(target.c_str(), &state.status) == 0) {
-        state.exists = true;
-        if (dos::SameEntry(status, state.status)) {
-            return ERROR_SHARING_VIOLATION;
-        }
-        if (S_ISDIR(state.status.st_mode) || options.existing == dos::Existing::Refuse) {
-            return ERROR_ACCESS_DENIED;
-        }
-    } else if (errno != ENOENT) {
-        return PathCode(errno);
-    }
-    std::string temporary;
-    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&content](const std::string& path) {
-        return ::symlink(content.c_str(), path.c_str()) == 0;
-    });
-    if (error != 0) {
-        return PathCode(error);
-    }
-    if (options.ownership == dos::Ownership::Source) {
-        (void)::lchown(temporary.c_str(), status.st_uid, status.st_gid);
-    }
-    const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    (void)::utimensat(AT_FDCWD, temporary.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    error = Place(temporary, target, state.exists);
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return error == EEXIST ? ERROR_ACCESS_DENIED : FileCode(error);
-    }
-    if (options.durability == dos::Durability::Synced && directorySync == DirectorySync::Now) {
-        if (const int syncError = SyncDirectory(dos::HostParentOf(target))) {
-            return FileCode(syncError);
-        }
-    }
-    return NO_ERROR;
-}
-
-// A pipe, socket or device node is made anew at the target, as mv and cp -R make them: such
-// a node has no contents, only its kind, device number, owner, mode and times. refused tells
-// that the target would not take the node (rather than that its name was in the way).
-APIRET CopySpecial(const struct stat& status, const std::string& target, const dos::CopyOptions& options,
-                   DirectorySync directorySync, bool& refused)
+// Makes a node without contents anew at the target: a symbolic link with the text linkText
+// when status is a link's, else a pipe, socket or device node of status's kind and device
+// number. The node is made under a temporary name beside the target, given the source's
+// owner, mode (a link has none of its own) and times, and only then renamed into place.
+// refused tells that the target would not take a pipe, socket or device (rather than that
+// its name was in the way).
+APIRET PlaceNewNode(const struct stat& status, const std::string& linkText, const std::string& target,
+                    const dos::CopyOptions& options, DirectorySync directorySync, bool& refused)
 {
     refused = false;
+    const bool link = S_ISLNK(status.st_mode);
     TargetState state;
     if (::lstat(target.c_str(), &state.status) == 0) {
         state.exists = true;
@@ -918,10 +873,16 @@ APIRET CopySpecial(const struct stat& status, const std::string& target, const d
         return PathCode(errno);
     }
     std::string temporary;
-    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&status](const std::string& path) {
+    int error = CreateTemporary(dos::HostParentOf(target), temporary, [&](const std::string& path) {
+        if (link) {
+            return ::symlink(linkText.c_str(), path.c_str()) == 0;
+        }
         return ::mknod(path.c_str(), (status.st_mode & S_IFMT) | 0600, status.st_rdev) == 0;
     });
     if (error != 0) {
+        if (link) {
+            return PathCode(error);
+        }
         refused = error != ENOENT && error != ENOTDIR;
         return FileCode(error);
     }
@@ -930,7 +891,7 @@ APIRET CopySpecial(const struct stat& status, const std::string& target, const d
         ownerKept = ::lchown(temporary.c_str(), status.st_uid, status.st_gid) == 0;
     }
     // chmod of a pipe or device changes the node; nothing is opened.
-    if (::chmod(temporary.c_str(), status.st_mode & (ownerKept ? 07777 : 01777)) != 0 && errno != EPERM) {
+    if (!link && ::chmod(temporary.c_str(), status.st_mode & (ownerKept ? 07777 : 01777)) != 0 && errno != EPERM) {
         error = errno;
     }
     const struct timespec times[2] = {status.st_atim, status.st_mtim};
@@ -948,6 +909,31 @@ APIRET CopySpecial(const struct stat& status, const std::string& target, const d
         }
     }
     return NO_ERROR;
+}
+
+// A symbolic link is copied as a link with the same text; what it points to is not touched.
+APIRET CopyLink(const std::string& source, const std::string& target, const dos::CopyOptions& options,
+                DirectorySync directorySync)
+{
+    struct stat status;
+    if (::lstat(source.c_str(), &status) != 0) {
+        return FileCode(errno);
+    }
+    std::string content;
+    if (int error = ReadLink(source, content)) {
+        return FileCode(error);
+    }
+    bool refused = false;
+    return PlaceNewNode(status, content, target, options, directorySync, refused);
+}
+
+// A pipe, socket or device node is made anew at the target, as mv and cp -R make them: such
+// a node has no contents, only its kind, device number, owner, mode and times. refused tells
+// that the target would not take the node (rather than that its name was in the way).
+APIRET CopySpecial(const struct stat& status, const std::string& target, const dos::CopyOptions& options,
+                   DirectorySync directorySync, bool& refused)
+{
+    return PlaceNewNode(status, std::string(), target, options, directorySync, refused);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,4 +1,7 @@
-// DosMove: renames a file or directory within one drive, refusing an existing target.
+// DosMove and DosMoveReplace: renaming a file or directory within one drive. Both run one
+// move that differs only in what an existing target meets: DosMove refuses it; DosMoveReplace,
+// for a rename the user has confirmed over a target, renames over it in one step, so the old
+// target is never deleted before the new entry takes its place.
 // One drive letter behaves as one volume: when the two names lie on different host file
 // systems under the same drive, the entry is copied (as DosCopy copies, made durable) and
 // only then is the source removed. Moves between drive letters are the caller's copy.
@@ -125,16 +128,52 @@ APIRET MoveAcrossVolumes(const std::string& from, const struct stat& source, con
     return dos::RemoveHostTree(from);
 }
 
-}  // namespace
+// A file on another host file system of the same drive: a copy made durable under a
+// temporary name and renamed over the target, then the source removed. A failed copy leaves
+// the target as it was.
+APIRET ReplaceAcrossVolumes(const std::string& from, const std::string& to)
+{
+    dos::CopyOptions options;
+    options.existing = dos::Existing::Replace;
+    options.ownership = dos::Ownership::Source;
+    options.durability = dos::Durability::Synced;
+    if (APIRET rc = dos::CopyHostEntry(from, to, options)) {
+        return rc;
+    }
+    return ::unlink(from.c_str()) == 0 ? NO_ERROR : PathCode(errno);
+}
 
-// ---------------------------------------------------------------------------------------
-// DosMove
+// Renames over an existing target of the same kind that is another entry than the source.
+APIRET ReplaceExisting(const std::string& from, const struct stat& moving, const std::string& to,
+                       const struct stat& existing)
+{
+    const bool directory = S_ISDIR(moving.st_mode);
+    if (directory != S_ISDIR(existing.st_mode)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    // The read-only attribute protects a file from being replaced as from being deleted.
+    if (!directory && !S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (directory && dos::HostLiesInside(to, moving)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return NO_ERROR;
+    }
+    if (errno == EXDEV && !directory) {
+        return ReplaceAcrossVolumes(from, to);
+    }
+    return PathCode(errno);
+}
 
-APIRET DosMove(const std::string& source, const std::string& target)
+// The move both calls share; `policy` is Existing::Refuse or Existing::Replace. A target that
+// is missing, or is the source itself under another spelling, meets the same steps under both.
+APIRET MoveEntry(const std::string& source, const std::string& target, dos::Existing policy)
 {
     // A network or FUSE volume may not answer: the whole call then runs off this thread.
     APIRET handed = NO_ERROR;
-    if (dos::HandOff(source, target, handed, [=] { return DosMove(source, target); }))
+    if (dos::HandOff(source, target, handed, [=] { return MoveEntry(source, target, policy); }))
         return handed;
     dos::ResolvedPath from;
     dos::ResolvedPath to;
@@ -152,6 +191,9 @@ APIRET DosMove(const std::string& source, const std::string& target)
 
     struct stat existing;
     if (::lstat(to.hostPath.c_str(), &existing) == 0) {
+        if (policy == dos::Existing::Replace && !dos::SameEntry(status, existing)) {
+            return ReplaceExisting(from.hostPath, status, to.hostPath, existing);
+        }
         if (to.hostPath == from.hostPath) {
             const std::string name = GivenName(target);
             if (name.empty() || name == "." || name == "..") {
@@ -187,4 +229,22 @@ APIRET DosMove(const std::string& source, const std::string& target)
         }
     }
     return NO_ERROR;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// DosMove
+
+APIRET DosMove(const std::string& source, const std::string& target)
+{
+    return MoveEntry(source, target, dos::Existing::Refuse);
+}
+
+// ---------------------------------------------------------------------------------------
+// DosMoveReplace
+
+APIRET DosMoveReplace(const std::string& source, const std::string& target)
+{
+    return MoveEntry(source, target, dos::Existing::Replace);
 }

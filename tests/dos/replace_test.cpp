@@ -86,6 +86,49 @@ TEST_F(DosMoveReplaceTest, RefusesWhatWouldLoseData)
     EXPECT_EQ(ReadFile(drives.Host('C', "OTHER.TXT")), "c");
 }
 
+// DosMove and DosMoveReplace take the same inputs alike except over an existing target that
+// is another entry: DosMove refuses it, DosMoveReplace renames over it. A refused call leaves
+// both names as they were.
+TEST_F(DosMoveReplaceTest, DiffersFromDosMoveOnlyOverAnotherEntry)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* target;
+        APIRET moveRc;
+        APIRET replaceRc;
+    };
+    const Case cases[] = {
+        {"a file over another file", "D:\\A.TXT", "D:\\B.TXT", ERROR_ACCESS_DENIED, NO_ERROR},
+        {"a file onto a free name", "D:\\A.TXT", "D:\\FREE.TXT", NO_ERROR, NO_ERROR},
+        {"a second hard link of itself", "D:\\A.TXT", "D:\\LINK.TXT", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"a directory into itself", "D:\\DIR", "D:\\DIR\\SUB", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+        {"a missing source", "D:\\NONE.TXT", "D:\\B.TXT", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND},
+        {"another drive", "D:\\A.TXT", "C:\\FREE.TXT", ERROR_NOT_SAME_DEVICE, ERROR_NOT_SAME_DEVICE},
+    };
+    for (const Case& c : cases) {
+        for (const bool replace : {false, true}) {
+            const std::string what = std::string(c.what) + (replace ? " (DosMoveReplace)" : " (DosMove)");
+            ASSERT_TRUE(WriteFile(drives.Host('D', "A.TXT"), "source")) << what;
+            ASSERT_TRUE(WriteFile(drives.Host('D', "B.TXT"), "target")) << what;
+            ASSERT_TRUE(WriteFile(drives.Host('D', "DIR/IN.TXT"), "in")) << what;
+            ASSERT_EQ(::link(drives.Host('D', "A.TXT").c_str(), drives.Host('D', "LINK.TXT").c_str()), 0) << what;
+            const APIRET rc = replace ? DosMoveReplace(c.source, c.target) : DosMove(c.source, c.target);
+            EXPECT_EQ(rc, replace ? c.replaceRc : c.moveRc) << what;
+            if (rc != NO_ERROR) {
+                EXPECT_EQ(ReadFile(drives.Host('D', "A.TXT")), "source") << what;
+                EXPECT_EQ(ReadFile(drives.Host('D', "B.TXT")), "target") << what;
+                EXPECT_EQ(ReadFile(drives.Host('D', "LINK.TXT")), "source") << what;
+                EXPECT_EQ(ReadFile(drives.Host('D', "DIR/IN.TXT")), "in") << what;
+            } else {
+                EXPECT_FALSE(Exists(drives.Host('D', "A.TXT"))) << what;
+            }
+            testsupport::RemoveTree(drives.DriveRoot('D'));
+            testsupport::MakeDirs(drives.DriveRoot('D'));
+        }
+    }
+}
+
 using DosQuerySameEntryTest = testsupport::TempDrivesTest;
 
 TEST_F(DosQuerySameEntryTest, TellsOneEntryFromTwo)
