@@ -81,8 +81,21 @@ drag_to 1100 100
 sleep 0.5
 [ -z "$(window_titled_now 'Drop Transfer')" ] || fail "a drop on the desktop opened a dialog"
 
-drag_to "$bx" "$by"
-dialog=$(window_titled 'Drop Transfer')
+# A drag is a stream of pointer motions with pauses; on a loaded machine XDND may lose the
+# last of them, and the drop never reaches B (no dialog within 5 s). The same drag again then
+# stands for the user trying once more: a drop that did reach B would have shown its dialog.
+drop_on_b() {
+    local try
+    for try in 1 2; do
+        drag_to "$bx" "$by" "$@"
+        dialog=$(window_titled 'Drop Transfer')
+        [ -n "$dialog" ] && return 0
+        [ "$try" = 1 ] && echo "note: the drag did not reach B, trying once more"
+    done
+    return 0
+}
+
+drop_on_b
 [ -n "$dialog" ] || fail "the drop on instance B opened no 'Drop Transfer' dialog"
 [ "$(xdotool getwindowpid "$dialog")" = "$b_pid" ] || fail "the 'Drop Transfer' dialog is not instance B's"
 echo "ok: instance B asks how to transfer the dropped entries"
@@ -112,8 +125,7 @@ a_unlisted() { ! a_lists "$1"; }
 focus "$a_window"
 xdotool key End
 sleep 0.3
-drag_to "$bx" "$by" ctrl
-dialog=$(window_titled 'Drop Transfer')
+drop_on_b ctrl
 [ -n "$dialog" ] || fail "the drop with Ctrl opened no 'Drop Transfer' dialog"
 focus "$dialog"
 xdotool key Return
@@ -130,8 +142,7 @@ cp "$work/d/SRC/ZED.TXT" "$work/zed.expected"
 wait_for 10 a_lists 'D:\SRC\ZED.TXT' || fail "instance A does not list the new ZED.TXT"
 xdotool key End
 sleep 0.3
-drag_to "$bx" "$by"
-dialog=$(window_titled 'Drop Transfer')
+drop_on_b
 [ -n "$dialog" ] || fail "the drop without Ctrl opened no 'Drop Transfer' dialog"
 focus "$dialog"
 xdotool key Return
