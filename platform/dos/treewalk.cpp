@@ -174,6 +174,22 @@ APIRET ResolveDirectory(const std::string& path, dos::ResolvedPath& resolved)
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
 }
 
+// An entry of an open directory of the walk, looked at as itself (a link is not followed):
+// its node, its host name and its status; a missing entry answers with missing's code.
+APIRET LookInTree(HTREE tree, const std::string& name, dos::NotFound missing, std::shared_ptr<TreeNode>& node,
+                  std::string& hostName, struct stat& status)
+{
+    node = NodeOf(tree);
+    if (node == nullptr)
+        return ERROR_INVALID_HANDLE;
+    hostName = HostName(name);
+    if (BadName(hostName))
+        return ERROR_INVALID_NAME;
+    if (::fstatat(node->fd, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return dos::ApiretFromErrno(errno, missing);
+    return NO_ERROR;
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -282,15 +298,11 @@ APIRET DosDeleteInTree(HTREE tree, const std::string& name, ULONG options)
 {
     if ((options & ~TREE_LINK_ONLY) != 0)
         return ERROR_INVALID_PARAMETER;
-    const std::shared_ptr<TreeNode> node = NodeOf(tree);
-    if (node == nullptr)
-        return ERROR_INVALID_HANDLE;
-    const std::string hostName = HostName(name);
-    if (BadName(hostName))
-        return ERROR_INVALID_NAME;
+    std::shared_ptr<TreeNode> node;
+    std::string hostName;
     struct stat status {};
-    if (::fstatat(node->fd, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return dos::ApiretFromErrno(errno, dos::NotFound::File);
+    if (const APIRET rc = LookInTree(tree, name, dos::NotFound::File, node, hostName, status); rc != NO_ERROR)
+        return rc;
     if ((options & TREE_LINK_ONLY) && !S_ISLNK(status.st_mode))
         return ERROR_DIRECTORY;
     if (S_ISDIR(status.st_mode))
@@ -309,15 +321,11 @@ APIRET DosDeleteInTree(HTREE tree, const std::string& name, ULONG options)
 
 APIRET DosDeleteDirInTree(HTREE tree, const std::string& name)
 {
-    const std::shared_ptr<TreeNode> node = NodeOf(tree);
-    if (node == nullptr)
-        return ERROR_INVALID_HANDLE;
-    const std::string hostName = HostName(name);
-    if (BadName(hostName))
-        return ERROR_INVALID_NAME;
+    std::shared_ptr<TreeNode> node;
+    std::string hostName;
     struct stat status {};
-    if (::fstatat(node->fd, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return dos::ApiretFromErrno(errno, dos::NotFound::Path);
+    if (const APIRET rc = LookInTree(tree, name, dos::NotFound::Path, node, hostName, status); rc != NO_ERROR)
+        return rc;
     if (!S_ISDIR(status.st_mode))
         return ERROR_DIRECTORY;
     // A mount point is never removed: it stays with what is mounted on it.
